@@ -1,0 +1,46 @@
+# Helpers shared by every folder.
+
+# Adds every child folder of the current folder that has a CMakeLists.txt.
+function(quelbrin_add_child_folders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# Aggregate target building every test that runs under ThreadSanitizer (label "threads").
+if(NOT TARGET threaded-tests)
+  add_custom_target(threaded-tests)
+endif()
+
+# quelbrin_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [GUI])
+# A GoogleTest executable whose cases ctest runs one by one.
+function(quelbrin_add_test)
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  # The ThreadSanitizer build carries only the tests labelled "threads".
+  if(QUELBRIN_TSAN AND NOT "threads" IN_LIST T_LABELS)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(env "QT_QPA_PLATFORM=offscreen;QUELBRIN_BIN=${CMAKE_BINARY_DIR}/bin;QUELBRIN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT 120 LABELS "${T_LABELS}" ENVIRONMENT "${env}")
+  if("threads" IN_LIST T_LABELS)
+    add_dependencies(threaded-tests ${T_NAME})
+  endif()
+endfunction()
+
+# quelbrin_add_bench(NAME name SOURCES ... LIBS ...)
+function(quelbrin_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
