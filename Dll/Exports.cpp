@@ -1,0 +1,50 @@
+// The exported C functions of QuelbrinLink. Each converts its arguments and
+// forwards to the module; no exception leaves.
+
+#include "Dll/LinkModule.h"
+
+#define QB_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+template <typename F>
+int guarded(F&& f) {
+    try {
+        return f();
+    } catch (...) {
+        return 0;
+    }
+}
+
+qlink::LinkModule& module() {
+    return qlink::LinkModule::instance();
+}
+
+}  // namespace
+
+QB_EXPORT int QBGetLastError(int /*unused*/, int* error) {
+    if (error != nullptr) {
+        *error = 20;
+    }
+    return 1;
+}
+
+QB_EXPORT int QBAction(int code, int value) {
+    return guarded([&] { return module().qbAction(code, value); });
+}
+
+QB_EXPORT int ReadMemory(int port, const char* address, char* value, int space) {
+    return guarded([&] { return module().readMemory(port, address, value, space); });
+}
+
+QB_EXPORT int WriteMemory(int port, const char* address, const char* value, int space) {
+    return guarded([&] { return module().writeMemory(port, address, value, space); });
+}
+
+QB_EXPORT int SetIPPort(const char* address, int port) {
+    return guarded([&] { return module().setIPPort(address, port); });
+}
+
+QB_EXPORT int SetUSBSerialNumber(const char* serial) {
+    return guarded([&] { return module().setUSBSerialNumber(serial); });
+}

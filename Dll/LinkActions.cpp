@@ -1,0 +1,142 @@
+// The QBAction dispatcher: one case per action code.
+
+#include <algorithm>
+
+#include "Dll/LinkModule.h"
+#include "platform/MessageSink.h"
+
+namespace qlink {
+
+int LinkModule::qbAction(int code, int value) {
+    RecordStore* store = m_store.get();
+    switch (code) {
+        case 1:  // ACTION_INIT
+            return connect(value);
+        case 2:  // ACTION_UNINIT
+            return disconnect();
+        case 3:  // ACTION_CHANGEROOM: a zoom below 1 would divide by zero when painting
+            m_zoom.store(std::max(value, 1));
+            return 1;
+        case 4:  // ACTION_INITQUELBRIN
+            return start();
+        case 5:  // ACTION_DUMPLOG
+            return 0;
+        case 6:  // ACTION_TESTWRITE
+            return 1;
+        case 7:  // ACTION_DISPLAYALL
+            if (m_link == nullptr) {
+                return 0;
+            }
+            m_link->accumulate.store(value == 1);
+            return 1;
+        case 8:  // ACTION_SHOWDISPLAY
+            if (m_link == nullptr || m_display == nullptr) {
+                return 0;
+            }
+            return m_display->show();
+        case 9:  // ACTION_SAYHI
+            qplat::showMessage("hi", "hi");
+            return 1;
+        case 10:  // ACTION_RECMODE
+            return setRecordMode(value);
+        case 11:  // ACTION_PLAY
+        case 12:  // ACTION_PLAYSTOP
+            if (store == nullptr) {
+                return 0;
+            }
+            store->playFlag.store(code == 11);
+            return 1;
+        case 13:  // ACTION_SEEK
+            if (store == nullptr) {
+                return 0;
+            }
+            store->cursor.store(value);
+            store->stepRequest.store(1);
+            return 1;
+        case 14: {  // ACTION_GETTOTAL
+            if (store == nullptr) {
+                return 0;
+            }
+            std::lock_guard g(m_lock);
+            return store->sampleCount();
+        }
+        case 15:  // ACTION_DUMPREC
+            return 0;
+        case 16:  // ACTION_STEP
+            if (store == nullptr) {
+                return 0;
+            }
+            store->stepRequest.store(value);
+            return 1;
+        case 17:  // ACTION_GETPOS
+            return store == nullptr ? 0 : store->cursor.load();
+        case 19:  // ACTION_FADESTEP: a fade step below 1 would divide by zero when painting
+            m_fadeStep.store(std::max(value, 1));
+            return 1;
+        case 20:  // ACTION_DISPMAX
+            if (value > kDisplayMaxLimit) {
+                qplat::showMessage("hi", "Display max is too big!");
+            } else {
+                m_displayMax.store(std::max(value, 0));
+            }
+            return 1;
+        case 21:  // ACTION_FADESTART
+            m_fadeStart.store(std::clamp(value, 0, 255));
+            return 1;
+        case 22:  // ACTION_LOADREC
+            return 0;
+        case 23:  // ACTION_GETTICK
+            return tickAtCursor();
+        case 24:  // ACTION_GETLEFT
+            return displayRect().left;
+        case 25:  // ACTION_GETTOP
+            return displayRect().top;
+        case 26: {  // ACTION_GETWIDTH
+            const DisplayRect r = displayRect();
+            return r.right - r.left + 1;
+        }
+        case 27: {  // ACTION_GETHEIGHT
+            const DisplayRect r = displayRect();
+            return r.bottom - r.top + 1;
+        }
+        case 28:
+        case 29:
+        case 30:
+        case 31: {  // ACTION_SETLEFT, SETTOP, SETWIDTH, SETHEIGHT
+            DisplayRect r = displayRect();
+            if (code == 28) {
+                r.left = value;
+            } else if (code == 29) {
+                r.top = value;
+            } else if (code == 30) {
+                r.right = r.left + value - 1;
+            } else {
+                r.bottom = r.top + value - 1;
+            }
+            setDisplayRect(r);
+            return 1;
+        }
+        case 32:  // ACTION_USBCLOCK
+            m_clockDivisor.store(value);
+            return 1;
+        case 33:  // ACTION_FSDELAY
+            m_fsDelay.store(std::max(value, 0));
+            return 1;
+        case 34:  // ACTION_SLICE
+            m_slice.store(value);
+            return 1;
+        case 35:  // ACTION_MIB2
+            m_mibEnabled.store(value != 0);
+            return 1;
+        case 36:  // ACTION_MOVESTEP
+            if (store == nullptr) {
+                return 0;
+            }
+            store->window.store(value);
+            return 1;
+        default:  // 0, 18, 37 and above, negative
+            return 0;
+    }
+}
+
+}  // namespace qlink

@@ -1,0 +1,134 @@
+#pragma once
+// All connection state of QuelbrinLink in one object.
+//
+// The exported functions forward to one process-wide instance (instance());
+// tests make their own instances. Every public function runs on the caller's
+// thread (the operator program's user-interface thread). The transports' I/O
+// threads reach the module only through lock(), parser(), link(), store()
+// and the atomic flags.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Dll/BoxLink.h"
+#include "Dll/DisplayPort.h"
+#include "Dll/LinkTiming.h"
+#include "Dll/LinkTransport.h"
+#include "Dll/RecordStore.h"
+#include "Dll/ReplyParser.h"
+
+namespace qlink {
+
+constexpr int kTransportUsb = 10;
+constexpr int kTransportSerial = 20;
+constexpr int kTransportTcp = 30;
+constexpr int kDisplayMaxLimit = 960;
+
+struct DisplayRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+class LinkModule;
+// Makes the transport for a transport code; null when the code names a
+// transport this build cannot open.
+using TransportFactory = std::function<std::unique_ptr<LinkTransport>(LinkModule&, int code)>;
+
+class LinkModule {
+public:
+    LinkModule();
+    ~LinkModule();
+    LinkModule(const LinkModule&) = delete;
+    LinkModule& operator=(const LinkModule&) = delete;
+
+    static LinkModule& instance();
+
+    // Exported behaviour.
+    int qbAction(int code, int value);
+    int readMemory(int port, const char* address, char* valueOut, int space);
+    int writeMemory(int port, const char* address, const char* value, int space);
+    int setIPPort(const char* address, int port);
+    int setUSBSerialNumber(const char* serial);
+
+    // Connection pieces the transports, the display and the dumps use.
+    LinkTiming& timing() { return m_timing; }
+    std::mutex& lock() { return m_lock; }
+    BoxLink* link() { return m_link.get(); }
+    RecordStore* store() { return m_store.get(); }
+    LinkTransport* transport() { return m_transport.get(); }
+    ParserState& parser() { return m_parser; }
+    PollCounter& pollCounter() { return m_pollCounter; }
+    std::atomic<bool>& runFlag() { return m_run; }
+    std::atomic<bool>& connected() { return m_connected; }
+
+    std::string caption() const { return m_captionSet.load() ? "Digital Quelbrin" : ""; }
+    // A box with the library's caption and an OK button.
+    void showBox(const std::string& text) const;
+
+    std::string usbSerial() const;
+    void setUsbSerial(const std::string& serial);
+    std::string ipAddress() const;
+    std::uint16_t tcpPort() const { return m_tcpPort.load(); }
+    int clockDivisor() const { return m_clockDivisor.load(); }
+    int fsDelay() const { return m_fsDelay.load(); }
+    bool mibEnabled() const { return m_mibEnabled.load(); }
+
+    // Display parameters (codes 3, 19, 20, 21) and the saved rectangle.
+    int zoom() const { return m_zoom.load(); }
+    int fadeStep() const { return m_fadeStep.load(); }
+    int displayMax() const { return m_displayMax.load(); }
+    int fadeStart() const { return m_fadeStart.load(); }
+    DisplayRect displayRect() const;
+    void setDisplayRect(const DisplayRect& r);
+
+    void setTransportFactory(TransportFactory factory) { m_factory = std::move(factory); }
+
+private:
+    int connect(int transportCode);
+    int disconnect();
+    int start();
+    int setRecordMode(int value);
+    int tickAtCursor();
+
+    LinkTiming m_timing;
+    TransportFactory m_factory;
+    std::mutex m_lock;  // the link's one lock: record store, ring, lamps, parser
+
+    std::unique_ptr<BoxLink> m_link;
+    std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<LinkTransport> m_transport;
+    std::unique_ptr<DisplayPort> m_display;
+    ParserState m_parser;
+    PollCounter m_pollCounter{0};
+
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_run{false};
+    std::atomic<bool> m_captionSet{false};
+    std::atomic<bool> m_mibEnabled{false};
+
+    mutable std::mutex m_textLock;  // serial number and address texts, rectangle
+    std::string m_usbSerial;
+    std::string m_ipAddress;
+    std::atomic<std::uint16_t> m_tcpPort{0};
+    DisplayRect m_rect;
+
+    std::atomic<int> m_clockDivisor{10};
+    std::atomic<int> m_fsDelay{0};
+    std::atomic<int> m_zoom{1};
+    std::atomic<int> m_fadeStep{24};
+    std::atomic<int> m_displayMax{400};
+    std::atomic<int> m_fadeStart{200};
+    std::atomic<int> m_slice{0};
+};
+
+// Reads hexadecimal text the way a "%x" conversion does (leading blanks, an
+// optional 0x); false when no digit follows. Keeps the low 24 bits.
+bool parseHex24(const char* text, std::uint32_t& value);
+
+}  // namespace qlink

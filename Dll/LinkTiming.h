@@ -1,0 +1,19 @@
+#pragma once
+// Every fixed wait of QuelbrinLink, in milliseconds. The exported functions
+// use these values; tests shorten them through LinkModule::timing().
+
+namespace qlink {
+
+struct LinkTiming {
+    int connectSettleMs = 1000;    // after a successful connect
+    int requestWaitMs = 5000;      // a request handed to the worker
+    int threadEndWaitMs = 3000;    // disconnect waits for the I/O thread
+    int disconnectSettleMs = 100;  // after the I/O thread ended
+    int usbStepSettleMs = 20;      // between the USB open steps
+    int socketTimeoutMs = 5000;    // TCP send, receive and connect
+    int keepAliveMs = 3000;        // raw command keep-alives over TCP
+    int serialReadTimeoutMs = 1000;
+    int captureAttempts = 20;      // analysis capture gives up after this many
+};
+
+}  // namespace qlink

@@ -1,0 +1,30 @@
+#pragma once
+// One way of reaching the box. The link module owns exactly one transport
+// between connect and disconnect and calls it on the caller's thread.
+//
+// Contract: close() is called once after a successful or failed open(), and
+// only after stop() has ended any I/O thread. Memory operations take the line
+// port as the caller gave it; each transport maps it as its wire requires.
+
+#include <cstdint>
+
+namespace qlink {
+
+class LinkTransport {
+public:
+    virtual ~LinkTransport() = default;
+
+    // Opens the path to the box; shows its own message box on failure.
+    virtual bool open() = 0;
+    // Starts the transport's I/O thread, when it has one (QBAction code 4).
+    virtual bool start() = 0;
+    // Stops the I/O thread (run flag off, bounded wait, join). Idempotent.
+    virtual void stop() = 0;
+    // Releases the path; false when a closing exchange with the box failed.
+    virtual bool close() = 0;
+
+    virtual bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) = 0;
+    virtual bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) = 0;
+};
+
+}  // namespace qlink

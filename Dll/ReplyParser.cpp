@@ -1,0 +1,109 @@
+#include "Dll/ReplyParser.h"
+
+#include "platform/TraceSink.h"
+
+namespace qlink {
+
+void SampleRing::put(int x, int y, int port) {
+    if (index >= kRingBytes) {
+        index = 0;
+        ++wrapCount;
+    }
+    bytes[index] = static_cast<std::uint8_t>(x);
+    bytes[index + 1] = static_cast<std::uint8_t>(y);
+    bytes[index + 2] = static_cast<std::uint8_t>(port);
+    index += 3;
+}
+
+void ParserState::countPort(int port) {
+    if (lastSamplePort == -1) {
+        lastSamplePort = port;
+        ++samePortRun;
+    } else if (port == lastSamplePort) {
+        ++samePortRun;
+    } else {
+        samePortRun = 0;
+        lastSamplePort = port;
+    }
+}
+
+void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
+    bool haveHigh = false;
+    std::uint8_t high0 = 0;
+    std::uint8_t high1 = 0;
+    const bool traceIo = qplat::traceEnabled(qplat::TraceLevel::Io);
+
+    for (std::size_t i = 0; i + 3 <= reply.size(); i += 3) {
+        const ReplyWord w = decodeWord(reply[i], reply[i + 1], reply[i + 2]);
+        LinkRecord rec;
+        bool made = false;
+        switch (w.kind) {
+            case ReplyKind::Sample: {
+                const int x = sampleX(w.b0);
+                const int y = sampleY(w.b1);
+                t.state.countPort(w.port);
+                t.ring.put(x, y, w.port);
+                if (t.store.mode.load() == static_cast<int>(StoreMode::Record)) {
+                    rec = LinkRecord::sample(x, y);
+                    made = true;
+                }
+                break;
+            }
+            case ReplyKind::WriteAck:
+                rec.type = kRecWriteAck;
+                rec.data = {w.b0, 0, 0};
+                rec.kind = kind;
+                made = true;
+                if (traceIo) {
+                    qplat::trace(qplat::TraceLevel::Io, "\nREAD_ACKWRITE");
+                }
+                break;
+            case ReplyKind::ReadHigh:
+                haveHigh = true;
+                high0 = w.b0;
+                high1 = w.b1;
+                break;
+            case ReplyKind::ReadLow:
+                if (traceIo) {
+                    qplat::trace(qplat::TraceLevel::Io, "\nREAD_ACKREAD2");
+                }
+                if (!haveHigh) {
+                    // Half a read: without its high word the value is unknown,
+                    // so no result is made from it.
+                    if (traceIo) {
+                        qplat::trace(qplat::TraceLevel::Io, "\nRead low without read high");
+                    }
+                    break;
+                }
+                rec.type = kRecReadResult;
+                rec.data = {w.b0, high1, high0};
+                rec.kind = kind;
+                made = true;
+                haveHigh = false;
+                break;
+            case ReplyKind::Nothing:
+                if (traceIo) {
+                    qplat::trace(qplat::TraceLevel::Io, "\nReturn 0,NOT CONNECTED");
+                }
+                break;
+            case ReplyKind::Undefined:
+                if (traceIo) {
+                    qplat::trace(qplat::TraceLevel::Io, "\nNot defined protocol");
+                }
+                break;
+        }
+        if (!made) {
+            continue;
+        }
+        rec.tick = t.tick;
+        rec.port = w.port;
+        t.state.countPort(w.port);
+        if (rec.type == kRecSample) {
+            t.store.addSample(rec);
+        } else {
+            t.store.add(rec, kind);
+        }
+    }
+}
+
+}  // namespace qlink

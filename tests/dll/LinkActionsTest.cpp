@@ -1,0 +1,236 @@
+// QBAction and the memory exports, called through the exported functions.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Dll/LinkModule.h"
+#include "Dll/TransportFactory.h"
+#include "platform/MessageSink.h"
+
+extern "C" {
+int QBGetLastError(int, int*);
+int QBAction(int code, int value);
+int ReadMemory(int port, const char* address, char* value, int space);
+int WriteMemory(int port, const char* address, const char* value, int space);
+int SetIPPort(const char* address, int port);
+int SetUSBSerialNumber(const char* serial);
+}
+
+namespace {
+
+constexpr int kNoTransport = 99;
+
+// A transport that answers from a map and counts its lifecycle calls.
+struct FakeTransport final : qlink::LinkTransport {
+    int* opens;
+    int* closes;
+    std::vector<int>* ports;
+    FakeTransport(int* o, int* c, std::vector<int>* p) : opens(o), closes(c), ports(p) {}
+    bool open() override { return ++*opens, true; }
+    bool start() override { return true; }
+    void stop() override {}
+    bool close() override { return ++*closes, true; }
+    bool readMemory(int port, std::uint32_t address, int, std::uint32_t& value) override {
+        ports->push_back(port);
+        value = address ^ 0xABCDEF;
+        return true;
+    }
+    bool writeMemory(int port, std::uint32_t, std::uint32_t, int) override {
+        ports->push_back(port);
+        return true;
+    }
+};
+
+class LinkActions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& m = qlink::LinkModule::instance();
+        QBAction(2, 0);
+        m.timing() = qlink::LinkTiming{};
+        m.timing().connectSettleMs = 0;
+        m.timing().requestWaitMs = 0;
+        m.timing().disconnectSettleMs = 0;
+        m.setTransportFactory(qlink::makeDefaultTransport);
+        m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { boxes.push_back(r); });
+    }
+    void TearDown() override {
+        QBAction(2, 0);
+        qplat::setMessageHandler(m_oldHandler);
+    }
+    void useFake() {
+        qlink::LinkModule::instance().setTransportFactory(
+            [this](qlink::LinkModule&, int) { return std::make_unique<FakeTransport>(&opens, &closes, &ports); });
+    }
+
+    std::vector<qplat::MessageBoxRequest> boxes;
+    int opens = 0;
+    int closes = 0;
+    std::vector<int> ports;
+
+private:
+    qplat::MessageHandler m_oldHandler;
+};
+
+TEST_F(LinkActions, CodesThatNeedNoLink) {
+    EXPECT_EQ(QBAction(2, 0), 1);  // disconnect before any connect
+    EXPECT_EQ(QBAction(4, 0), 0);  // start before connect
+    for (int code : {0, 18, 37, 38, -1, -100}) {
+        EXPECT_EQ(QBAction(code, 1), 0) << code;
+    }
+    EXPECT_EQ(QBAction(35, 7), 1);
+    EXPECT_EQ(QBAction(32, 5), 1);
+    int err = 0;
+    EXPECT_EQ(QBGetLastError(0, &err), 1);
+    EXPECT_EQ(err, 20);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LinkActions, DisplayMaxLimit) {
+    auto& m = qlink::LinkModule::instance();
+    EXPECT_EQ(QBAction(20, 960), 1);
+    EXPECT_EQ(m.displayMax(), 960);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(QBAction(20, 961), 1);
+    EXPECT_EQ(m.displayMax(), 960);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Display max is too big!");
+    EXPECT_EQ(boxes[0].caption, "hi");
+    EXPECT_EQ(QBAction(9, 0), 1);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "hi");
+    EXPECT_EQ(boxes[1].caption, "hi");
+}
+
+TEST_F(LinkActions, RectangleRoundTrip) {
+    EXPECT_EQ(QBAction(28, 100), 1);
+    EXPECT_EQ(QBAction(29, 200), 1);
+    EXPECT_EQ(QBAction(30, 262), 1);
+    EXPECT_EQ(QBAction(31, 300), 1);
+    EXPECT_EQ(QBAction(24, 0), 100);
+    EXPECT_EQ(QBAction(25, 0), 200);
+    EXPECT_EQ(QBAction(26, 0), 262);
+    EXPECT_EQ(QBAction(27, 0), 300);
+    // The rectangle outlives a connection.
+    ASSERT_EQ(QBAction(1, kNoTransport), 1);
+    ASSERT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(26, 0), 262);
+}
+
+TEST_F(LinkActions, SerialNumberAndAddressTexts) {
+    auto& m = qlink::LinkModule::instance();
+    SetIPPort("192.0.2.7", 0x12345);
+    EXPECT_EQ(SetUSBSerialNumber("FT123456"), 0);
+    EXPECT_EQ(m.usbSerial(), "FT123456A");
+    EXPECT_EQ(m.ipAddress(), "192.0.2.7");
+    EXPECT_EQ(m.tcpPort(), 0x2345);
+    SetUSBSerialNumber("FT1234567890");
+    EXPECT_EQ(m.usbSerial(), "FT123456A");
+    EXPECT_EQ(SetIPPort(nullptr, 1), 0);
+    EXPECT_EQ(SetUSBSerialNumber(nullptr), 0);
+}
+
+TEST_F(LinkActions, ConnectResetsDisplayDefaults) {
+    auto& m = qlink::LinkModule::instance();
+    QBAction(3, 5);
+    QBAction(19, 7);
+    QBAction(20, 100);
+    QBAction(21, 9);
+    QBAction(33, 2);
+    ASSERT_EQ(QBAction(1, kNoTransport), 1);
+    EXPECT_EQ(m.zoom(), 1);
+    EXPECT_EQ(m.fadeStep(), 24);
+    EXPECT_EQ(m.displayMax(), 400);
+    EXPECT_EQ(m.fadeStart(), 200);
+    EXPECT_EQ(m.fsDelay(), 0);
+    EXPECT_EQ(m.caption(), "Digital Quelbrin");
+    EXPECT_EQ(m.parser().samePortRun, 100);
+}
+
+TEST_F(LinkActions, DisplayParametersStayPaintable) {
+    auto& m = qlink::LinkModule::instance();
+    QBAction(3, 0);
+    EXPECT_EQ(m.zoom(), 1);
+    QBAction(19, -3);
+    EXPECT_EQ(m.fadeStep(), 1);
+    QBAction(21, 300);
+    EXPECT_EQ(m.fadeStart(), 255);
+}
+
+TEST_F(LinkActions, MemoryWithoutTransportTimesOutAndLeavesBlanks) {
+    char buf[16];
+    std::memset(buf, ' ', sizeof buf);
+    EXPECT_EQ(ReadMemory(1, "1234", buf, 0x40), 0);  // not connected
+    EXPECT_EQ(buf[0], ' ');
+    ASSERT_EQ(QBAction(1, kNoTransport), 1);
+    EXPECT_EQ(QBAction(4, 0), 1);
+    EXPECT_EQ(ReadMemory(1, "1234", buf, 0x40), 0);
+    EXPECT_EQ(buf[0], ' ');
+    EXPECT_EQ(WriteMemory(1, "1234", "000001", 0x40), 0);
+    EXPECT_EQ(QBAction(2, 0), 1);
+}
+
+TEST_F(LinkActions, ReadMemoryFormatsSixUpperCaseDigits) {
+    useFake();
+    ASSERT_EQ(QBAction(1, 10), 1);
+    char buf[16];
+    std::memset(buf, ' ', sizeof buf);
+    ASSERT_EQ(ReadMemory(3, "0x1234", buf, 0x40), 1);
+    EXPECT_STREQ(buf, "ABDFDB");  // 0x001234 ^ 0xABCDEF
+    ASSERT_EQ(ReadMemory(3, "  fff1234", buf, 0x40), 1);  // only the low 24 bits
+    EXPECT_STREQ(buf, "54DFDB");
+    EXPECT_EQ(ReadMemory(3, "xyz", buf, 0x40), 0);
+    EXPECT_EQ(ReadMemory(3, nullptr, buf, 0x40), 0);
+    EXPECT_EQ(WriteMemory(3, "10", "zz", 0x40), 0);
+    EXPECT_EQ(WriteMemory(3, "10", "abcdef", 0x40), 1);
+    EXPECT_EQ(ports, (std::vector<int>{3, 3, 3}));
+}
+
+TEST_F(LinkActions, SecondConnectClosesTheFirstLink) {
+    useFake();
+    ASSERT_EQ(QBAction(1, 10), 1);
+    ASSERT_EQ(QBAction(1, 10), 1);
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(LinkActions, RecordModeAndPlaybackCodes) {
+    useFake();
+    EXPECT_EQ(QBAction(10, 1), 0);  // no link yet
+    ASSERT_EQ(QBAction(1, 10), 1);
+    auto& m = qlink::LinkModule::instance();
+    {
+        std::lock_guard g(m.lock());
+        for (int i = 0; i < 5; ++i) {
+            auto r = qlink::LinkRecord::sample(i, i);
+            r.tick = 500u + static_cast<std::uint32_t>(i);
+            m.store()->addSample(r);
+        }
+    }
+    EXPECT_EQ(QBAction(14, 0), 5);
+    EXPECT_EQ(QBAction(10, 2), 1);
+    EXPECT_EQ(QBAction(17, 0), 0);
+    EXPECT_EQ(QBAction(13, 3), 1);
+    EXPECT_EQ(QBAction(17, 0), 3);
+    EXPECT_EQ(QBAction(23, 0), 503);
+    EXPECT_EQ(m.store()->stepRequest.load(), 1);
+    EXPECT_EQ(QBAction(16, -1), 1);
+    EXPECT_EQ(m.store()->stepRequest.load(), -1);
+    EXPECT_EQ(QBAction(11, 0), 1);
+    EXPECT_TRUE(m.store()->playFlag.load());
+    EXPECT_EQ(QBAction(12, 0), 1);
+    EXPECT_FALSE(m.store()->playFlag.load());
+    EXPECT_EQ(QBAction(36, 30), 1);
+    EXPECT_EQ(m.store()->window.load(), 30);
+    EXPECT_EQ(QBAction(13, 9), 1);
+    EXPECT_EQ(QBAction(23, 0), 0);  // cursor outside the list
+    EXPECT_EQ(QBAction(10, 0), 1);  // live mode empties the store
+    EXPECT_EQ(QBAction(14, 0), 0);
+    EXPECT_EQ(QBAction(17, 0), -1);
+}
+
+}  // namespace
