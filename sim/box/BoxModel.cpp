@@ -1,0 +1,38 @@
+#include "sim/box/BoxModel.h"
+
+namespace qsim {
+
+std::uint32_t BoxModel::read(int linePort, int space, std::uint32_t address) const {
+    std::lock_guard g(m_mutex);
+    const auto it = m_memory.find({linePort, space, address & 0xFFFFFF});
+    return it == m_memory.end() ? 0 : it->second;
+}
+
+void BoxModel::write(int linePort, int space, std::uint32_t address, std::uint32_t value) {
+    std::lock_guard g(m_mutex);
+    m_memory[{linePort, space, address & 0xFFFFFF}] = value & 0xFFFFFF;
+    ++m_writes;
+}
+
+void BoxModel::writeBlock(int linePort, int space, std::uint32_t address, const std::vector<std::uint32_t>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        write(linePort, space, address + static_cast<std::uint32_t>(i), values[i]);
+    }
+}
+
+std::size_t BoxModel::writeCount() const {
+    std::lock_guard g(m_mutex);
+    return m_writes;
+}
+
+void BoxModel::violation(const std::string& text) {
+    std::lock_guard g(m_mutex);
+    m_violations.push_back(text);
+}
+
+std::vector<std::string> BoxModel::violations() const {
+    std::lock_guard g(m_mutex);
+    return m_violations;
+}
+
+}  // namespace qsim

@@ -1,0 +1,37 @@
+#pragma once
+// The emulated Quelbrin box's state, shared by its front ends (USB/MPSSE,
+// TCP, serial): memory words keyed by line port, memory space and 24-bit
+// address, and the log of protocol violations the front ends saw.
+//
+// Words never written read as 0. Thread-safe: front ends run on their own
+// threads while tests poke and inspect the model.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace qsim {
+
+class BoxModel {
+public:
+    std::uint32_t read(int linePort, int space, std::uint32_t address) const;
+    void write(int linePort, int space, std::uint32_t address, std::uint32_t value);
+    // Consecutive words starting at address.
+    void writeBlock(int linePort, int space, std::uint32_t address, const std::vector<std::uint32_t>& values);
+    std::size_t writeCount() const;
+
+    void violation(const std::string& text);
+    std::vector<std::string> violations() const;
+
+private:
+    using Key = std::tuple<int, int, std::uint32_t>;
+    mutable std::mutex m_mutex;
+    std::map<Key, std::uint32_t> m_memory;
+    std::size_t m_writes = 0;
+    std::vector<std::string> m_violations;
+};
+
+}  // namespace qsim
