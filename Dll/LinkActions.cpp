@@ -22,6 +22,9 @@ int LinkModule::qbAction(int code, int value) {
         case 5:  // ACTION_DUMPLOG
             return 0;
         case 6:  // ACTION_TESTWRITE
+            if (m_transport != nullptr) {
+                m_transport->testWrite();
+            }
             return 1;
         case 7:  // ACTION_DISPLAYALL
             if (m_link == nullptr) {

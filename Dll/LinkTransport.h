@@ -25,6 +25,9 @@ public:
 
     virtual bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) = 0;
     virtual bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) = 0;
+
+    // Writes a fixed test word straight to the device (QBAction code 6).
+    virtual void testWrite() {}
 };
 
 }  // namespace qlink

@@ -8,9 +8,11 @@ namespace qlink {
 std::unique_ptr<LinkTransport> makeDefaultTransport(LinkModule& module, int code) {
     switch (code) {
         case kTransportUsb:
+            return makeUsbTransport(module);
         case kTransportSerial:
+            return makeSerialTransport(module);
         case kTransportTcp:
-            return nullptr;
+            return makeTcpTransport(module);
         default:
             return std::make_unique<NullTransport>(module);
     }

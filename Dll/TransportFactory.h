@@ -11,4 +11,8 @@ class LinkModule;
 
 std::unique_ptr<LinkTransport> makeDefaultTransport(LinkModule& module, int code);
 
+std::unique_ptr<LinkTransport> makeUsbTransport(LinkModule& module);
+std::unique_ptr<LinkTransport> makeSerialTransport(LinkModule& module);
+std::unique_ptr<LinkTransport> makeTcpTransport(LinkModule& module);
+
 }  // namespace qlink
