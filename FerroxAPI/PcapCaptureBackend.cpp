@@ -1,0 +1,147 @@
+#include "FerroxAPI/PcapCaptureBackend.h"
+
+#include "platform/TraceSink.h"
+
+#include <pcap/pcap.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+namespace ferrox {
+namespace {
+
+struct PcapCloser {
+    void operator()(pcap_t* p) const { pcap_close(p); }
+};
+using PcapHandle = std::unique_ptr<pcap_t, PcapCloser>;
+
+struct DevsFreer {
+    void operator()(pcap_if_t* d) const { pcap_freealldevs(d); }
+};
+
+class PcapCaptureDevice : public CaptureDevice {
+public:
+    explicit PcapCaptureDevice(PcapHandle handle) : m_handle(std::move(handle)) {}
+
+    bool send(std::span<const std::uint8_t> frame) override {
+        // Sends come from the caller's thread and the receive thread's polls.
+        std::lock_guard lock(m_sendMutex);
+        if (pcap_sendpacket(m_handle.get(), frame.data(), static_cast<int>(frame.size())) != 0) {
+            qplat::trace(qplat::TraceLevel::Debug,
+                         std::string("FerroxAPI: send failed: ") + pcap_geterr(m_handle.get()));
+            return false;
+        }
+        return true;
+    }
+
+    ReadResult next() override {
+        pcap_pkthdr* header = nullptr;
+        const u_char* data = nullptr;
+        const int rc = pcap_next_ex(m_handle.get(), &header, &data);
+        ReadResult r;
+        if (rc == 1 && header != nullptr && data != nullptr) {
+            r.status = ReadStatus::Packet;
+            r.bytes = std::span<const std::uint8_t>(data, header->caplen);
+            r.wireLength = header->len;
+            r.seconds = header->ts.tv_sec;
+            r.microseconds = header->ts.tv_usec;
+        } else if (rc == 0) {
+            r.status = ReadStatus::Timeout;
+        } else if (rc == PCAP_ERROR_BREAK) {
+            r.status = ReadStatus::Broken;
+        } else {
+            r.status = ReadStatus::Error;
+        }
+        return r;
+    }
+
+    void breakLoop() override { pcap_breakloop(m_handle.get()); }
+
+private:
+    PcapHandle m_handle;
+    std::mutex m_sendMutex;
+};
+
+// "libpcap version 1.10.3 (...)": immediate mode needs 1.5 or later.
+DriverCheck classifyVersion(const char* text) {
+    static constexpr char kPrefix[] = "libpcap version ";
+    if (text == nullptr || std::strncmp(text, kPrefix, sizeof kPrefix - 1) != 0) {
+        return DriverCheck::Missing;
+    }
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(text + sizeof kPrefix - 1, "%d.%d", &major, &minor) != 2) {
+        return DriverCheck::OtherVersion;
+    }
+    return (major > 1 || (major == 1 && minor >= 5)) ? DriverCheck::Expected : DriverCheck::OtherVersion;
+}
+
+}  // namespace
+
+PcapCaptureBackend::PcapCaptureBackend(std::filesystem::path sysfsNetRoot) : m_sysfsNetRoot(std::move(sysfsNetRoot)) {}
+
+DriverCheck PcapCaptureBackend::checkDriver() {
+    return classifyVersion(pcap_lib_version());
+}
+
+std::string PcapCaptureBackend::interfaceAlias(const std::string& name) const {
+    // The name comes from the system, but it still must not walk out of the folder.
+    if (name.empty() || name.size() > 255 || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return {};
+    }
+    std::ifstream in(m_sysfsNetRoot / name / "ifalias");
+    std::string alias;
+    if (!in || !std::getline(in, alias)) {
+        return {};
+    }
+    return alias;
+}
+
+std::optional<std::vector<AdapterInfo>> PcapCaptureBackend::listAdapters() {
+    char err[PCAP_ERRBUF_SIZE] = {};
+    pcap_if_t* raw = nullptr;
+    if (pcap_findalldevs(&raw, err) != 0) {
+        qplat::trace(qplat::TraceLevel::Warn, std::string("FerroxAPI: pcap_findalldevs: ") + err);
+        return std::nullopt;
+    }
+    const std::unique_ptr<pcap_if_t, DevsFreer> devs(raw);
+    std::vector<AdapterInfo> out;
+    for (const pcap_if_t* d = devs.get(); d != nullptr; d = d->next) {
+        AdapterInfo info;
+        info.name = d->name != nullptr ? d->name : "";
+        info.description = interfaceAlias(info.name);
+        if (info.description.empty() && d->description != nullptr) {
+            info.description = d->description;
+        }
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::unique_ptr<CaptureDevice> PcapCaptureBackend::open(const std::string& name, const OpenOptions& o) {
+    char err[PCAP_ERRBUF_SIZE] = {};
+    PcapHandle p(pcap_create(name.c_str(), err));
+    if (!p) {
+        qplat::trace(qplat::TraceLevel::Warn, "FerroxAPI: pcap_create " + name + ": " + err);
+        return nullptr;
+    }
+    if (pcap_set_snaplen(p.get(), o.snapshotBytes) != 0 || pcap_set_promisc(p.get(), o.promiscuous ? 1 : 0) != 0 ||
+        pcap_set_timeout(p.get(), o.readTimeoutMs) != 0 || pcap_set_immediate_mode(p.get(), 1) != 0) {
+        qplat::trace(qplat::TraceLevel::Warn, "FerroxAPI: cannot set up " + name);
+        return nullptr;
+    }
+    const int rc = pcap_activate(p.get());
+    if (rc < 0) {
+        qplat::trace(qplat::TraceLevel::Warn,
+                     "FerroxAPI: pcap_activate " + name + ": " + pcap_statustostr(rc) + " " + pcap_geterr(p.get()));
+        return nullptr;
+    }
+    if (rc > 0) {
+        qplat::trace(qplat::TraceLevel::Info, "FerroxAPI: pcap_activate " + name + ": " + pcap_statustostr(rc));
+    }
+    return std::make_unique<PcapCaptureDevice>(std::move(p));
+}
+
+}  // namespace ferrox
