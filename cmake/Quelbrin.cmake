@@ -16,6 +16,17 @@ if(NOT TARGET threaded-tests)
   add_custom_target(threaded-tests)
 endif()
 
+# The main of every test program: sets QT_QPA_PLATFORM=offscreen (unless set),
+# QUELBRIN_BIN (the deliverables' folder) and QUELBRIN_TEST_OUTPUT (files a
+# person may open after a run), then runs GoogleTest.
+if(NOT TARGET quelbrin_test_main)
+  add_library(quelbrin_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/TestMain.cpp)
+  target_link_libraries(quelbrin_test_main PUBLIC GTest::gtest)
+  target_compile_definitions(quelbrin_test_main PRIVATE
+    QUELBRIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    QUELBRIN_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+endif()
+
 # quelbrin_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [GUI])
 # A GoogleTest executable whose cases ctest runs one by one.
 function(quelbrin_add_test)
@@ -25,13 +36,15 @@ function(quelbrin_add_test)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} quelbrin_test_main GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(env "QT_QPA_PLATFORM=offscreen;QUELBRIN_BIN=${CMAKE_BINARY_DIR}/bin;QUELBRIN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+  # gtest_discover_tests passes properties on as a flat list, so each test gets
+  # one label; the environment comes from quelbrin_test_main instead.
+  list(GET T_LABELS 0 label)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120 LABELS "${T_LABELS}" ENVIRONMENT "${env}")
+    PROPERTIES TIMEOUT 120 LABELS "${label}")
   if("threads" IN_LIST T_LABELS)
     add_dependencies(threaded-tests ${T_NAME})
   endif()
