@@ -1,0 +1,61 @@
+#include "FerroxFixture.h"
+
+namespace fxtest {
+
+CallbackLog& CallbackLog::instance() {
+    static CallbackLog log;
+    return log;
+}
+
+void CallbackLog::callback(const unsigned char* frame, int length, int /*seconds*/, int /*microseconds*/) {
+    CallbackLog& log = instance();
+    {
+        std::lock_guard lock(log.m_mutex);
+        log.m_frames.emplace_back(frame, frame + length);
+    }
+    log.m_cv.notify_all();
+}
+
+void CallbackLog::clear() {
+    std::lock_guard lock(m_mutex);
+    m_frames.clear();
+}
+
+std::vector<Bytes> CallbackLog::frames() const {
+    std::lock_guard lock(m_mutex);
+    return m_frames;
+}
+
+bool CallbackLog::waitFor(const std::function<bool(const std::vector<Bytes>&)>& pred,
+                          std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, timeout, [&] { return pred(m_frames); });
+}
+
+FerroxFixture::FerroxFixture() {
+    CallbackLog::instance().clear();
+    m_wire.attach(&m_emulator);
+    m_backend.setAdapters({{"eth0", ""}, {"fx0", "Ferrox Ethernet Adapter (bench 3)"}});
+    m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) {
+        std::lock_guard lock(m_boxMutex);
+        m_boxes.push_back(r);
+    });
+    m_system = std::make_unique<ferrox::FerroxSystem>(m_backend, m_timings);
+    m_system->setExitHook([this](int code) { m_exitCode = code; });
+    m_system->init(&CallbackLog::callback);
+}
+
+FerroxFixture::~FerroxFixture() {
+    m_system.reset();
+    EXPECT_EQ(m_backend.openDevices(), 0) << "an adapter stayed open";
+    EXPECT_TRUE(m_emulator.violations().empty()) << "tester saw: " << m_emulator.violations().front();
+    qplat::setMessageHandler(m_oldHandler);
+}
+
+void FerroxFixture::connectTester() {
+    char out[1024];
+    ASSERT_EQ(m_system->detect(out), 1);
+    ASSERT_EQ(m_system->connect(), 1);
+}
+
+}  // namespace fxtest

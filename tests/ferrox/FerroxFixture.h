@@ -1,0 +1,75 @@
+#pragma once
+// Shared pieces of the tester API tests: a FerroxSystem over the fake
+// capture layer wired to the tester emulator, with shortened waits, and
+// recorders for the frame callback and the message boxes.
+
+#include "FerroxAPI/FerroxSystem.h"
+#include "platform/MessageSink.h"
+#include "sim/tester/FakeCapture.h"
+#include "sim/tester/TesterEmulator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace fxtest {
+
+using fxsim::Bytes;
+
+// The frame callback is a plain C function; it records into one process-wide log.
+class CallbackLog {
+public:
+    static CallbackLog& instance();
+    static void callback(const unsigned char* frame, int length, int seconds, int microseconds);
+
+    void clear();
+    std::vector<Bytes> frames() const;
+    // Waits until pred(frames) holds, at most timeout.
+    bool waitFor(const std::function<bool(const std::vector<Bytes>&)>& pred,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<Bytes> m_frames;
+};
+
+inline ferrox::FerroxTimings fastTimings() {
+    ferrox::FerroxTimings t;
+    t.replyWaitMs = 150;
+    t.pollIntervalMs = 20;
+    t.terminateWaitMs = 300;
+    t.readErrorPauseMs = 5;
+    return t;
+}
+
+inline std::uint16_t codeOf(const Bytes& f) {
+    return f.size() >= 16 ? static_cast<std::uint16_t>((f[14] << 8) | f[15]) : 0;
+}
+
+class FerroxFixture : public ::testing::Test {
+protected:
+    FerroxFixture();
+    ~FerroxFixture() override;
+
+    // Detect over one tester adapter and connect; asserts both succeed.
+    void connectTester();
+
+    ferrox::FerroxTimings m_timings = fastTimings();
+    fxsim::TesterEmulator m_emulator;
+    fxsim::FakeCaptureBackend m_backend;
+    fxsim::FakeWire& m_wire = m_backend.wire();
+    std::unique_ptr<ferrox::FerroxSystem> m_system;
+    std::vector<qplat::MessageBoxRequest> m_boxes;
+    std::mutex m_boxMutex;
+    int m_exitCode = -1;
+
+private:
+    qplat::MessageHandler m_oldHandler;
+};
+
+}  // namespace fxtest
