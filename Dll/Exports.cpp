@@ -2,6 +2,8 @@
 // forwards to the module; no exception leaves.
 
 #include "Dll/LinkModule.h"
+#include "Dll/RawCommand.h"
+#include "Dll/RemoteFile.h"
 
 #define QB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -47,4 +49,16 @@ QB_EXPORT int SetIPPort(const char* address, int port) {
 
 QB_EXPORT int SetUSBSerialNumber(const char* serial) {
     return guarded([&] { return module().setUSBSerialNumber(serial); });
+}
+
+QB_EXPORT int ReadRemoteFile(const char* localPath, const char* remoteName) {
+    return guarded([&] { return qlink::readRemoteFile(module(), localPath, remoteName); });
+}
+
+QB_EXPORT int WriteRemoteFile(const char* localPath, const char* remoteName) {
+    return guarded([&] { return qlink::writeRemoteFile(module(), localPath, remoteName); });
+}
+
+QB_EXPORT int RawCommand(const char* text) {
+    return guarded([&] { return qlink::rawCommand(module(), text); });
 }

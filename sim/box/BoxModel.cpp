@@ -25,6 +25,34 @@ std::size_t BoxModel::writeCount() const {
     return m_writes;
 }
 
+void BoxModel::setFile(const std::string& name, std::vector<std::uint8_t> bytes) {
+    std::lock_guard g(m_mutex);
+    m_files[name] = std::move(bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> BoxModel::file(const std::string& name) const {
+    std::lock_guard g(m_mutex);
+    const auto it = m_files.find(name);
+    if (it == m_files.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void BoxModel::setMib(const MibAddress& at, std::int32_t value) {
+    std::lock_guard g(m_mutex);
+    m_mib[at] = value;
+}
+
+std::optional<std::int32_t> BoxModel::mib(const MibAddress& at) const {
+    std::lock_guard g(m_mutex);
+    const auto it = m_mib.find(at);
+    if (it == m_mib.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
 void BoxModel::violation(const std::string& text) {
     std::lock_guard g(m_mutex);
     m_violations.push_back(text);

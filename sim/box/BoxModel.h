@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,6 +24,23 @@ public:
     void writeBlock(int linePort, int space, std::uint32_t address, const std::vector<std::uint32_t>& values);
     std::size_t writeCount() const;
 
+    // Remote files of the box, by name (the TCP file commands).
+    void setFile(const std::string& name, std::vector<std::uint8_t> bytes);
+    std::optional<std::vector<std::uint8_t>> file(const std::string& name) const;
+
+    // MIB objects answered by the TCP MIB commands; an object never set is
+    // absent and refused.
+    struct MibAddress {
+        int port = 0;
+        std::int32_t group = 0;
+        std::int32_t table = 0;
+        std::int32_t index = 0;
+        std::int32_t param = 0;
+        auto operator<=>(const MibAddress&) const = default;
+    };
+    void setMib(const MibAddress& at, std::int32_t value);
+    std::optional<std::int32_t> mib(const MibAddress& at) const;
+
     void violation(const std::string& text);
     std::vector<std::string> violations() const;
 
@@ -31,6 +49,8 @@ private:
     mutable std::mutex m_mutex;
     std::map<Key, std::uint32_t> m_memory;
     std::size_t m_writes = 0;
+    std::map<std::string, std::vector<std::uint8_t>> m_files;
+    std::map<MibAddress, std::int32_t> m_mib;
     std::vector<std::string> m_violations;
 };
 

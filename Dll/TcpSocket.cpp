@@ -1,0 +1,198 @@
+#include "Dll/TcpSocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+namespace qlink {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+timeval toTimeval(int ms) {
+    timeval tv{};
+    tv.tv_sec = ms / 1000;
+    tv.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    return tv;
+}
+
+int remainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for the descriptor to become ready; 0 ready, else the errno.
+int waitReady(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, remainingMs(deadline));
+        if (n > 0) {
+            return 0;
+        }
+        if (n == 0) {
+            return ETIMEDOUT;
+        }
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+}
+
+}  // namespace
+
+TcpSocket::~TcpSocket() {
+    close();
+}
+
+void TcpSocket::close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_receiveTimeoutMs = -1;
+}
+
+int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeoutMs) {
+    close();
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    if (::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) {
+        return EADDRNOTAVAIL;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return errno;
+    }
+    m_fd = fd;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int err = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+        err = errno;
+        if (err == EINPROGRESS) {
+            err = waitReady(fd, POLLOUT, deadline);
+            if (err == 0) {
+                socklen_t len = sizeof err;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) {
+                    err = errno;
+                }
+            }
+        }
+    }
+    if (err != 0) {
+        close();
+        return err;
+    }
+    // Blocking from here on, with the socket's own time-outs as deadlines.
+    const int flags = ::fcntl(fd, F_GETFL);
+    const int one = 1;
+    const timeval tv = toTimeval(timeoutMs);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0 || !setReceiveTimeout(timeoutMs)) {
+        err = errno;
+        close();
+        return err;
+    }
+    return 0;
+}
+
+bool TcpSocket::setReceiveTimeout(int timeoutMs) {
+    if (timeoutMs == m_receiveTimeoutMs) {
+        return true;
+    }
+    const timeval tv = toTimeval(timeoutMs);
+    if (::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
+        return false;
+    }
+    m_receiveTimeoutMs = timeoutMs;
+    return true;
+}
+
+IoResult TcpSocket::sendAll(std::span<const std::uint8_t> data, int timeoutMs) {
+    IoResult r;
+    if (m_fd < 0) {
+        r.error = EBADF;
+        return r;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (r.bytes < data.size()) {
+        const ssize_t n = ::send(m_fd, data.data() + r.bytes, data.size() - r.bytes, MSG_NOSIGNAL);
+        if (n > 0) {
+            r.bytes += static_cast<std::size_t>(n);
+            continue;
+        }
+        const int err = errno;
+        if (err == EINTR && Clock::now() < deadline) {
+            continue;
+        }
+        r.error = err;
+        r.status = (err == EAGAIN || err == EWOULDBLOCK) ? IoStatus::TimedOut : IoStatus::Failed;
+        return r;
+    }
+    r.status = IoStatus::Ok;
+    return r;
+}
+
+IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
+    IoResult r;
+    if (m_fd < 0) {
+        r.error = EBADF;
+        return r;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (r.bytes < out.size()) {
+        // The first receive blocks under the socket's own time-out (one system
+        // call per reply on the usual path); the rest of a split reply gets
+        // what is left of the deadline.
+        const int left = r.bytes == 0 ? timeoutMs : remainingMs(deadline);
+        if (left <= 0 || !setReceiveTimeout(std::max(left, 1))) {
+            r.status = IoStatus::TimedOut;
+            r.error = ETIMEDOUT;
+            return r;
+        }
+        const ssize_t n = ::recv(m_fd, out.data() + r.bytes, out.size() - r.bytes, 0);
+        if (n > 0) {
+            r.bytes += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            r.status = IoStatus::Closed;
+            return r;
+        }
+        const int err = errno;
+        if (err == EINTR) {
+            continue;
+        }
+        r.error = err;
+        r.status = (err == EAGAIN || err == EWOULDBLOCK) ? IoStatus::TimedOut : IoStatus::Failed;
+        return r;
+    }
+    r.status = IoStatus::Ok;
+    return r;
+}
+
+std::size_t TcpSocket::discardPending() {
+    if (m_fd < 0) {
+        return 0;
+    }
+    std::size_t dropped = 0;
+    std::uint8_t scratch[512];
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (n <= 0) {
+            return dropped;
+        }
+        dropped += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace qlink

@@ -1,0 +1,53 @@
+#pragma once
+// One IPv4 TCP client socket to the box.
+//
+// Owns its descriptor (closed by the destructor). Every call has a deadline:
+// connect, each send and each whole reply. Sends never raise SIGPIPE. A reply
+// is gathered up to its full size; fewer bytes by the deadline is a time-out,
+// never a short success. Not thread-safe: the owner serialises calls.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace qlink {
+
+enum class IoStatus { Ok, Closed, TimedOut, Failed };
+
+struct IoResult {
+    IoStatus status = IoStatus::Failed;
+    int error = 0;           // errno of a failure or time-out
+    std::size_t bytes = 0;   // bytes moved before the call ended
+
+    bool ok() const { return status == IoStatus::Ok; }
+};
+
+class TcpSocket {
+public:
+    TcpSocket() = default;
+    ~TcpSocket();
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+
+    // Connects to a dotted IPv4 address; 0 on success, else the errno (a time-out
+    // gives ETIMEDOUT, an address that is not dotted IPv4 EADDRNOTAVAIL).
+    // Sets TCP_NODELAY: every request is a small write that waits for its answer.
+    int connect(const std::string& address, std::uint16_t port, int timeoutMs);
+    bool isOpen() const { return m_fd >= 0; }
+    void close();
+
+    IoResult sendAll(std::span<const std::uint8_t> data, int timeoutMs);
+    // Fills out completely or reports why not, within timeoutMs in total.
+    IoResult receiveExact(std::span<std::uint8_t> out, int timeoutMs);
+    // Drops whatever the peer already sent; the number of bytes dropped.
+    std::size_t discardPending();
+
+private:
+    bool setReceiveTimeout(int timeoutMs);
+
+    int m_fd = -1;
+    int m_receiveTimeoutMs = -1;  // what SO_RCVTIMEO holds now
+};
+
+}  // namespace qlink

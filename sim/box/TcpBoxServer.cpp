@@ -1,0 +1,139 @@
+#include "sim/box/TcpBoxServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "sim/box/TcpBoxSession.h"
+
+namespace qsim {
+
+TcpBoxServer::TcpBoxServer(BoxModel& model) : m_model(model) {}
+
+TcpBoxServer::~TcpBoxServer() {
+    stop();
+}
+
+bool TcpBoxServer::start(std::uint16_t port) {
+    if (m_thread.joinable()) {
+        return false;
+    }
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return false;
+    }
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    if (m_listen < 0 || ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(m_listen, 4) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+        stop();
+        return false;
+    }
+    m_port = ntohs(sa.sin_port);
+    {
+        std::lock_guard g(m_mutex);
+        m_stop = false;
+    }
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void TcpBoxServer::stop() {
+    {
+        std::lock_guard g(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    if (m_wake[1] >= 0) {
+        const char c = 1;
+        [[maybe_unused]] const auto n = ::write(m_wake[1], &c, 1);
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    for (int* fd : {&m_listen, &m_wake[0], &m_wake[1]}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+void TcpBoxServer::setKnobs(const TcpBoxKnobs& knobs) {
+    std::lock_guard g(m_mutex);
+    m_knobs = knobs;
+}
+
+TcpBoxKnobs TcpBoxServer::knobs() const {
+    std::lock_guard g(m_mutex);
+    return m_knobs;
+}
+
+TcpBoxStats TcpBoxServer::stats() const {
+    std::lock_guard g(m_mutex);
+    return m_stats;
+}
+
+bool TcpBoxServer::waitUntil(const std::function<bool(const TcpBoxStats&)>& pred, int timeoutMs) const {
+    std::unique_lock lk(m_mutex);
+    return m_cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return pred(m_stats); });
+}
+
+int TcpBoxServer::takeLateMs(int command) {
+    std::lock_guard g(m_mutex);
+    if (m_knobs.lateCount <= 0 || (m_knobs.lateCommand != 0 && m_knobs.lateCommand != command)) {
+        return 0;
+    }
+    --m_knobs.lateCount;
+    return m_knobs.lateMs;
+}
+
+void TcpBoxServer::record(const std::function<void(TcpBoxStats&)>& change) {
+    {
+        std::lock_guard g(m_mutex);
+        change(m_stats);
+    }
+    m_cv.notify_all();
+}
+
+bool TcpBoxServer::pause(int ms) {
+    std::unique_lock lk(m_mutex);
+    return !m_cv.wait_for(lk, std::chrono::milliseconds(ms), [&] { return m_stop; });
+}
+
+bool TcpBoxServer::stopping() const {
+    std::lock_guard g(m_mutex);
+    return m_stop;
+}
+
+void TcpBoxServer::run() {
+    while (!stopping()) {
+        pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
+            continue;  // EINTR, or the wake pipe: the loop tests the stop flag
+        }
+        const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        record([](TcpBoxStats& s) { ++s.connections; });
+        TcpBoxSession session(*this, fd);
+        session.serve();
+        ::close(fd);
+    }
+}
+
+}  // namespace qsim

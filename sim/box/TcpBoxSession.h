@@ -1,0 +1,46 @@
+#pragma once
+// One connection of the TCP box: reads each request exactly by its command
+// code, answers it from the model in order, and logs what breaks the
+// protocol. Runs on the server's thread until the peer closes, a close
+// command is answered, a knob cuts the link or the server stops.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/box/TcpBoxServer.h"
+
+namespace qsim {
+
+class TcpBoxSession {
+public:
+    TcpBoxSession(TcpBoxServer& server, int fd) : m_server(server), m_fd(fd) {}
+    void serve();
+
+private:
+    enum class ReadStatus { Ok, Closed, Stopped };
+    ReadStatus readExact(std::span<std::uint8_t> out, std::size_t& got);
+    // Sends a reply under the split and cut-off knobs; false when the link
+    // was cut or the peer is gone.
+    bool reply(std::span<const std::uint8_t> bytes);
+    // The text of commands 6, 7 and 8; logs a missing terminator or padding.
+    std::string frameText(std::span<const std::uint8_t> frame);
+
+    bool handle(std::uint8_t code, std::span<const std::uint8_t> request);
+    bool readWord(std::span<const std::uint8_t> request);
+    bool writeWord(std::span<const std::uint8_t> request);
+    bool mib(std::uint8_t code, std::span<const std::uint8_t> request);
+    bool readFile(const std::string& name);
+    bool writeFile(const std::string& name);
+    bool refused(int code) const;
+
+    TcpBoxServer& m_server;
+    int m_fd;
+    TcpBoxKnobs m_knobs;          // snapshot taken for each request
+    int m_request = 0;            // requests of this connection, 1-based
+    int m_cutBudget = -1;         // reply bytes left before the knob cuts; -1 none
+    bool m_cut = false;
+};
+
+}  // namespace qsim

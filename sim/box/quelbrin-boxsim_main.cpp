@@ -1,0 +1,111 @@
+// quelbrin-boxsim: the demo's Quelbrin box. Serves the box's TCP link on
+// loopback with a demo image whose variables move, until interrupted.
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "sim/box/BoxModel.h"
+#include "sim/box/DemoImage.h"
+#include "sim/box/TcpBoxServer.h"
+
+namespace {
+
+constexpr int kStepMs = 100;  // the demo variables move ten times a second
+
+void printHelp() {
+    std::printf(
+        "Usage: quelbrin-boxsim [--port N] [--map FILE] [--help]\n"
+        "\n"
+        "Serves an emulated Quelbrin box over TCP on 127.0.0.1, for the desk's\n"
+        "TCP transport (COMMVER=30). The box holds a demo image: a firmware\n"
+        "information block (shown in the desk's caption after connect) and %zu\n"
+        "firmware variables that change ten times a second on line ports 1 to 4.\n"
+        "It accepts one connection at a time and a new one after each disconnect.\n"
+        "The port it serves is printed on standard output; stop it with Ctrl+C.\n"
+        "\n"
+        "Options:\n"
+        "  --port N    TCP port to listen on (default 0: any free port)\n"
+        "  --map FILE  also write the demo variables as a variable list file\n"
+        "              (load it in the desk's monitor to watch them by name)\n"
+        "  --help      show this text and exit\n",
+        qsim::demoVariables().size());
+}
+
+bool parsePort(const char* text, std::uint16_t& port) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < 0 || v > 65535) {
+        return false;
+    }
+    port = static_cast<std::uint16_t>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::uint16_t port = 0;
+    std::string mapPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            printHelp();
+            return 0;
+        }
+        if (arg == "--port" && i + 1 < argc && parsePort(argv[i + 1], port)) {
+            ++i;
+        } else if (arg == "--map" && i + 1 < argc) {
+            mapPath = argv[++i];
+        } else {
+            std::fprintf(stderr, "quelbrin-boxsim: bad argument '%s' (try --help)\n", argv[i]);
+            return 2;
+        }
+    }
+    if (!mapPath.empty()) {
+        std::ofstream map(mapPath, std::ios::binary | std::ios::trunc);
+        map << qsim::demoVariableList();
+        if (!map) {
+            std::fprintf(stderr, "quelbrin-boxsim: cannot write %s\n", mapPath.c_str());
+            return 1;
+        }
+    }
+
+    // Ctrl+C and kill are taken as signals to wait for, so the server stops cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    qsim::BoxModel model;
+    qsim::loadDemoImage(model);
+    qsim::TcpBoxServer server(model);
+    if (!server.start(port)) {
+        std::fprintf(stderr, "quelbrin-boxsim: cannot listen on 127.0.0.1 port %u: %s\n", port, std::strerror(errno));
+        return 1;
+    }
+    std::printf("quelbrin-boxsim: Quelbrin box on 127.0.0.1 port %u\n", server.port());
+    std::fflush(stdout);
+
+    const timespec step{0, kStepMs * 1000000L};
+    for (std::uint64_t n = 1;; ++n) {
+        const int sig = sigtimedwait(&stopSignals, nullptr, &step);
+        if (sig == SIGINT || sig == SIGTERM) {
+            break;
+        }
+        qsim::advanceDemo(model, n);
+    }
+    server.stop();
+    for (const std::string& v : model.violations()) {
+        std::fprintf(stderr, "quelbrin-boxsim: protocol violation: %s\n", v.c_str());
+    }
+    return 0;
+}

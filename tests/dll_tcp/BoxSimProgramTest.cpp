@@ -1,0 +1,154 @@
+// The demo box program: its help text, and a connect and reads through the library.
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "TcpLinkFixture.h"
+
+extern char** environ;
+
+namespace {
+
+// A child program whose standard output the test reads.
+class Child {
+public:
+    explicit Child(std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        m_out = fds[0];
+    }
+    ~Child() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            wait();
+        }
+        if (m_out >= 0) {
+            ::close(m_out);
+        }
+    }
+    bool started() const { return m_pid > 0; }
+
+    // Output up to and including the first line end (or all of it once the
+    // program ends), gathered until the deadline.
+    std::string readUntil(bool wholeOutput, int timeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::string text;
+        while (wholeOutput || text.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now()).count();
+            pollfd p{m_out, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) {
+                break;
+            }
+            char buf[512];
+            const ssize_t n = ::read(m_out, buf, sizeof buf);
+            if (n <= 0) {
+                break;
+            }
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+    void terminate() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+        }
+    }
+    int wait() {
+        int status = -1;
+        if (m_pid > 0) {
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        return status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+};
+
+std::string program() {
+    const char* bin = std::getenv("QUELBRIN_BIN");
+    return std::string(bin != nullptr ? bin : ".") + "/quelbrin-boxsim";
+}
+
+TEST(BoxSimProgram, HelpExplainsTheOptions) {
+    Child child({program(), "--help"});
+    ASSERT_TRUE(child.started());
+    const std::string text = child.readUntil(true, tcptest::kWaitMs);
+    EXPECT_EQ(child.wait(), 0);
+    for (const char* word : {"Usage: quelbrin-boxsim", "--port", "--map", "--help", "127.0.0.1"}) {
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+    }
+}
+
+TEST(BoxSimProgram, BadArgumentIsRefused) {
+    Child child({program(), "--port", "70000"});
+    ASSERT_TRUE(child.started());
+    child.readUntil(true, tcptest::kWaitMs);
+    EXPECT_EQ(WEXITSTATUS(child.wait()), 2);
+}
+
+TEST(BoxSimProgram, ServesAConnectAndReadsOfTheDemoImage) {
+    const std::string map = ::testing::TempDir() + "boxsim_map_" + std::to_string(::getpid()) + ".txt";
+    Child child({program(), "--port", "0", "--map", map});
+    ASSERT_TRUE(child.started());
+    const std::string line = child.readUntil(false, tcptest::kWaitMs);
+    const auto at = line.rfind("port ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const int port = std::atoi(line.c_str() + at + 5);
+    ASSERT_GT(port, 0);
+
+    auto& m = qlink::LinkModule::instance();
+    QBAction(2, 0);
+    m.timing() = qlink::LinkTiming{};
+    m.timing().connectSettleMs = 0;
+    m.setTransportFactory(qlink::makeDefaultTransport);
+    SetIPPort("127.0.0.1", port);
+    ASSERT_EQ(QBAction(1, 30), 1);
+    char buf[16] = "               ";
+    ASSERT_EQ(ReadMemory(1, "7fff", buf, 0), 1);
+    EXPECT_STREQ(buf, "1004A0");  // the firmware information block lies in X at 004A0
+    ASSERT_EQ(ReadMemory(1, "4A0", buf, 0x40), 1);
+    EXPECT_STREQ(buf, "030102");
+    ASSERT_EQ(ReadMemory(1, "4A3", buf, 0x40), 1);
+    EXPECT_STREQ(buf, "000002");
+    EXPECT_EQ(QBAction(2, 0), 1);
+
+    std::ifstream f(map, std::ios::binary);
+    std::string first;
+    std::getline(f, first);
+    EXPECT_EQ(first, "X 1000 1 LineState");
+    std::remove(map.c_str());
+
+    child.terminate();
+    const int status = child.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// A TCP box emulator on loopback and the real exported functions connected to it.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Dll/LinkModule.h"
+#include "Dll/TransportFactory.h"
+#include "platform/MessageSink.h"
+#include "sim/box/BoxModel.h"
+#include "sim/box/TcpBoxServer.h"
+
+extern "C" {
+int QBAction(int code, int value);
+int ReadMemory(int port, const char* address, char* value, int space);
+int WriteMemory(int port, const char* address, const char* value, int space);
+int SetIPPort(const char* address, int port);
+int ReadRemoteFile(const char* localPath, const char* remoteName);
+int WriteRemoteFile(const char* localPath, const char* remoteName);
+int RawCommand(const char* text);
+}
+
+namespace tcptest {
+
+constexpr int kWaitMs = 5000;  // deadline for conditions, never a sleep
+
+class TcpLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& m = qlink::LinkModule::instance();
+        QBAction(2, 0);
+        m.timing() = qlink::LinkTiming{};
+        m.timing().connectSettleMs = 0;
+        m.timing().disconnectSettleMs = 0;
+        m.timing().socketTimeoutMs = 2000;
+        m.setTransportFactory(qlink::makeDefaultTransport);
+        m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { boxes.push_back(r); });
+        ASSERT_TRUE(server.start());
+        SetIPPort("127.0.0.1", server.port());
+    }
+
+    void TearDown() override {
+        QBAction(2, 0);
+        server.stop();
+        qplat::setMessageHandler(m_oldHandler);
+        EXPECT_EQ(model.violations(), std::vector<std::string>{});
+    }
+
+    void connect() { ASSERT_EQ(QBAction(1, 30), 1); }
+
+    // The word ReadMemory gives, or "fail" when it returns 0.
+    std::string read(int port, const char* address, int space) {
+        char buf[32];
+        std::memset(buf, ' ', sizeof buf);
+        buf[31] = 0;
+        if (ReadMemory(port, address, buf, space) != 1) {
+            return buf[0] == ' ' ? "fail" : "fail, buffer touched";
+        }
+        return std::string(buf);
+    }
+
+    std::string tempPath(const std::string& name) const {
+        return ::testing::TempDir() + "qtcp_" + std::to_string(::getpid()) + "_" + name;
+    }
+
+    qsim::BoxModel model;
+    qsim::TcpBoxServer server{model};
+    std::vector<qplat::MessageBoxRequest> boxes;
+
+private:
+    qplat::MessageHandler m_oldHandler;
+};
+
+}  // namespace tcptest
