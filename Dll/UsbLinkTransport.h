@@ -1,0 +1,64 @@
+#pragma once
+// Transport 10: the box over USB, through the serial engine of an FTDI chip.
+//
+// open() opens and sets up the device (UsbDeviceOpener); start() runs the
+// one worker thread (UsbWorker) that performs every exchange; the caller's
+// thread builds a request into the link's out buffer and hands it over with
+// submitAndWait(), which waits up to the timing table's request wait.
+// stop() turns the run flag off, waits for the worker's end up to the
+// thread-end wait, then joins it; close() closes the device after that.
+//
+// Which device layer is used is the constructor's choice: the library passes
+// the libftdi1 backend; tests and the demo pass the box emulator's.
+// All public functions run on the caller's thread; the backend must outlive
+// the transport.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Dll/LinkTransport.h"
+#include "Dll/UsbHandoff.h"
+#include "platform/UsbDevice.h"
+
+namespace qlink {
+
+class LinkModule;
+class UsbWorker;
+
+class UsbLinkTransport final : public LinkTransport {
+public:
+    UsbLinkTransport(LinkModule& module, std::shared_ptr<qplat::UsbBackend> backend);
+    ~UsbLinkTransport() override;
+    UsbLinkTransport(const UsbLinkTransport&) = delete;
+    UsbLinkTransport& operator=(const UsbLinkTransport&) = delete;
+
+    bool open() override;
+    bool start() override;
+    void stop() override;
+    bool close() override;
+    bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
+    bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
+    void testWrite() override;
+
+    // Hands the request now in the link's out buffer to the worker and waits
+    // for its answer. Not answered when the buffer overflowed, the wait ran
+    // out, or the worker has ended.
+    UsbAnswer submitAndWait();
+
+    const std::string& serial() const { return m_serial; }
+
+private:
+    LinkModule& m_module;
+    std::shared_ptr<qplat::UsbBackend> m_backend;
+    std::unique_ptr<qplat::UsbDevice> m_device;
+    std::string m_serial;
+    std::mutex m_deviceLock;  // one exchange or direct write at a time
+    UsbHandoff m_handoff;
+    std::unique_ptr<UsbWorker> m_worker;
+    std::thread m_thread;
+};
+
+}  // namespace qlink
