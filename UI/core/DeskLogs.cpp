@@ -1,0 +1,109 @@
+#include "UI/core/DeskLogs.h"
+
+#include "UI/core/DeskFiles.h"
+#include "UI/core/TextCipher.h"
+#include "UI/core/TextHelpers.h"
+
+#include <cstdio>
+
+namespace qdesk {
+namespace {
+
+constexpr std::string_view kProgramLogName = "QuelbrinUI.log";
+constexpr int kBackupCopies = 3;
+
+std::string twoDigits(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+std::string backupName(int n) {
+    return "QuelbrinUI_" + std::to_string(n) + ".log";
+}
+
+// Deletes (with reset) and appends one line; the error's description or "".
+std::string appendLine(const std::string& path, const std::string& line, bool reset) {
+    if (reset) {
+        if (auto err = removeFile(path)) {
+            return err->description();
+        }
+    }
+    if (auto err = appendFile(path, line)) {
+        return err->description();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string FormatLogTime(const LocalTime& t) {
+    return twoDigits(t.month) + "/" + twoDigits(t.day) + " " + twoDigits(t.hour) + ":" + twoDigits(t.minute) +
+           ":" + twoDigits(t.second) + "-";
+}
+
+std::string FormatLogMs(std::uint64_t ms) {
+    std::string digits = std::to_string(ms);
+    if (digits.size() < 9) {
+        digits.insert(0, 9 - digits.size(), '0');
+    }
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out.push_back(',');
+        }
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+std::string AppendLog(AppContext& ctx, std::string& path, std::string_view text, bool reset) {
+    if (path.empty()) {
+        path = ctx.programFile(kProgramLogName);
+    }
+    std::string line = FormatLogTime(ctx.clock().localTime()) + FormatLogMs(ctx.elapsedMs()) + ":";
+    line += text;
+    line += "\r\n";
+    const std::string failure = appendLine(ctx.localPath(path), line, reset);
+    return failure.empty() ? std::string() : "AppendLog fail:" + failure;
+}
+
+std::string AppendcipherLog(AppContext& ctx, std::string& path, std::string_view text, bool reset) {
+    const LocalTime now = ctx.clock().localTime();
+    if (path.empty()) {
+        path = ctx.programFile("QuelbrinUI_" + std::to_string(now.weekday) + ".log");
+    }
+    std::string plain = FormatLogTime(now);
+    plain += text;
+    for (char& c : plain) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    std::string line = EncryptText(ctx.random(), ctx.settings().strCipherKey, plain);
+    line += "\r\n";
+    const std::string failure = appendLine(ctx.localPath(path), line, reset);
+    return failure.empty() ? std::string() : "AppendcipherLog fail:" + failure;
+}
+
+void BackupLogs(AppContext& ctx) {
+    removeFile(ctx.programFile(backupName(kBackupCopies)));
+    for (int n = kBackupCopies; n >= 1; --n) {
+        const std::string source =
+            n == 1 ? ctx.programFile(kProgramLogName) : ctx.programFile(backupName(n - 1));
+        if (fileExists(source)) {
+            copyFileAtomically(source, ctx.programFile(backupName(n)));
+        }
+    }
+}
+
+std::vector<std::string> DecryptCipherLog(AppContext& ctx, std::string_view path) {
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitToArray(GetTextFromFile(ctx, path), "\r\n")) {
+        lines.push_back(DecryptText(ctx.random(), ctx.settings().strCipherKey, line));
+    }
+    return lines;
+}
+
+}  // namespace qdesk

@@ -1,0 +1,146 @@
+// The application context, the scripted prompter, the error type and the
+// file operations under them.
+
+#include "UI/core/AppContext.h"
+
+#include "DeskTestContext.h"
+#include "UI/core/DeskFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <cerrno>
+
+namespace qdesk {
+namespace {
+
+using test::DeskTestContext;
+using test::readBytes;
+using test::writeBytes;
+
+TEST(AppContext, ProgramFilesLieInTheProgramFolder) {
+    AppServices services;
+    services.prompter = std::make_unique<ScriptedPrompter>();
+    AppContext ctx("/opt/quelbrin/", std::move(services));
+    EXPECT_EQ(ctx.programFolder(), "/opt/quelbrin");
+    EXPECT_EQ(ctx.programFile("QuelbrinUI.ini"), "/opt/quelbrin/QuelbrinUI.ini");
+    EXPECT_EQ(ctx.localPath("c:\\log\\a.txt"), "/log/a.txt");
+    EXPECT_GT(ctx.clock().tickMs(), 0u);
+    ctx.events().processEvents();
+}
+
+TEST(AppContext, APrompterIsRequired) {
+    EXPECT_THROW(AppContext("/tmp", AppServices{}), std::invalid_argument);
+}
+
+TEST(AppContext, ElapsedCountsFromTheStartTickAndExitIsRecorded) {
+    DeskTestContext t;
+    setStartValues(t.ctx->settings(), t.clock->tick);
+    t.clock->tick += 1234;
+    EXPECT_EQ(t.ctx->elapsedMs(), 1234u);
+    t.ctx->settings().iStartTick = t.clock->tick + 10;
+    EXPECT_EQ(t.ctx->elapsedMs(), 0u);
+    t.ctx->exitProcess(1);
+    EXPECT_EQ(t.exit->codes, std::vector<int>{1});
+}
+
+TEST(AppContext, StartValues) {
+    SysSetting s;
+    setStartValues(s, 77);
+    EXPECT_EQ(s.iCommVer, 10);
+    EXPECT_EQ(s.iPorts, 1);
+    EXPECT_EQ(s.iPort, 1);
+    EXPECT_EQ(s.iStartTick, 77u);
+    EXPECT_EQ(s.iPortEnable[1], -1);
+    EXPECT_EQ(s.iVarDisp, 1);
+    EXPECT_EQ(s.iSocSize, 1024);
+    EXPECT_TRUE(s.bShowLog);
+    EXPECT_FALSE(s.bStandard);
+    EXPECT_EQ(s.strCipherKey, "quandrel");
+}
+
+TEST(ScriptedPrompter, RecordsEveryDialogAndAnswersFromItsQueues) {
+    ScriptedPrompter p;
+    p.queueAnswer(PromptAnswer::No);
+    p.queueInput(std::string("memo of the test"));
+    p.queueFile("/tmp/a.lst");
+    Prompter& dialogs = p;  // callers go through the interface and its defaults
+    EXPECT_EQ(dialogs.message("Are you sure", "QuelbrinUI", PromptButtons::YesNo), PromptAnswer::No);
+    EXPECT_EQ(dialogs.input("please input memo of the test"), "memo of the test");
+    EXPECT_EQ(dialogs.openFile("Map File (*.lst)|*.lst", "/opt"), "/tmp/a.lst");
+    EXPECT_EQ(p.unanswered(), 0);
+    // Empty queues: first button, cancel, cancel.
+    EXPECT_EQ(dialogs.message("Map file not exist!"), PromptAnswer::Ok);
+    EXPECT_EQ(dialogs.message("replace?", "", PromptButtons::YesNoCancel), PromptAnswer::Yes);
+    EXPECT_EQ(dialogs.input("again"), std::nullopt);
+    EXPECT_EQ(dialogs.openFile("*.txt"), "");
+    EXPECT_EQ(p.unanswered(), 4);
+    ASSERT_EQ(p.records().size(), 7u);
+    EXPECT_EQ(p.records()[1].kind, PromptKind::Input);
+    EXPECT_EQ(p.records()[2].text, "Map File (*.lst)|*.lst");
+    EXPECT_EQ(p.records()[2].extra, "/opt");
+    EXPECT_EQ(p.messages(), (std::vector<std::string>{"Are you sure", "Map file not exist!", "replace?"}));
+}
+
+TEST(DeskError, FileErrorsTable) {
+    struct Case {
+        int err;
+        bool pathMissing;
+        int number;
+        const char* description;
+    };
+    const Case cases[] = {
+        {ENOENT, false, 53, "File not found"},
+        {ENOENT, true, 76, "Path not found"},
+        {ENOTDIR, false, 76, "Path not found"},
+        {EACCES, false, 70, "Permission denied"},
+        {EROFS, false, 70, "Permission denied"},
+        {ENOSPC, false, 61, "Disk full"},
+        {ENAMETOOLONG, false, 52, "Bad file name or number"},
+        {EIO, false, 57, "Device I/O error"},
+        {EISDIR, false, 75, "Path/File access error (Is a directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const DeskError e = fileError(c.err, c.pathMissing);
+        EXPECT_EQ(e.number(), c.number);
+        EXPECT_EQ(e.description(), c.description);
+    }
+    EXPECT_EQ(toDeskError(std::bad_alloc()).number(), 7);
+    const DeskError other = toDeskError(std::runtime_error("boom"));
+    EXPECT_EQ(other.number(), 5);
+    EXPECT_EQ(other.description(), "boom");
+    EXPECT_EQ(toDeskError(DeskError(ErrorNumber::Overflow)).description(), "Overflow");
+}
+
+TEST(DeskFiles, AtomicWriteReplacesWholeAndKeepsThePermissionBits) {
+    DeskTestContext t;
+    const std::string path = t.file("group.txt");
+    writeBytes(path, "old contents that are longer than the new ones\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    EXPECT_FALSE(writeFileAtomically(path, "new\r\n"));
+    EXPECT_EQ(readBytes(path), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_FALSE(writeFileAtomically(t.file("fresh.txt"), ""));
+    EXPECT_EQ(readBytes(t.file("fresh.txt")), "");
+    const auto err = writeFileAtomically(t.file("none/x.txt"), "x");
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->number(), 76);
+}
+
+TEST(DeskFiles, AppendCreatesAndGrows) {
+    DeskTestContext t;
+    const std::string path = t.file("a.log");
+    EXPECT_FALSE(appendFile(path, "one\r\n"));
+    EXPECT_FALSE(appendFile(path, "two\r\n"));
+    EXPECT_EQ(readBytes(path), "one\r\ntwo\r\n");
+    EXPECT_FALSE(removeFile(path));
+    EXPECT_FALSE(removeFile(path));  // already gone: not an error
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_FALSE(copyFileAtomically(t.file("missing"), path) == std::nullopt);
+}
+
+}  // namespace
+}  // namespace qdesk

@@ -1,0 +1,98 @@
+#pragma once
+// A desk context for tests: a fresh temporary program folder, a clock the
+// test steps, a counting event pump, a recording process exit and a
+// scripted prompter. The folder is removed at the end.
+
+#include "UI/core/AppContext.h"
+#include "UI/core/ScriptedPrompter.h"
+
+#include <stdlib.h>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qdesk::test {
+
+class FakeClock final : public Clock {
+public:
+    std::uint64_t tickMs() override { return tick; }
+    LocalTime localTime() override { return time; }
+    // Sleeping moves the tick on; nothing waits for real time.
+    void sleepMs(int ms) override { tick += static_cast<std::uint64_t>(ms > 0 ? ms : 0); }
+
+    std::uint64_t tick = 5'000'000;
+    LocalTime time{2026, 3, 9, 14, 5, 7, 1};
+};
+
+class CountingPump final : public EventPump {
+public:
+    void processEvents() override { ++calls; }
+    int calls = 0;
+};
+
+class RecordingExit final : public ProcessExit {
+public:
+    void exitProcess(int code) override { codes.push_back(code); }
+    std::vector<int> codes;
+};
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "uicore-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        m_path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+struct DeskTestContext {
+    DeskTestContext() {
+        AppServices services;
+        auto c = std::make_unique<FakeClock>();
+        auto p = std::make_unique<CountingPump>();
+        auto s = std::make_unique<ScriptedPrompter>();
+        auto e = std::make_unique<RecordingExit>();
+        clock = c.get();
+        pump = p.get();
+        prompter = s.get();
+        exit = e.get();
+        services.clock = std::move(c);
+        services.events = std::move(p);
+        services.prompter = std::move(s);
+        services.exit = std::move(e);
+        ctx = std::make_unique<AppContext>(folder.path(), std::move(services));
+    }
+
+    std::string file(const std::string& name) const { return ctx->programFile(name); }
+
+    TempFolder folder;
+    FakeClock* clock = nullptr;
+    CountingPump* pump = nullptr;
+    ScriptedPrompter* prompter = nullptr;
+    RecordingExit* exit = nullptr;
+    std::unique_ptr<AppContext> ctx;
+};
+
+// Writes bytes to a file as they are (no line-end conversion).
+void writeBytes(const std::string& path, const std::string& bytes);
+// The file's bytes, or "<missing>".
+std::string readBytes(const std::string& path);
+
+}  // namespace qdesk::test
