@@ -37,8 +37,11 @@ void collectRecorded(RecordStore& store, int mode, SampleSnapshot& s) {
     }
     const int size = store.sampleCount();
     if (mode == static_cast<int>(StoreMode::Playback)) {
+        // The paint ends one window past the cursor: the walk starts
+        // 360 - window samples back from the sample after the cursor, so each
+        // tick (or step) moves exactly one window.
         const long long window = store.window.load();
-        const int start = store.findSampleBack(cursor, samplesBack(kRecordedPerPaint - window));
+        const int start = store.findSampleBack(cursor + 1, samplesBack(kRecordedPerPaint - window));
         collectRange(store, start, static_cast<int>(std::min<long long>(size, 0LL + start + kRecordedPerPaint)), s,
                      cursor);
     } else {

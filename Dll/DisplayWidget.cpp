@@ -19,7 +19,7 @@ constexpr int kPaintIntervalMs = 20;
 DisplayWidget::DisplayWidget(LinkModule& module)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_module(module) {
+      m_module(&module) {
     setObjectName("Digital Quelbrin");
     setWindowTitle("Quelbrin");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -35,9 +35,13 @@ bool DisplayWidget::startPainting() {
     if (m_timerId != 0) {
         return true;
     }
+    LinkModule* module = m_module.load();
+    if (module == nullptr) {
+        return false;
+    }
     m_timerId = startTimer(kPaintIntervalMs, Qt::PreciseTimer);
     if (m_timerId == 0) {
-        m_module.showBox("SetTimer Error");
+        module->showBox("SetTimer Error");
         return false;
     }
     return true;
@@ -51,7 +55,11 @@ void DisplayWidget::stopPainting() {
 }
 
 void DisplayWidget::paintTick() {
-    DisplayTick tick = m_source.next(m_module);
+    LinkModule* module = m_module.load();
+    if (module == nullptr) {
+        return;
+    }
+    DisplayTick tick = m_source.next(*module);
     setPanels(tick.fourPanels);
     if (!tick.snapshot) {
         return;
@@ -71,8 +79,12 @@ void DisplayWidget::setPanels(bool fourPanels) {
 }
 
 void DisplayWidget::reportRect() {
+    LinkModule* module = m_module.load();
+    if (module == nullptr) {
+        return;
+    }
     const QRect f = frameGeometry();
-    m_module.setDisplayRect({f.left(), f.top(), f.right(), f.bottom()});
+    module->setDisplayRect({f.left(), f.top(), f.right(), f.bottom()});
 }
 
 void DisplayWidget::paintEvent(QPaintEvent*) {

@@ -9,10 +9,13 @@
 // keeping its left and top, and reports its screen rectangle to the module at
 // every move and size change so the place can be saved.
 //
-// Deletes itself when closed; the owner tracks it with a QPointer.
+// Deletes itself when closed; the owner tracks it with a QPointer. The
+// module must outlive it or detach it first.
 
 #include <QImage>
 #include <QWidget>
+
+#include <atomic>
 
 #include "Dll/DisplaySource.h"
 
@@ -34,6 +37,11 @@ public:
 
     // One paint tick, as the timer runs it.
     void paintTick();
+    // Hands the window's screen rectangle (frame included) to the module.
+    void reportRect();
+    // Forgets the module, which is going away: from then on the window
+    // paints nothing and reports nothing. Any thread may call it.
+    void detach() { m_module.store(nullptr); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,9 +51,8 @@ protected:
 
 private:
     void setPanels(bool fourPanels);
-    void reportRect();
 
-    LinkModule& m_module;
+    std::atomic<LinkModule*> m_module;  // null once detached
     DisplaySource m_source;
     QImage m_picture;  // the last paint; empty until the first one
     int m_timerId = 0;

@@ -36,7 +36,12 @@ QPoint defaultPlace() {
 
 DisplayWindow::~DisplayWindow() {
     DisplayWidget* w = m_widget.data();
-    if (w == nullptr || QCoreApplication::instance() == nullptr) {
+    if (w == nullptr) {
+        return;
+    }
+    // From here on the window must not reach back into the module.
+    w->detach();
+    if (QCoreApplication::instance() == nullptr) {
         // With the application gone its windows are gone too; nothing left to free safely.
         return;
     }
@@ -71,7 +76,8 @@ bool DisplayWindow::create() {
     auto* w = new DisplayWidget(m_module);
     w->move(place);
     w->show();
-    w->raise();
+    // The frame is known only once the window is shown.
+    w->reportRect();
     m_widget = w;
     return true;
 }
