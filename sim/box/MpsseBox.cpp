@@ -152,6 +152,7 @@ void MpsseBox::requestWord(const Word& w) {
             violation("read second word without a first (tag %02X)", tag);
             return;
         }
+        ++m_reads;
         const int port = (tag >> 5) & 3;
         const std::uint32_t v = m_model.read(port + 1, m_space, m_address | w[0]);
         const auto hi = static_cast<std::uint8_t>(v >> 16);

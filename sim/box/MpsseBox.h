@@ -51,6 +51,7 @@ public:
     bool chipSelectLow() const { return (m_lowValue & kChipSelectBit) == 0; }
     std::size_t transfers() const { return m_transfers; }
     std::size_t polls() const { return m_polls; }
+    std::size_t reads() const { return m_reads; }
 
 private:
     using Word = std::array<std::uint8_t, 3>;
@@ -81,6 +82,7 @@ private:
     std::uint32_t m_value = 0;
     std::size_t m_transfers = 0;
     std::size_t m_polls = 0;
+    std::size_t m_reads = 0;
     std::uint32_t m_sampleCount = 0;
 };
 

@@ -109,6 +109,7 @@ public:
             return UsbIo::Failed;
         }
         Segment seg;
+        const std::size_t readsBefore = m_s->box.reads();
         const std::size_t clocked = m_s->box.write(data, seg.bytes);
         written = data.size();
         if (seg.bytes.empty()) {
@@ -124,6 +125,9 @@ public:
         }
         if (static_cast<int>(n) == k.lateExchange) {
             delay += std::chrono::duration_cast<Clock::duration>(k.lateBy);
+        }
+        if (m_s->box.reads() != readsBefore) {
+            delay += std::chrono::duration_cast<Clock::duration>(k.readLateBy);
         }
         const bool stalled = k.stallFrom > 0 && static_cast<int>(n) >= k.stallFrom;
         seg.readyAt = stalled ? Clock::time_point::max() : Clock::now() + delay;

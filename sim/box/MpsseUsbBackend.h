@@ -38,6 +38,7 @@ struct MpsseUsbKnobs {
     std::chrono::microseconds latency{0};  // every exchange's answer comes this much later
     int lateExchange = 0;                  // exchange n (1-based) answers lateBy later still
     std::chrono::microseconds lateBy{0};
+    std::chrono::microseconds readLateBy{0};  // exchanges that carry a read answer this much later
     bool clockTime = true;     // answers also take the time of the bits clocked
     std::size_t chunkBytes = 0;  // at most this many bytes per read step; 0 no limit
     int stallFrom = 0;           // from exchange n on nothing arrives; 0 never

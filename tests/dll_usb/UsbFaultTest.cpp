@@ -1,0 +1,98 @@
+// A box or device that misbehaves ends in a failed read, a box or a closed
+// link, never in a crash or a hang.
+
+#include <chrono>
+
+#include "tests/dll_usb/UsbLinkFixture.h"
+
+namespace usbtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(UsbLink, BoxAnswersThatAreNoReadFailTheRead) {
+    struct Case {
+        const char* name;
+        qsim::MpsseBoxKnobs box;
+    };
+    qsim::MpsseBoxKnobs silent, garbage, half, tooLate;
+    silent.silent = true;
+    garbage.garbageTags = true;
+    half.halfRead = true;
+    tooLate.replyDelaySlots = 40;  // past the 16 polls of the read's exchange
+    connectAndStart();
+    model.write(1, 0x40, 0x20, 0x123456);
+    for (const Case& c : {Case{"silent", silent}, Case{"garbage tags", garbage}, Case{"half a read", half},
+                          Case{"answer after the exchange", tooLate}}) {
+        SCOPED_TRACE(c.name);
+        backend->setBoxKnobs(c.box);
+        EXPECT_EQ(read(1, "20", 0x40), "");
+        EXPECT_TRUE(module().connected().load());
+        ASSERT_TRUE(moreExchanges(3));  // drains what the late box still sends
+        backend->setBoxKnobs({});
+        EXPECT_EQ(read(1, "20", 0x40), "123456");
+    }
+    EXPECT_TRUE(recorder.boxes().empty());
+    EXPECT_TRUE(model.violations().empty());
+}
+
+TEST_F(UsbLink, DeviceThatVanishesShowsTheStatusBoxAndDisconnects) {
+    auto knobs = backend->knobs();
+    knobs.statusFailFrom = 4;
+    backend->setKnobs(knobs);
+    connectAndStart();
+    ASSERT_TRUE(recorder.waitForBox("USB connectino fail,FT_GetStatus error"));
+    EXPECT_EQ(recorder.boxes().back().caption, "Digital Quelbrin");
+    // The worker ends on its own; later reads fail at once.
+    EXPECT_FALSE(module().connected().load());
+    EXPECT_EQ(read(1, "10", 0x40), "");
+    EXPECT_EQ(WriteMemory(1, "10", "1", 0x40), 0);
+}
+
+TEST_F(UsbLink, StalledReadEndsTheWorkerAndRequestsFail) {
+    auto knobs = backend->knobs();
+    knobs.stallFrom = 1;
+    knobs.readWait = 100us;  // 999 short waits pass quickly
+    backend->setKnobs(knobs);
+    connectAndStart();
+    EXPECT_EQ(read(1, "10", 0x40), "");
+    EXPECT_EQ(WriteMemory(1, "10", "1", 0x40), 0);  // never reached the box
+    EXPECT_TRUE(module().connected().load());
+    EXPECT_FALSE(module().runFlag().load());
+}
+
+TEST_F(UsbLink, FailedReadEndsTheWorkerWithoutAnswer) {
+    auto knobs = backend->knobs();
+    knobs.readFailAt = 1;
+    backend->setKnobs(knobs);
+    connectAndStart();
+    EXPECT_EQ(read(1, "10", 0x40), "");
+    EXPECT_TRUE(recorder.sawTrace("\nReadFile Fail!"));
+}
+
+TEST_F(UsbLink, DisconnectDuringALongExchangeEndsPromptly) {
+    auto knobs = backend->knobs();
+    knobs.latency = 60s;  // the first exchange would take a minute
+    backend->setKnobs(knobs);
+    connectAndStart();
+    ASSERT_TRUE(backend->waitForExchanges(1, kDeadline));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_FALSE(backend->isOpen());
+}
+
+TEST_F(UsbLink, ConnectAfterAFailedOneWorks) {
+    auto knobs = backend->knobs();
+    knobs.failStep = qsim::UsbStep::Reset;
+    backend->setKnobs(knobs);
+    EXPECT_EQ(QBAction(1, kUsb), 0);
+    knobs.failStep = qsim::UsbStep::None;
+    backend->setKnobs(knobs);
+    connectAndStart();
+    model.write(4, 0x00, 0x1, 0xABCDEF);
+    EXPECT_EQ(read(4, "1", 0x00), "ABCDEF");
+}
+
+}  // namespace
+}  // namespace usbtest

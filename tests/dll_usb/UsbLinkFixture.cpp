@@ -1,0 +1,98 @@
+#include "tests/dll_usb/UsbLinkFixture.h"
+
+#include <cstring>
+
+#include "Dll/TransportFactory.h"
+#include "Dll/UsbLinkTransport.h"
+
+namespace usbtest {
+
+void Recorder::addBox(const qplat::MessageBoxRequest& r) {
+    std::lock_guard g(m_mutex);
+    m_boxes.push_back(r);
+    m_changed.notify_all();
+}
+
+void Recorder::addTrace(const std::string& text) {
+    std::lock_guard g(m_mutex);
+    m_traces.push_back(text);
+}
+
+std::vector<qplat::MessageBoxRequest> Recorder::boxes() const {
+    std::lock_guard g(m_mutex);
+    return m_boxes;
+}
+
+bool Recorder::waitForBox(const std::string& text) {
+    std::unique_lock g(m_mutex);
+    return m_changed.wait_for(g, kDeadline, [&] {
+        for (const auto& b : m_boxes) {
+            if (b.text == text) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+bool Recorder::sawTrace(const std::string& text) const {
+    std::lock_guard g(m_mutex);
+    for (const auto& t : m_traces) {
+        if (t == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void UsbLink::SetUp() {
+    QBAction(2, 0);
+    auto& m = module();
+    m.timing() = qlink::LinkTiming{};
+    m.timing().connectSettleMs = 0;
+    m.timing().disconnectSettleMs = 0;
+    m.timing().usbStepSettleMs = 0;
+    m.timing().requestWaitMs = 5000;  // answers come in milliseconds; the wait only bounds a fault
+    m.setUsbSerial("");
+    QBAction(32, 10);
+    auto b = backend;
+    m.setTransportFactory([b](qlink::LinkModule& mod, int code) -> std::unique_ptr<qlink::LinkTransport> {
+        if (code == kUsb) {
+            return std::make_unique<qlink::UsbLinkTransport>(mod, b);
+        }
+        return qlink::makeDefaultTransport(mod, code);
+    });
+    m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { recorder.addBox(r); });
+    m_oldTrace = qplat::setTraceHandler([this](qplat::TraceLevel, const std::string& t) { recorder.addTrace(t); });
+}
+
+void UsbLink::TearDown() {
+    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_FALSE(backend->isOpen());
+    module().setTransportFactory(qlink::makeDefaultTransport);
+    module().setUsbSerial("");
+    qplat::setMessageHandler(m_oldHandler);
+    qplat::setTraceHandler(m_oldTrace);
+}
+
+void UsbLink::connectAndStart() {
+    ASSERT_EQ(QBAction(1, kUsb), 1);
+    ASSERT_EQ(QBAction(4, 0), 1);
+}
+
+std::string UsbLink::read(int port, const char* address, int space) {
+    char buf[32];
+    std::memset(buf, ' ', sizeof buf);
+    buf[sizeof buf - 1] = '\0';
+    if (ReadMemory(port, address, buf, space) != 1) {
+        EXPECT_EQ(buf[0], ' ');  // a failed read leaves the caller's text alone
+        return "";
+    }
+    return std::string(buf);
+}
+
+bool UsbLink::moreExchanges(std::size_t n) {
+    return backend->waitForExchanges(backend->exchanges() + n, kDeadline);
+}
+
+}  // namespace usbtest

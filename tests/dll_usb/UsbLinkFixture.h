@@ -1,0 +1,68 @@
+#pragma once
+// The link's exported functions over the emulated USB box.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Dll/LinkModule.h"
+#include "platform/MessageSink.h"
+#include "platform/TraceSink.h"
+#include "sim/box/MpsseUsbBackend.h"
+
+extern "C" {
+int QBAction(int code, int value);
+int ReadMemory(int port, const char* address, char* value, int space);
+int WriteMemory(int port, const char* address, const char* value, int space);
+int SetUSBSerialNumber(const char* serial);
+}
+
+namespace usbtest {
+
+constexpr int kUsb = 10;
+constexpr std::chrono::milliseconds kDeadline{10000};
+
+// Message boxes and traces, recorded from any thread.
+class Recorder {
+public:
+    void addBox(const qplat::MessageBoxRequest& r);
+    void addTrace(const std::string& text);
+    std::vector<qplat::MessageBoxRequest> boxes() const;
+    bool waitForBox(const std::string& text);
+    bool sawTrace(const std::string& text) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<qplat::MessageBoxRequest> m_boxes;
+    std::vector<std::string> m_traces;
+};
+
+class UsbLink : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    qlink::LinkModule& module() { return qlink::LinkModule::instance(); }
+    // Connect (code 1 with 10) and start the worker (code 4).
+    void connectAndStart();
+    // ReadMemory into a buffer of blanks; the text, or "" when it returned 0.
+    std::string read(int port, const char* address, int space);
+    // Waits until the worker did n more exchanges.
+    bool moreExchanges(std::size_t n);
+
+    qsim::BoxModel model;
+    std::shared_ptr<qsim::MpsseUsbBackend> backend = std::make_shared<qsim::MpsseUsbBackend>(model);
+    Recorder recorder;
+
+private:
+    qplat::MessageHandler m_oldHandler;
+    qplat::TraceHandler m_oldTrace;
+};
+
+}  // namespace usbtest
