@@ -1,12 +1,14 @@
 #include "FerroxAPI/FerroxSystem.h"
 
 #include "FerroxAPI/FerroxFrame.h"
+#include "FerroxAPI/FerroxLinkStatus.h"
 #include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace ferrox {
 namespace {
@@ -210,6 +212,11 @@ std::uint16_t FerroxSystem::sendSysConfig() {
     FrameBuffer frame{};
     buildSysConfigFrame(m_sysConfig, frame);
     return m_transport.sendAndWait(frame, kShortCommandBytes, 1, code::kSysConfigAck, kPathAdapter);
+}
+
+void FerroxSystem::sendLinkReport(int port, std::uint16_t status) {
+    const auto report = buildLinkReport(port, status);
+    deliver(report, static_cast<std::int64_t>(std::time(nullptr)), 0);
 }
 
 void FerroxSystem::pollTimerProc() {

@@ -58,6 +58,8 @@ public:
 
     std::uint16_t sendSysConfig();
     void pollTimerProc();
+    // Hands the host a link report (18 bytes, calendar second, 0 us) on the calling thread.
+    void sendLinkReport(int port, std::uint16_t status);
 
     // Replaces how terminate ends the process (std::exit by default).
     void setExitHook(ExitHook hook);

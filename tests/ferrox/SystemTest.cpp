@@ -202,14 +202,26 @@ TEST_F(SystemTest, TerminateStopsEverythingThenEndsTheProcess) {
 TEST_F(SystemTest, FramesReachTheCallbackOnlyAfterInit) {
     m_system = std::make_unique<ferrox::FerroxSystem>(m_backend, m_timings);
     connectTester();
-    m_emulator.setPhyRegister(1, 0, 0x2100);
+    // A PHY notice makes a link report; the acknowledgement after it shows the
+    // receive thread has finished with the report.
+    m_system->slots().arm(0, 0x4099);
     m_wire.inject(m_emulator.phyNotice(1));
-    ASSERT_TRUE(qplat::waitPumpingUntil(Clock::now() + std::chrono::seconds(5),
-                                        [&] { return m_system->ports()[0].phyReg0.load() == 0x2100; }));
+    m_wire.inject(fxsim::TesterEmulator::testerFrame(0x4099));
+    ASSERT_TRUE(qplat::waitEventPumping(m_system->slots().event(0), Clock::now() + std::chrono::seconds(5)));
+    m_system->slots().disarm(0);
     m_system->init(&CallbackLog::callback);
     m_wire.inject(fxsim::TesterEmulator::counterReport(2, 5, 6, 7, 8));
     ASSERT_TRUE(CallbackLog::instance().waitFor([](const auto& f) { return !f.empty(); }));
     EXPECT_EQ(codeOf(CallbackLog::instance().frames().front()), 0x2110) << "the link report came before init";
+}
+
+TEST_F(SystemTest, LinkReportOnTheCallersThread) {
+    m_system->sendLinkReport(2, 5);
+    const auto frames = CallbackLog::instance().frames();
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0].size(), 18u);
+    EXPECT_EQ(codeOf(frames[0]), 0x0410);
+    EXPECT_EQ(frames[0][17], 5);
 }
 
 TEST_F(SystemTest, OversizedFrameIsDroppedByTheReceiveThread) {
