@@ -24,9 +24,12 @@
 #include <vector>
 
 #include "Dll/DisplayWidget.h"
+#include "Dll/TransportFactory.h"
 #include "DisplayTestSupport.h"
+#include "platform/ComNameMapper.h"
 #include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
+#include "sim/box/SerialBoxStream.h"
 
 extern "C" {
 int QBAction(int code, int value);
@@ -101,6 +104,15 @@ std::vector<SampleDot> constellation(int port, int count) {
     return dots;
 }
 
+// Points a COM port at a device for the life of a test.
+struct ComDevice {
+    ComDevice(int n, const std::string& path) : port(n) { qplat::comNameMapper().setDevice(n, path); }
+    ~ComDevice() { qplat::comNameMapper().setDevice(port, ""); }
+    ComDevice(const ComDevice&) = delete;
+    ComDevice& operator=(const ComDevice&) = delete;
+    int port;
+};
+
 class DisplayWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { application(); }
@@ -108,6 +120,7 @@ protected:
     void SetUp() override {
         m_oldBoxes = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { boxes.push_back(r); });
         QBAction(2, 0);
+        module().timing() = qlink::LinkTiming{};
         displaytest::useStreamTransport(module());
         // A window left from an earlier case starts each case afresh.
         if (auto* w = displayWidget()) {
@@ -136,10 +149,19 @@ private:
 };
 
 TEST_F(DisplayWindowTest, OpensAtTheSavedPlaceAndPaintsStreamedSamplesAndLamps) {
+    // The box streams over the serial link: the real transport reads a
+    // pseudo-terminal that the box emulator writes.
+    qsim::SerialBoxStream box;
+    ASSERT_TRUE(box.open());
+    const ComDevice com1(1, box.devicePath());
+    module().setTransportFactory(qlink::makeDefaultTransport);
+    module().timing().serialReadTimeoutMs = 50;
+
     placeAt(100, 200, 262, 300);
     SetUSBSerialNumber("FT5Q01B2");
     ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
     ASSERT_EQ(QBAction(8, 0), 1);
+    ASSERT_EQ(QBAction(4, 0), 1);
     qlink::DisplayWidget* w = displayWidget();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -151,9 +173,14 @@ TEST_F(DisplayWindowTest, OpensAtTheSavedPlaceAndPaintsStreamedSamplesAndLamps) 
     EXPECT_EQ(QBAction(25, 0), 200);
     EXPECT_EQ(QBAction(26, 0), w->frameGeometry().width());
 
-    const std::vector<SampleDot> dots = constellation(0, 120);
-    feedSamples(module(), dots);
-    displaytest::applyLampBits(module(), 0b0101);
+    // Lamps 0 and 2, then one reader batch (100 pairs) of a QPSK constellation.
+    const std::vector<SampleDot> dots = constellation(0, 100);
+    std::vector<std::uint8_t> bytes = {0x85, 0x85};
+    for (const auto& d : dots) {
+        bytes.push_back(static_cast<std::uint8_t>((d.x - 0x80) & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((0x80 - d.y) & 0xFF));
+    }
+    ASSERT_TRUE(box.write(bytes));
     ASSERT_TRUE(waitFor([&] {
         const QImage img = w->grab().toImage();
         for (const auto& d : dots) {
@@ -170,6 +197,8 @@ TEST_F(DisplayWindowTest, OpensAtTheSavedPlaceAndPaintsStreamedSamplesAndLamps) 
     EXPECT_EQ(img.pixel(qlink::lampRect(2, false).center()), qlink::lampColour(2));
     saveForPeople(img, "display_live_one_port.png");
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(QBAction(2, 0), 1);  // the reader ends before the box goes away
+    EXPECT_FALSE(w->painting());
 }
 
 TEST_F(DisplayWindowTest, SamplesFromFourPortsGrowTheWindowToFourPanels) {
