@@ -145,6 +145,11 @@ TEST_F(TcpLink, RemoteFileFailures) {
         server.setKnobs({});
         EXPECT_EQ(read(1, "0", 0x40), "000000");  // the link is usable afterwards
     }
+    // A local file that cannot be made: the blocks are still taken, so the box finishes.
+    model.setFile("long", std::vector<std::uint8_t>(300, 0x33));
+    EXPECT_EQ(ReadRemoteFile("/nonexistent-dir/x.bin", "long"), 0);
+    EXPECT_EQ(read(1, "0", 0x40), "000000");
+
     const int before = server.stats().requests;
     const std::string longName(127, 'n');
     EXPECT_EQ(ReadRemoteFile(local.c_str(), longName.c_str()), 0);
