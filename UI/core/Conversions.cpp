@@ -1,5 +1,7 @@
 #include "UI/core/Conversions.h"
 
+#include "UI/core/AsciiText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -14,20 +16,6 @@ constexpr long long kMaxIntegerDigits = 18;
 // Exponents are kept within this bound while scanning; beyond it the value is
 // far outside every range anyway.
 constexpr long long kExponentClamp = 1000000;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && isBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -138,7 +126,7 @@ bool scanDecimal(std::string_view s, DecimalParts& out) {
 
 // The text rounded to a whole number, halves to even, from its exact digits.
 Converted<std::int64_t> roundedInteger(std::string_view text) {
-    const std::string_view s = trimBlanks(text);
+    const std::string_view s = trimBlanksAndTabs(text);
     if (hasHexPrefix(s)) {
         const auto hex = hexDigitsValue(s.substr(2));
         return {hex.value, hex.error};
@@ -217,7 +205,7 @@ Converted<std::int16_t> tryToInt(std::string_view text) {
 }
 
 Converted<double> tryToFloat(std::string_view text) {
-    std::string_view s = trimBlanks(text);
+    std::string_view s = trimBlanksAndTabs(text);
     if (hasHexPrefix(s)) {
         const auto hex = hexDigitsValue(s.substr(2));
         return {static_cast<double>(hex.value), hex.error};
@@ -273,7 +261,7 @@ std::int16_t ToInt(double value) {
 }
 
 Converted<std::int32_t> tryHexToLong(std::string_view digits) {
-    return hexDigitsValue(trimBlanks(digits));
+    return hexDigitsValue(trimBlanksAndTabs(digits));
 }
 
 }  // namespace qdesk

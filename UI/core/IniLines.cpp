@@ -1,37 +1,17 @@
 #include "UI/core/IniLines.h"
 
+#include "UI/core/AsciiText.h"
+
 namespace qdesk {
-namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return s;
-}
-
-}  // namespace
 
 std::string trimIniBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && isBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return std::string(s);
+    return std::string(trimBlanksAndTabs(s));
 }
 
 IniLine parseIniLine(std::string_view line) {
     const auto eq = line.find('=');
     IniLine l;
-    l.key = upper(trimIniBlanks(line.substr(0, eq)));
+    l.key = toUpperAscii(trimIniBlanks(line.substr(0, eq)));
     if (eq != std::string_view::npos) {
         const auto rest = line.substr(eq + 1);
         l.value = trimIniBlanks(rest.substr(0, rest.find('=')));

@@ -1,5 +1,6 @@
 #include "UI/core/NumberHelpers.h"
 
+#include "UI/core/AsciiText.h"
 #include "UI/core/Conversions.h"
 
 #include <cstdint>
@@ -11,16 +12,6 @@ namespace {
 constexpr std::int32_t kWordSignBit = 0x800000;
 constexpr std::int32_t kWordLowBits = 0x7FFFFF;
 constexpr std::int32_t kWordSignWeight = 8388608;
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 std::int32_t hexValue(std::string_view hex) {
     const auto r = tryHexToLong(hex);
@@ -86,13 +77,7 @@ std::string HexToDecStr(std::string_view hex) {
 
 std::string FormatWord(std::string_view word, int format) {
     if (format == 2) {
-        std::string out(trimBlanks(word));
-        for (char& c : out) {
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-        }
-        return out;
+        return toUpperAscii(std::string(trimBlanksAndTabs(word)));
     }
     const std::int32_t v = hexValue(word);
     if (format == 1) {

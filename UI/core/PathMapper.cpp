@@ -1,11 +1,9 @@
 #include "UI/core/PathMapper.h"
 
+#include "UI/core/AsciiText.h"
+
 namespace qdesk {
 namespace {
-
-char upperLetter(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -22,9 +20,9 @@ bool PathMapper::setDriveRoot(char letter, std::string root) {
         return false;
     }
     if (root.empty()) {
-        m_driveRoots.erase(upperLetter(letter));
+        m_driveRoots.erase(toUpperAscii(letter));
     } else {
-        m_driveRoots[upperLetter(letter)] = std::move(root);
+        m_driveRoots[toUpperAscii(letter)] = std::move(root);
     }
     return true;
 }
@@ -35,7 +33,7 @@ void PathMapper::reset() {
 }
 
 std::string PathMapper::driveRoot(char letter) const {
-    auto it = m_driveRoots.find(upperLetter(letter));
+    auto it = m_driveRoots.find(toUpperAscii(letter));
     return it != m_driveRoots.end() ? it->second : m_defaultRoot;
 }
 

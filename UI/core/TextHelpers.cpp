@@ -1,19 +1,16 @@
 #include "UI/core/TextHelpers.h"
 
+#include "UI/core/AsciiText.h"
 #include "UI/core/DeskFiles.h"
 
 namespace qdesk {
 namespace {
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Position of the one-character delimiter at or after from, ignoring case.
 std::size_t findNoCase(std::string_view text, char d, std::size_t from) {
-    const char ld = lowerAscii(d);
+    const char ld = toLowerAscii(d);
     for (std::size_t i = from; i < text.size(); ++i) {
-        if (lowerAscii(text[i]) == ld) {
+        if (toLowerAscii(text[i]) == ld) {
             return i;
         }
     }
@@ -111,8 +108,8 @@ std::string PadRight(std::string_view text, int width) {
 bool NoCaseLess::operator()(std::string_view a, std::string_view b) const {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(lowerAscii(a[i]));
-        const auto cb = static_cast<unsigned char>(lowerAscii(b[i]));
+        const auto ca = static_cast<unsigned char>(toLowerAscii(a[i]));
+        const auto cb = static_cast<unsigned char>(toLowerAscii(b[i]));
         if (ca != cb) {
             return ca < cb;
         }
