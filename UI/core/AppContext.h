@@ -8,7 +8,8 @@
 // and the program's one pseudo-random generator. Services not given are the
 // real ones (system clock, process exit) or do nothing (event pump); a
 // prompter must be given. One context per program; used on the
-// user-interface thread only.
+// user-interface thread only. The COM-name mapper takes a port's device from
+// the settings file, then from QUELBRIN_COM<n>, then the default.
 
 #include "UI/core/Clock.h"
 #include "UI/core/EventPump.h"
@@ -66,7 +67,7 @@ private:
     AppServices m_services;
     SysSetting m_settings;
     PathMapper m_paths;
-    qplat::ComNameMapper m_comNames;
+    qplat::ComNameMapper m_comNames{true};  // also reads QUELBRIN_COM<n>
     ProgramRandom m_random;
 };
 

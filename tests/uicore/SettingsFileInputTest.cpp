@@ -167,6 +167,18 @@ TEST(SettingsFileInput, ValuesNoUseCouldWorkWithKeepTheirDefault) {
     EXPECT_TRUE(d.ctx->comNames().devices().empty());
 }
 
+TEST(SettingsFileInput, SerialPortDevicesComeFromTheFileThenTheEnvironment) {
+    ::setenv("QUELBRIN_COM2", "/dev/ttyACM2", 1);
+    ::setenv("QUELBRIN_COM4", "/dev/ttyACM4", 1);
+    Desk d;
+    d.load("com4 = /dev/ttyUSB3\r\n");
+    EXPECT_EQ(d.ctx->comNames().devicePath("COM4"), "/dev/ttyUSB3");
+    EXPECT_EQ(d.ctx->comNames().devicePath("COM2"), "/dev/ttyACM2");
+    EXPECT_EQ(d.ctx->comNames().devicePath("COM1"), "/dev/ttyS0");
+    ::unsetenv("QUELBRIN_COM2");
+    ::unsetenv("QUELBRIN_COM4");
+}
+
 TEST(SettingsFileInput, AnUnreadableFileIsAnError) {
     Desk d;
     std::filesystem::create_directory(d.ini());
