@@ -1,0 +1,91 @@
+// The worker's exchanges, idle or answering a request, allocate nothing.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#include "Dll/LinkModule.h"
+#include "Dll/NullTransport.h"
+#include "Dll/UsbWorker.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(n == 0 ? 1 : n)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Clocks in a read answer in the first free slots of every exchange.
+class EchoDevice final : public qplat::UsbDevice {
+public:
+    qplat::UsbStatus reset() override { return qplat::UsbStatus::Ok; }
+    qplat::UsbStatus setBitMode(std::uint8_t, std::uint8_t) override { return qplat::UsbStatus::Ok; }
+    qplat::UsbStatus setLatencyTimer(std::uint8_t) override { return qplat::UsbStatus::Ok; }
+    qplat::UsbStatus setUsbParameters(std::uint32_t, std::uint32_t) override { return qplat::UsbStatus::Ok; }
+    qplat::UsbStatus queueStatus(qplat::UsbQueueStatus& s) override {
+        s = {};
+        return qplat::UsbStatus::Ok;
+    }
+    qplat::UsbIo write(std::span<const std::uint8_t>, std::size_t& written) override {
+        written = 0;
+        return qplat::UsbIo::Done;
+    }
+    qplat::UsbIo waitWrite(std::size_t&) override { return qplat::UsbIo::Done; }
+    qplat::UsbIo read(std::span<std::uint8_t> b, std::size_t& got) override {
+        for (std::size_t i = got; i < b.size(); ++i) {
+            b[i] = i < 6 ? kAnswer[i] : 0;
+        }
+        got = b.size();
+        return qplat::UsbIo::Done;
+    }
+    qplat::UsbIo waitRead(std::span<std::uint8_t> b, std::size_t& got) override { return read(b, got); }
+    void close() override {}
+
+private:
+    static constexpr std::uint8_t kAnswer[6] = {0xAB, 0xCD, 0x1A, 0xEF, 0x00, 0x1C};
+};
+
+TEST(UsbWorkerAlloc, ExchangesAllocateNothing) {
+    qlink::LinkModule module;
+    module.setTransportFactory([](qlink::LinkModule& m, int) { return std::make_unique<qlink::NullTransport>(m); });
+    module.timing().connectSettleMs = 0;
+    ASSERT_EQ(module.qbAction(1, 99), 1);
+    EchoDevice device;
+    std::mutex deviceLock;
+    qlink::UsbHandoff handoff;
+    auto worker = std::make_unique<qlink::UsbWorker>(module, *module.link(), device, deviceLock, handoff);
+    qlink::BoxLink& link = *module.link();
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 20; ++i) {
+        link.out.clear();
+        qlink::appendRead(link.out, 0x10, qlink::kSpaceX, 0, 0);
+        qlink::appendPollBlock(link.out, 50, module.pollCounter(), 0);
+        handoff.submit();
+        EXPECT_TRUE(worker->cycle());  // the request
+        EXPECT_TRUE(worker->cycle());  // an idle exchange
+        std::lock_guard g(module.lock());
+        module.store()->clearRequests();
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    module.qbAction(2, 0);
+}
+
+}  // namespace
