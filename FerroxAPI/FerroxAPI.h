@@ -11,6 +11,8 @@
 #ifndef FERROXAPI_FERROXAPI_H
 #define FERROXAPI_FERROXAPI_H
 
+#include "FerroxAPI/FerroxRecords.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -39,6 +41,48 @@ FERROXAPI_EXPORT unsigned short Ferrox_SYS_DisconnectFromSlave(void);
 FERROXAPI_EXPORT unsigned short Ferrox_SYS_GetAPIVerNum(char* out);
 /* Stops the receive thread, closes the adapter and ends the host process. */
 FERROXAPI_EXPORT unsigned short Ferrox_SYS_TerminateProcess(void);
+/* Loads the FPGA image file at path into the tester; about 8 s plus one
+ * reply wait per frame. Any mode. */
+FERROXAPI_EXPORT unsigned short Ferrox_SYS_DownloadFPGA(const char* path);
+
+/* Line-card functions. Ports are 1 and 2; any other port gives 0 and sends
+ * nothing. Those marked PG work only in PG mode and otherwise give 0 and send
+ * nothing. A tester that does not answer is no failure: 1 means the frames
+ * went out. */
+
+/* Transmit stream (PG). */
+FERROXAPI_EXPORT unsigned short Ferrox_LC_FillTxPkt(FerroxTxPkt packet);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_StartTxPkt(int port);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_StopTxPkt(int port);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_PauseTxPkt(int port);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_ResumeTxPkt(int port);
+
+/* Receive capture and UDF counter (any mode). */
+FERROXAPI_EXPORT unsigned short Ferrox_LC_SetRxCaptureConfiguration(FerroxRxCaptureConfiguration config);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_StartRxCapture(int port);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_StopRxCapture(int port);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_StartRxUDFCounter(int port);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_StopRxUDFCounter(int port);
+
+/* PHY, media and flow control (PG); flow control takes about 2 s more. */
+FERROXAPI_EXPORT unsigned short Ferrox_LC_ReadPHY(FerroxPhyRead request);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_WritePHY(FerroxPhyWrite request);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_SetMediaType(FerroxMediaType media);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_SetFlowControl(FerroxFlowControl flowControl);
+/* Any mode; the status reaches the frame callback on the calling thread, after about 1 s. */
+FERROXAPI_EXPORT unsigned short Ferrox_LC_GetLinkStatus(int port);
+/* Any mode; about 1.5 s; the reply reaches the frame callback. */
+FERROXAPI_EXPORT unsigned short Ferrox_LC_GetBoardStatus(void);
+/* Any mode; mode 0 to 2. */
+FERROXAPI_EXPORT unsigned short Ferrox_LC_SetTimeStamp(FerroxTimeStamp timeStamp);
+/* PG; length up to 0x7FF. */
+FERROXAPI_EXPORT unsigned short Ferrox_LC_SetRxDTrailer(FerroxRxDTrailer trailer);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_SetTxDTrailer(FerroxTxDTrailer trailer);
+
+/* Counter reports (any mode). */
+FERROXAPI_EXPORT unsigned short Ferrox_LC_StartCounterStatistics(int port);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_StopCounterStatistics(int port);
+FERROXAPI_EXPORT unsigned short Ferrox_LC_ClearCounterStatistics(int port);
 
 #ifdef __cplusplus
 }

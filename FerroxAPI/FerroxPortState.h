@@ -4,7 +4,10 @@
 // The receive thread writes the PHY shadows, the link status, the long-packet
 // flag and the reassembly buffer; the caller's thread writes the capture
 // switch and reads the shadows. Every value both threads touch is atomic; the
-// reassembly buffer belongs to the receive thread alone.
+// reassembly buffer belongs to the receive thread alone, the stored capture
+// configuration and flow-control record to the caller's thread alone.
+
+#include "FerroxAPI/FerroxRecords.h"
 
 #include <array>
 #include <atomic>
@@ -26,6 +29,8 @@ struct FerroxPortState {
     std::atomic<std::uint16_t> phyReg5{0};
     std::atomic<std::uint16_t> linkStatus{0};
     std::array<std::uint8_t, kReassemblyBytes> reassembly{};
+    FerroxRxCaptureConfiguration rxCaptureConfig{};   // the last one set for this port
+    FerroxFlowControl flowControl{};                  // the last one set for this port
 };
 
 using PortStates = std::array<FerroxPortState, 2>;
