@@ -34,6 +34,8 @@ std::string errorDescription(ErrorNumber number) {
             return "Path/File access error";
         case ErrorNumber::PathNotFound:
             return "Path not found";
+        case ErrorNumber::EntryPointNotFound:
+            return "Can't find DLL entry point";
     }
     return "Application-defined or object-defined error";
 }

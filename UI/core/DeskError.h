@@ -29,6 +29,7 @@ enum class ErrorNumber : int {
     PermissionDenied = 70,
     PathFileAccess = 75,
     PathNotFound = 76,
+    EntryPointNotFound = 453,
 };
 
 // The standard description of a number ("Type mismatch").
