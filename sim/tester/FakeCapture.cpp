@@ -107,6 +107,22 @@ bool FakeWire::pendingEmpty() const {
     return m_pending.empty();
 }
 
+std::size_t FakeWire::advance(std::chrono::nanoseconds elapsed) {
+    TesterEmulator* emulator = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        emulator = m_emulator;
+    }
+    if (emulator == nullptr) {
+        return 0;
+    }
+    std::vector<Bytes> frames = emulator->advance(elapsed);
+    for (Bytes& f : frames) {
+        inject(std::move(f));
+    }
+    return frames.size();
+}
+
 bool FakeWire::hostSend(std::span<const std::uint8_t> frame) {
     TesterEmulator* emulator = nullptr;
     std::function<void(const Bytes&)> onSend;

@@ -38,6 +38,9 @@ public:
     // Waits (without pumping) until pred(sent frames) holds or the deadline passes.
     bool waitForSent(const std::function<bool(const std::vector<Bytes>&)>& pred, std::chrono::milliseconds timeout);
     bool pendingEmpty() const;
+    // Lets `elapsed` of fake time pass at the attached emulator and queues
+    // what it sends meanwhile for the host; returns how many frames that was.
+    std::size_t advance(std::chrono::nanoseconds elapsed);
 
     // Used by the devices.
     bool hostSend(std::span<const std::uint8_t> frame);

@@ -45,14 +45,7 @@ constexpr CommandInfo kCommands[] = {
 
 }  // namespace
 
-TesterEmulator::TesterEmulator() {
-    for (auto& regs : m_phy) {
-        regs[0] = 0x1000;   // auto-negotiation on
-        regs[1] = 0x786D;   // link up
-        regs[4] = 0x01E1;
-        regs[5] = 0x41E1;
-    }
-}
+TesterEmulator::TesterEmulator() = default;
 
 void TesterEmulator::setKnobs(const TesterKnobs& knobs) {
     std::lock_guard lock(m_mutex);
@@ -108,39 +101,7 @@ std::vector<TesterFrame> TesterEmulator::receive(std::span<const std::uint8_t> f
         violation("command " + hex16(code) + " of " + std::to_string(frame.size()) + " bytes");
         return {};
     }
-    std::vector<Bytes> out;
-    const auto low = static_cast<std::uint8_t>(code & 0xFF);
-    const auto ack = static_cast<std::uint16_t>(code - 0x4000);
-    switch (low) {
-        case 0x18:
-            m_sysConfig = {frame[16], frame[17]};
-            m_mode = (frame[16] & 0x80) != 0 ? 2 : (frame[16] & 0x40) != 0 ? 3 : 1;
-            out.push_back(reply(ack));
-            break;
-        case 0x1F:
-            ++m_polls[static_cast<std::size_t>(port - 1)];
-            return {};
-        case 0x20: {
-            const int reg = frame[16] & 0x1F;
-            m_phy[static_cast<std::size_t>(port - 1)][static_cast<std::size_t>(reg)] = be16(frame, 17);
-            out.push_back(reply(ack));
-            break;
-        }
-        case 0x24: {
-            const int reg = frame[16] & 0x1F;
-            const std::uint16_t v = m_phy[static_cast<std::size_t>(port - 1)][static_cast<std::size_t>(reg)];
-            const std::uint8_t body[4] = {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v), 0,
-                                          static_cast<std::uint8_t>(reg)};
-            out.push_back(reply(static_cast<std::uint16_t>(code - 0x2000), body));
-            break;
-        }
-        case 0x80:
-            out.push_back(reply(0x6080));
-            break;
-        default:
-            out.push_back(reply(ack));
-            break;
-    }
+    std::vector<Bytes> out = command(static_cast<std::uint8_t>(code & 0xFF), port, code, frame);
     std::vector<TesterFrame> result;
     if (m_knobs.mute) {
         return result;
@@ -164,14 +125,14 @@ std::array<std::uint8_t, 2> TesterEmulator::sysConfigBytes() const {
     return m_sysConfig;
 }
 
-std::uint16_t TesterEmulator::phyRegister(int port, int reg) const {
+std::uint16_t TesterEmulator::phyRegister(int portNo, int reg) const {
     std::lock_guard lock(m_mutex);
-    return m_phy.at(static_cast<std::size_t>(port - 1)).at(static_cast<std::size_t>(reg));
+    return port(portNo).phy.read(reg);
 }
 
-void TesterEmulator::setPhyRegister(int port, int reg, std::uint16_t value) {
+void TesterEmulator::setPhyRegister(int portNo, int reg, std::uint16_t value) {
     std::lock_guard lock(m_mutex);
-    m_phy.at(static_cast<std::size_t>(port - 1)).at(static_cast<std::size_t>(reg)) = value;
+    port(portNo).phy.poke(reg, value);
 }
 
 int TesterEmulator::capturePolls(int port) const {
@@ -189,15 +150,19 @@ std::vector<std::string> TesterEmulator::violations() const {
     return m_violations;
 }
 
-Bytes TesterEmulator::phyNotice(int port) const {
+Bytes TesterEmulator::phyNotice(int portNo) const {
     std::lock_guard lock(m_mutex);
-    const auto& r = m_phy.at(static_cast<std::size_t>(port - 1));
+    return phyNoticeLocked(portNo);
+}
+
+Bytes TesterEmulator::phyNoticeLocked(int portNo) const {
+    const EmulatedPhy& phy = port(portNo).phy;
     Bytes body(8);
-    putBe16(body, 0, r[0]);
-    putBe16(body, 2, r[1]);
-    putBe16(body, 4, r[4]);
-    putBe16(body, 6, r[5]);
-    return testerFrame(port == 2 ? 0x2102 : 0x2002, body);
+    putBe16(body, 0, phy.read(0));
+    putBe16(body, 2, phy.read(1));
+    putBe16(body, 4, phy.read(4));
+    putBe16(body, 6, phy.read(5));
+    return testerFrame(portNo == 2 ? 0x2102 : 0x2002, body);
 }
 
 Bytes TesterEmulator::counterReport(int port, std::uint64_t rxPackets, std::uint64_t rxBytes,
@@ -223,6 +188,82 @@ std::vector<Bytes> TesterEmulator::capturedPacket(int port, std::span<const std:
     }
     std::copy_n(packet.begin(), kFirstData, firstBody.begin() + 12);
     return {testerFrame(code, firstBody, 0xFFAD), testerFrame(code, packet.subspan(kFirstData))};
+}
+
+std::vector<Bytes> TesterEmulator::command(std::uint8_t low, int portNo, std::uint16_t code,
+                                           std::span<const std::uint8_t> frame) {
+    std::vector<Bytes> out;
+    const auto ack = static_cast<std::uint16_t>(code - 0x4000);
+    switch (low) {
+        case 0x18:
+            m_sysConfig = {frame[16], frame[17]};
+            m_mode = (frame[16] & 0x80) != 0 ? 2 : (frame[16] & 0x40) != 0 ? 3 : 1;
+            m_fpga.loadFlag((frame[16] & 0x20) != 0);
+            out.push_back(reply(ack));
+            break;
+        case 0x1F:
+            ++m_polls[static_cast<std::size_t>(portNo - 1)];
+            break;
+        case 0x24: {
+            const int reg = frame[16] & 0x1F;
+            const std::uint16_t v = port(portNo).phy.read(reg);
+            const std::uint8_t body[4] = {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v), 0,
+                                          static_cast<std::uint8_t>(reg)};
+            out.push_back(reply(static_cast<std::uint16_t>(code - 0x2000), body));
+            break;
+        }
+        case 0x70:
+            m_fpga.control(frame, m_violations);
+            out.push_back(reply(ack));
+            break;
+        case 0x71:
+            m_fpga.done(m_violations);
+            out.push_back(reply(ack));
+            break;
+        case 0x72:
+            m_fpga.block(frame, m_violations);
+            out.push_back(reply(ack));
+            break;
+        case 0x80:
+            out.push_back(reply(0x6080, m_boardStatus));
+            break;
+        default:
+            portCommand(low, port(portNo), frame);
+            out.push_back(reply(ack));
+            break;
+    }
+    return out;
+}
+
+void TesterEmulator::portCommand(std::uint8_t low, Port& p, std::span<const std::uint8_t> frame) {
+    switch (low) {
+        case 0x00: p.stream.stop(); break;
+        case 0x01: p.stream.start(); break;
+        case 0x02: p.stream.pause(); break;
+        case 0x03: p.stream.resume(); break;
+        case 0x04: p.capture.stop(); break;
+        case 0x05: p.capture.configure(frame, m_violations); break;
+        case 0x08: p.capture.stopUdf(); break;
+        case 0x09: p.capture.udfSelectors(frame, m_violations); break;
+        case 0x0C: p.statistics = false; break;
+        case 0x0D:
+            p.statistics = true;
+            p.sinceReport = std::chrono::nanoseconds{0};
+            break;
+        case 0x0E:
+            p.counters = {};
+            p.capture.clearUdfCount();
+            break;
+        case 0x11:
+            if (frame[16] > 2) {
+                violation("time stamp mode " + std::to_string(frame[16]));
+            }
+            break;
+        case 0x20: p.phy.write(frame[16] & 0x1F, be16(frame, 17)); break;
+        case 0x60: p.stream.header(frame, m_violations); break;
+        case 0x61: p.stream.data(frame, m_violations); break;
+        default: break;   // D-trailers: acknowledged, not modelled
+    }
 }
 
 }  // namespace fxsim
