@@ -1,7 +1,9 @@
 // The exported C functions of QuelbrinLink. Each converts its arguments and
 // forwards to the module; no exception leaves.
 
+#include "Dll/DumpMemory.h"
 #include "Dll/LinkModule.h"
+#include "Dll/MibAccess.h"
 #include "Dll/RawCommand.h"
 #include "Dll/RemoteFile.h"
 
@@ -61,4 +63,29 @@ QB_EXPORT int WriteRemoteFile(const char* localPath, const char* remoteName) {
 
 QB_EXPORT int RawCommand(const char* text) {
     return guarded([&] { return qlink::rawCommand(module(), text); });
+}
+
+QB_EXPORT int ReadMIB(int port, int group, int table, int index, int param, int interval, char* value) {
+    return guarded([&] { return qlink::readMib(module(), port, group, table, index, param, interval, value); });
+}
+
+QB_EXPORT int WriteMIB(int port, int group, int table, int index, int param, const char* value) {
+    return guarded([&] { return qlink::writeMib(module(), port, group, table, index, param, value); });
+}
+
+QB_EXPORT int DescMIB(int port, int group, int table, int index, int param, int /*interval*/, char* text) {
+    return guarded([&] { return qlink::descMib(module(), port, group, table, index, param, text); });
+}
+
+QB_EXPORT int DescDriver(char* text) {
+    return guarded([&] { return qlink::descDriver(text); });
+}
+
+QB_EXPORT int DumpMemory(int port, int space, const char* start, int count, const char* path, int format) {
+    return guarded([&] { return qlink::dumpMemory(module(), port, space, start, count, path, format); });
+}
+
+QB_EXPORT int DumpMemoryWithCount(int count, const char* address, int space, const char* second, int secondSpace) {
+    return guarded(
+        [&] { return qlink::dumpMemoryWithCount(module(), count, address, space, second, secondSpace); });
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Dll/Capture.h"
 #include "Dll/LinkModule.h"
+#include "Dll/SampleLog.h"
 #include "platform/MessageSink.h"
 
 namespace qlink {
@@ -19,8 +21,8 @@ int LinkModule::qbAction(int code, int value) {
             return 1;
         case 4:  // ACTION_INITQUELBRIN
             return start();
-        case 5:  // ACTION_DUMPLOG
-            return 0;
+        case 5:  // ACTION_DUMPLOG: the number of attempts, 0 when the capture could not complete
+            return runAnalysisCapture(*this, value);
         case 6:  // ACTION_TESTWRITE
             if (m_transport != nullptr) {
                 m_transport->testWrite();
@@ -63,8 +65,8 @@ int LinkModule::qbAction(int code, int value) {
             std::lock_guard g(m_lock);
             return store->sampleCount();
         }
-        case 15:  // ACTION_DUMPREC
-            return 0;
+        case 15:  // ACTION_DUMPREC: 0 when the sample log could not be written
+            return writeSampleLog(*this) ? 1 : 0;
         case 16:  // ACTION_STEP
             if (store == nullptr) {
                 return 0;
@@ -86,8 +88,8 @@ int LinkModule::qbAction(int code, int value) {
         case 21:  // ACTION_FADESTART
             m_fadeStart.store(std::clamp(value, 0, 255));
             return 1;
-        case 22:  // ACTION_LOADREC
-            return 0;
+        case 22:  // ACTION_LOADREC: 0 when the sample log could not be read
+            return loadSampleLog(*this) ? 1 : 0;
         case 23:  // ACTION_GETTICK
             return tickAtCursor();
         case 24:  // ACTION_GETLEFT

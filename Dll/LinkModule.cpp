@@ -141,6 +141,7 @@ int LinkModule::connect(int transportCode) {
     m_fadeStart.store(200);
     m_fsDelay.store(0);
     m_slice.store(0);
+    m_mibLayout = MibLayoutCache{};  // a new box may carry other firmware
     {
         std::lock_guard g(m_lock);
         m_parser.samePortRun = 100;

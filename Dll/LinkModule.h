@@ -18,6 +18,7 @@
 #include "Dll/DisplayPort.h"
 #include "Dll/LinkTiming.h"
 #include "Dll/LinkTransport.h"
+#include "Dll/MibLayoutCache.h"
 #include "Dll/RecordStore.h"
 #include "Dll/ReplyParser.h"
 
@@ -78,6 +79,8 @@ public:
     int clockDivisor() const { return m_clockDivisor.load(); }
     int fsDelay() const { return m_fsDelay.load(); }
     bool mibEnabled() const { return m_mibEnabled.load(); }
+    // The box's MIB layout as last checked; reset at every connect.
+    MibLayoutCache& mibLayout() { return m_mibLayout; }
 
     // Display parameters (codes 3, 19, 20, 21) and the saved rectangle.
     int zoom() const { return m_zoom.load(); }
@@ -111,6 +114,7 @@ private:
     std::atomic<bool> m_run{false};
     std::atomic<bool> m_captionSet{false};
     std::atomic<bool> m_mibEnabled{false};
+    MibLayoutCache m_mibLayout;  // caller's thread only
 
     mutable std::mutex m_textLock;  // serial number and address texts, rectangle
     std::string m_usbSerial;

@@ -47,6 +47,8 @@ public:
     // for its answer. Not answered when the buffer overflowed, the wait ran
     // out, or the worker has ended.
     UsbAnswer submitAndWait();
+    // True while the worker thread runs and can answer requests.
+    bool workerRunning() const { return m_handoff.workerRunning(); }
 
     const std::string& serial() const { return m_serial; }
 

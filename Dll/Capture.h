@@ -1,0 +1,29 @@
+#pragma once
+// The analysis capture of QBAction code 5: a fixed block of words per kind
+// read over USB in batches into the record store and written to the kind's
+// capture log in the current folder, again until one attempt came back whole.
+//
+// Bounded: with no running USB worker it fails at once (0); otherwise it
+// gives up after the timing table's captureAttempts and returns 0. On
+// success it returns the number of attempts. Every attempt replaces the log.
+// Recorded samples are kept. Caller's thread; it waits on each batch.
+
+#include <cstdint>
+
+namespace qlink {
+
+class LinkModule;
+
+struct CaptureKind {
+    const char* file;     // the capture log, in the current folder
+    std::uint32_t start;  // first word
+    int words;
+    int space;
+};
+
+// The table entry of kind 1-10; null for any other kind.
+const CaptureKind* captureKind(int kind);
+
+int runAnalysisCapture(LinkModule& m, int kind);
+
+}  // namespace qlink

@@ -1,0 +1,60 @@
+#include "Dll/CaptureBatch.h"
+
+#include "Dll/LinkModule.h"
+#include "Dll/UsbLinkTransport.h"
+
+namespace qlink {
+
+CaptureBatch::CaptureBatch(LinkModule& module, UsbLinkTransport& usb, int kind)
+    : m_module(module), m_usb(usb), m_kind(kind), m_fsDelay(module.fsDelay()) {
+    if (BoxLink* link = m_module.link()) {
+        link->out.clear();
+    }
+}
+
+bool CaptureBatch::reserveWords(int words) {
+    BoxLink* link = m_module.link();
+    if (link == nullptr) {
+        return false;
+    }
+    const std::size_t need = framedWordBytes(m_fsDelay) * static_cast<std::size_t>(words < 0 ? 0 : words);
+    if (need <= kOutBufferSize - link->out.fill) {
+        return true;
+    }
+    return submit();
+}
+
+void CaptureBatch::addPolls(int polls) {
+    if (BoxLink* link = m_module.link()) {
+        appendPollBlock(link->out, 3 * polls, m_module.pollCounter(), m_fsDelay);
+    }
+}
+
+void CaptureBatch::addRead(std::uint32_t address, int space) {
+    BoxLink* link = m_module.link();
+    RecordStore* store = m_module.store();
+    if (link == nullptr || store == nullptr) {
+        return;
+    }
+    // Captures and repeated reads go out on wire port 0.
+    const LinkRecord request = LinkRecord::request(kRecReadRequest, address, 0, space, 0);
+    appendRecordWords(link->out, request, m_module.pollCounter(), m_fsDelay);
+    std::lock_guard g(m_module.lock());
+    store->add(request, m_kind);
+}
+
+bool CaptureBatch::submit() {
+    BoxLink* link = m_module.link();
+    if (link == nullptr) {
+        return false;
+    }
+    if (link->out.fill == 0) {
+        return true;
+    }
+    link->currentKind.store(m_kind);
+    const bool answered = m_usb.submitAndWait().answered;
+    link->out.clear();
+    return answered;
+}
+
+}  // namespace qlink

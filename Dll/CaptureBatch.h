@@ -1,0 +1,40 @@
+#pragma once
+// Many read requests handed to the USB worker in batches, for the analysis
+// captures and the repeated reads.
+//
+// Each read request goes into the link's out buffer and, as a request
+// record of the batch's kind, into the record store; the worker's parse of
+// each answered batch adds the read results with the same kind. submit()
+// hands the out buffer over and waits (the timing table's request wait).
+// A group of words that would not fit the out buffer any more is preceded by
+// an automatic submit, so no FS delay can overflow it.
+// Caller's thread only; the store is touched under the module lock.
+
+#include <cstdint>
+
+namespace qlink {
+
+class LinkModule;
+class UsbLinkTransport;
+
+class CaptureBatch {
+public:
+    CaptureBatch(LinkModule& module, UsbLinkTransport& usb, int kind);
+
+    // Makes room for `words` framed words, submitting what is queued when
+    // they would not fit; false when that submit went unanswered.
+    bool reserveWords(int words);
+    void addPolls(int polls);
+    void addRead(std::uint32_t address, int space);
+    // Hands the queued words to the worker; true when it answered (or when
+    // nothing was queued). The out buffer is empty afterwards either way.
+    bool submit();
+
+private:
+    LinkModule& m_module;
+    UsbLinkTransport& m_usb;
+    int m_kind;
+    int m_fsDelay;
+};
+
+}  // namespace qlink

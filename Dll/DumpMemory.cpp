@@ -1,0 +1,124 @@
+#include "Dll/DumpMemory.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "Dll/CaptureBatch.h"
+#include "Dll/CaptureLogFile.h"
+#include "Dll/LinkModule.h"
+#include "Dll/UsbLinkTransport.h"
+#include "platform/TraceSink.h"
+
+namespace qlink {
+namespace {
+
+constexpr std::uint32_t kTopAddress = 0xFFFFFF;
+constexpr int kRepeatPolls = 16;
+constexpr int kRepeatsPerBatch = 32;
+
+// One word of the dump in its format; empty for formats that write nothing.
+std::string formatWord(std::uint32_t value, int format, bool mostSignificantFirst) {
+    char text[16];
+    switch (format) {
+        case 0: {
+            const char lo = static_cast<char>(value & 0xFF);
+            const char mid = static_cast<char>((value >> 8) & 0xFF);
+            const char hi = static_cast<char>((value >> 16) & 0xFF);
+            return mostSignificantFirst ? std::string{hi, mid, lo} : std::string{lo, mid, hi};
+        }
+        case 1:
+            std::snprintf(text, sizeof text, "%08u\r\n", static_cast<unsigned>(value));
+            return text;
+        case 2:
+            if ((value & 0x800000) != 0) {
+                std::snprintf(text, sizeof text, "-%08u\r\n", static_cast<unsigned>((value ^ kTopAddress) + 1));
+            } else {
+                std::snprintf(text, sizeof text, "%08u\r\n", static_cast<unsigned>(value));
+            }
+            return text;
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+int dumpMemory(LinkModule& m, int port, int space, const char* start, int count, const char* path, int format) {
+    std::uint32_t address = 0;
+    if (!m.connected().load() || m.transport() == nullptr || m.link() == nullptr || path == nullptr ||
+        !parseHex24(start, address)) {
+        return 0;
+    }
+    FilePtr file(std::fopen(path, "wb"));
+    if (file == nullptr) {
+        char text[512];
+        std::snprintf(text, sizeof text, "Open log file fail, file at %s", path);
+        m.showBox(text);
+        return 0;
+    }
+    const bool tcp = m.link()->transport == kTransportTcp;
+    bool ok = true;
+    std::string bytes;
+    for (int n = 0; n < count && address <= kTopAddress; ++n, ++address) {
+        std::uint32_t value = 0;
+        if (!m.transport()->readMemory(port, address, space, value)) {
+            ok = false;
+            break;
+        }
+        bytes += formatWord(value, format, tcp);
+    }
+    if (!writeAndClose(std::move(file), bytes)) {
+        qplat::trace(qplat::TraceLevel::Warn, std::string("dump: writing ") + path + " failed");
+        return 0;
+    }
+    return ok ? 1 : 0;
+}
+
+int dumpMemoryWithCount(LinkModule& m, int count, const char* first, int firstSpace, const char* second,
+                        int secondSpace) {
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    if (first == nullptr || !parseHex24(first, a)) {
+        return 0;
+    }
+    const bool two = second != nullptr && std::strcmp(second, "NULL") != 0;
+    if (two && !parseHex24(second, b)) {
+        return 0;
+    }
+    auto* usb = dynamic_cast<UsbLinkTransport*>(m.transport());
+    if (usb == nullptr || !m.connected().load() || m.store() == nullptr || !usb->workerRunning()) {
+        return 0;
+    }
+    {
+        std::lock_guard g(m.lock());
+        m.store()->clearRequests();
+    }
+    CaptureBatch batch(m, *usb, kKindRepeatRead);
+    const int wordsPerRepeat = (two ? 2 : 1) * (2 + kRepeatPolls);
+    bool answered = true;
+    for (int i = 0; i < count; ++i) {
+        if (!batch.reserveWords(wordsPerRepeat)) {
+            answered = false;
+            break;
+        }
+        batch.addRead(a, firstSpace);
+        batch.addPolls(kRepeatPolls);
+        if (two) {
+            batch.addRead(b, secondSpace);
+            batch.addPolls(kRepeatPolls);
+        }
+        if ((i + 1) % kRepeatsPerBatch == 0 && !batch.submit()) {
+            answered = false;
+            break;
+        }
+    }
+    answered = answered && batch.submit();
+    if (!writeCaptureLog(m, kKindRepeatRead, kRepeatReadLogName)) {
+        return 0;
+    }
+    return answered ? 1 : 0;
+}
+
+}  // namespace qlink

@@ -1,0 +1,120 @@
+#include "Dll/SampleLog.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
+#include "Dll/CaptureLogFile.h"
+#include "Dll/LinkModule.h"
+
+namespace qlink {
+namespace {
+
+constexpr std::size_t kMaxLineChars = 1023;
+
+int hexDigit(char c) {
+    const int l = std::tolower(static_cast<unsigned char>(c));
+    return l <= '9' ? l - '0' : l - 'a' + 10;
+}
+
+// Six hex digits, then nothing but blanks; false otherwise.
+bool parseLine(std::string_view line, LinkRecord& out) {
+    if (line.size() < 6) {
+        return false;
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (i < 6 ? std::isxdigit(c) == 0 : std::isspace(c) == 0) {
+            return false;
+        }
+    }
+    const auto byteAt = [&](std::size_t i) { return hexDigit(line[i]) * 16 + hexDigit(line[i + 1]); };
+    out = LinkRecord::sample(byteAt(0), byteAt(2));
+    out.port = byteAt(4) & 3;
+    return true;
+}
+
+}  // namespace
+
+std::string formatSampleLog(const std::vector<LinkRecord>& samples) {
+    std::string text;
+    text.reserve(samples.size() * 8);
+    char line[16];
+    for (const LinkRecord& s : samples) {
+        std::snprintf(line, sizeof line, "\r\n%02X%02X%02X", s.x & 0xFF, s.y & 0xFF, s.port & 0xFF);
+        text += line;
+    }
+    return text;
+}
+
+std::vector<LinkRecord> parseSampleLog(const std::string& bytes) {
+    std::vector<LinkRecord> samples;
+    std::size_t at = bytes.find('\n');  // the first line is dropped, whatever it holds
+    while (at != std::string::npos && at < bytes.size()) {
+        const std::size_t begin = at + 1;
+        std::size_t end = bytes.find('\n', begin);
+        at = end;
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        if (end - begin > kMaxLineChars + 1) {
+            continue;  // over-long: no sample line is this long
+        }
+        LinkRecord r;
+        if (parseLine(std::string_view(bytes).substr(begin, end - begin), r)) {
+            samples.push_back(r);
+        }
+    }
+    return samples;
+}
+
+std::optional<int> writeSampleLog(LinkModule& m) {
+    std::string bytes;
+    int count = 0;
+    {
+        std::lock_guard g(m.lock());
+        const RecordStore* store = m.store();
+        if (store == nullptr) {
+            return std::nullopt;
+        }
+        bytes = formatSampleLog(store->samples());
+        count = store->sampleCount();
+    }
+    if (!writeAndClose(FilePtr(std::fopen(kSampleLogName, "wb")), bytes)) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+std::optional<int> loadSampleLog(LinkModule& m) {
+    FilePtr file(std::fopen(kSampleLogName, "rb"));
+    if (file == nullptr || m.store() == nullptr) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char chunk[4096];
+    for (;;) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+        if (n == 0) {
+            break;
+        }
+        bytes.append(chunk, n);
+    }
+    if (std::ferror(file.get()) != 0) {
+        return std::nullopt;
+    }
+    const std::vector<LinkRecord> samples = parseSampleLog(bytes);
+    std::lock_guard g(m.lock());
+    RecordStore* store = m.store();
+    const bool playback = store->mode.load() == static_cast<int>(StoreMode::Playback);
+    store->clear();
+    for (const LinkRecord& s : samples) {
+        store->addSample(s);
+    }
+    if (playback) {
+        store->cursor.store(store->firstSample());
+    }
+    return static_cast<int>(samples.size());
+}
+
+}  // namespace qlink
