@@ -44,6 +44,9 @@ inline ferrox::FerroxTimings fastTimings() {
     t.pollIntervalMs = 20;
     t.terminateWaitMs = 300;
     t.readErrorPauseMs = 5;
+    t.phyReplyWaitMs = 40;
+    t.boardStatusWaitMs = 30;
+    t.fpgaSettleMs = 30;
     return t;
 }
 
