@@ -90,6 +90,16 @@ std::uint32_t demoValue(const DemoVariable& v, std::uint64_t step) {
 
 void loadDemoImage(BoxModel& model) {
     for (int port = 1; port <= kDemoPorts; ++port) {
+        model.write(port, kSpaceX, kDemoMibBase, kDemoMibHeader);
+        for (std::size_t g = 0; g < kDemoMibGroupBases.size(); ++g) {
+            model.write(port, kSpaceX, kDemoMibBase + 2 + static_cast<std::uint32_t>(g), kDemoMibGroupBases[g]);
+        }
+        model.write(port, kSpaceX, kDemoMibEndMarkAddress, kDemoMibEndMark);
+        // Group 2, table 1 starts at its group's base: parameters 1 to 6 are its first six words.
+        for (std::uint32_t i = 0; i < 6; ++i) {
+            model.write(port, kSpaceX, kDemoMibGroupBases[2] + i, kInfoBlock[i]);
+            model.setMib({port, 2, 1, 1, static_cast<std::int32_t>(i + 1)}, static_cast<std::int32_t>(kInfoBlock[i]));
+        }
         model.write(port, kSpaceP, kDemoInfoPointer, kPointerWord);
         model.write(port, kSpaceP, kDemoPackageWord, kPackageV2A);
         for (std::uint32_t i = 0; i < 6; ++i) {

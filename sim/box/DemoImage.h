@@ -4,8 +4,10 @@
 // connected to quelbrin-boxsim has something to watch.
 //
 // The image is the same on line ports 1 to 4. Pure functions of the model and
-// a step count; the caller decides the pace.
+// a step count; the caller decides the pace. The image also carries the
+// MIB layout the link checks before it reads MIB objects from memory.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,9 +31,20 @@ constexpr std::uint32_t kDemoInfoPointer = 0x7FFF;   // P space: pointer to the 
 constexpr std::uint32_t kDemoPackageWord = 0x7FEF;   // P space: package version code
 constexpr std::uint32_t kDemoInfoBase = 0x004A0;     // X space: version, date, time, board, terminal, extra
 
+// The MIB layout in X space: header word, group base table, end mark.
+constexpr std::uint32_t kDemoMibBase = 0x6C00;
+constexpr std::uint32_t kDemoMibHeader = 0x000600;
+constexpr std::uint32_t kDemoMibEndMarkAddress = kDemoMibBase + 0x1292;
+constexpr std::uint32_t kDemoMibEndMark = 0xEAEAEA;
+// Bases of groups 0 to 5 (the words at kDemoMibBase + 2 to + 7), each far
+// enough from the next for its tables.
+constexpr std::array<std::uint32_t, 6> kDemoMibGroupBases = {0x8000, 0x9000, 0x9100, 0x9300, 0x9400, 0x9600};
+
 const std::vector<DemoVariable>& demoVariables();
 
-// Writes the firmware information block and the variables' start values.
+// Writes the firmware information block, the MIB layout with the firmware
+// information objects (group 2, table 1, index 1, parameters 1 to 6, in
+// memory and as the TCP box's MIB objects) and the variables' start values.
 void loadDemoImage(BoxModel& model);
 // Moves every variable to its value at the given step.
 void advanceDemo(BoxModel& model, std::uint64_t step);

@@ -155,6 +155,9 @@ void MpsseBox::requestWord(const Word& w) {
         ++m_reads;
         const int port = (tag >> 5) & 3;
         const std::uint32_t v = m_model.read(port + 1, m_space, m_address | w[0]);
+        if (dropThisRead(m_space, m_address | w[0])) {
+            return;
+        }
         const auto hi = static_cast<std::uint8_t>(v >> 16);
         const auto mid = static_cast<std::uint8_t>(v >> 8);
         const auto lo = static_cast<std::uint8_t>(v);
@@ -204,6 +207,23 @@ void MpsseBox::queueAnswer(std::initializer_list<Word> words) {
         }
         m_answers.emplace_back(w);
     }
+}
+
+bool MpsseBox::dropThisRead(int space, std::uint32_t address) {
+    bool named = false;
+    for (const DroppedRead& d : m_knobs.droppedReads) {
+        named = named || (d.space == space && d.address == address);
+    }
+    if (!named) {
+        return false;
+    }
+    const int n = ++m_readCounts[{space, address}];
+    for (const DroppedRead& d : m_knobs.droppedReads) {
+        if (d.space == space && d.address == address && d.occurrence == n) {
+            return true;
+        }
+    }
+    return false;
 }
 
 MpsseBox::Word MpsseBox::nextSlot() {

@@ -18,13 +18,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sim/box/BoxModel.h"
 
 namespace qsim {
+
+// The box leaves the n-th read (1-based, counted from when the knobs were
+// set) of one address in one memory space unanswered. A capture reads each
+// of its addresses once per attempt, so n picks the attempt that comes back
+// short.
+struct DroppedRead {
+    int space = 0;
+    std::uint32_t address = 0;
+    int occurrence = 1;
+};
 
 struct MpsseBoxKnobs {
     bool silent = false;        // the box answers no request
@@ -32,13 +44,17 @@ struct MpsseBoxKnobs {
     bool halfRead = false;      // reads answer with their high word only
     int replyDelaySlots = 0;    // empty slots before each answer (late replies)
     bool sampleStream = false;  // free slots carry sample words
+    std::vector<DroppedRead> droppedReads;
 };
 
 class MpsseBox {
 public:
     explicit MpsseBox(BoxModel& model) : m_model(model) {}
 
-    void setKnobs(const MpsseBoxKnobs& knobs) { m_knobs = knobs; }
+    void setKnobs(const MpsseBoxKnobs& knobs) {
+        m_knobs = knobs;
+        m_readCounts.clear();
+    }
     const MpsseBoxKnobs& knobs() const { return m_knobs; }
 
     // Bit mode as the device was told (mask 0xFF, mode 2 turns the engine on).
@@ -65,6 +81,8 @@ private:
     void requestWord(const Word& w);
     void queueAnswer(std::initializer_list<Word> words);
     Word nextSlot();
+    // Counts a read of space/address; true when the knobs drop its answer.
+    bool dropThisRead(int space, std::uint32_t address);
     void violation(const char* format, unsigned a = 0, unsigned b = 0, unsigned c = 0);
 
     BoxModel& m_model;
@@ -84,6 +102,7 @@ private:
     std::size_t m_polls = 0;
     std::size_t m_reads = 0;
     std::uint32_t m_sampleCount = 0;
+    std::map<std::pair<int, std::uint32_t>, int> m_readCounts;  // only addresses a knob names
 };
 
 }  // namespace qsim
