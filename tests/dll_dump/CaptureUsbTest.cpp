@@ -1,0 +1,94 @@
+// The analysis capture of QBAction code 5 over the emulated USB box.
+
+#include "tests/dll_dump/DumpUsbFixture.h"
+
+namespace dumptest {
+namespace {
+
+constexpr int kX = 0x40;
+constexpr int kY = 0x80;
+
+// Distinct words, some with upper hex letters, at a block of memory.
+std::vector<std::uint32_t> fillBlock(qsim::BoxModel& model, int space, std::uint32_t start, int words) {
+    std::vector<std::uint32_t> values;
+    for (int i = 0; i < words; ++i) {
+        const std::uint32_t v = (static_cast<std::uint32_t>(i) * 0x0F1E2D + 0xA0B0C) & 0xFFFFFF;
+        model.write(1, space, start + static_cast<std::uint32_t>(i), v);
+        values.push_back(v);
+    }
+    return values;
+}
+
+TEST_F(DumpUsb, ACompleteCaptureWritesItsLogInOneAttempt) {
+    const auto words = fillBlock(model, kX, 0x1800, 2048);
+    connectAndStart();
+    EXPECT_EQ(QBAction(5, 8), 1);
+    const std::string log = fileBytes(dir() / "Ftbuf.log");
+    EXPECT_EQ(log, logOf(words));
+    EXPECT_EQ(log.substr(0, 2), "\r\n");  // an empty first line
+    EXPECT_NE(log.back(), '\n');          // no line break after the last word
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2048);
+
+    const auto noise = fillBlock(model, kY, 0x1000, 512);
+    EXPECT_EQ(QBAction(5, 1), 1);
+    EXPECT_EQ(fileBytes(dir() / "NoiseFloor.log"), logOf(noise));
+}
+
+TEST_F(DumpUsb, AShortAttemptIsRepeated) {
+    const auto words = fillBlock(model, kX, 0x1800, 2048);
+    qsim::MpsseBoxKnobs knobs;
+    knobs.droppedReads = {{kX, 0x1800 + 700, 1}};  // lost in the first attempt only
+    backend->setBoxKnobs(knobs);
+    connectAndStart();
+    EXPECT_EQ(QBAction(5, 8), 2);
+    EXPECT_EQ(fileBytes(dir() / "Ftbuf.log"), logOf(words));
+}
+
+TEST_F(DumpUsb, ABoxThatNeverAnswersWholeEndsTheCaptureAfterItsAttempts) {
+    fillBlock(model, kY, 0x1E00, 512);
+    qsim::MpsseBoxKnobs knobs;
+    knobs.droppedReads = {{kY, 0x1E10, 1}, {kY, 0x1E10, 2}, {kY, 0x1E10, 3}};
+    backend->setBoxKnobs(knobs);
+    module().timing().captureAttempts = 3;
+    connectAndStart();
+    EXPECT_EQ(QBAction(5, 10), 0);
+    // The last attempt's log holds what came: 511 words, the unpaired last one left out.
+    const std::string log = fileBytes(dir() / "ChannelPhase.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 510);
+}
+
+TEST_F(DumpUsb, NoCaptureWithoutAWorkerOrForUnknownKinds) {
+    EXPECT_EQ(QBAction(5, 8), 0);  // no link
+    ASSERT_EQ(QBAction(1, usbtest::kUsb), 1);
+    EXPECT_EQ(QBAction(5, 8), 0);  // connected, worker not started: nothing could answer
+    ASSERT_EQ(QBAction(4, 0), 1);
+    EXPECT_EQ(QBAction(5, 0), 0);
+    EXPECT_EQ(QBAction(5, 11), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir()));
+}
+
+TEST_F(DumpUsb, CapturesKeepTheRecordedSamples) {
+    connectAndStart();
+    {
+        std::lock_guard g(module().lock());
+        module().store()->addSample(qlink::LinkRecord::sample(1, 2));
+        module().store()->addSample(qlink::LinkRecord::sample(3, 4));
+    }
+    EXPECT_EQ(QBAction(5, 2), 1);
+    EXPECT_EQ(DumpMemoryWithCount(2, "10", kX, "NULL", 0), 1);
+    EXPECT_EQ(QBAction(14, 0), 2);
+}
+
+TEST_F(DumpUsb, ABigFrameSyncDelayStillFitsEveryBatch) {
+    const auto words = fillBlock(model, kY, 0x1C00, 512);
+    connectAndStart();
+    ASSERT_EQ(QBAction(33, 4), 1);  // 36 bytes a word: 32 repetitions of two reads no longer fit
+    EXPECT_EQ(QBAction(5, 6), 1);
+    EXPECT_EQ(fileBytes(dir() / "FFTout.log"), logOf(words));
+    model.write(1, kX, 0x20, 0x000123);
+    EXPECT_EQ(DumpMemoryWithCount(40, "20", kX, "20", kX), 1);
+    EXPECT_EQ(fileBytes(dir() / "quelbrinadv.log"), logOf(std::vector<std::uint32_t>(80, 0x123)));
+}
+
+}  // namespace
+}  // namespace dumptest

@@ -1,0 +1,74 @@
+// The sample log: QBAction code 15 writes it, code 22 loads it back.
+
+#include "tests/dll_dump/DumpUsbFixture.h"
+
+namespace dumptest {
+namespace {
+
+qlink::LinkRecord sampleAt(int x, int y, int port) {
+    qlink::LinkRecord r = qlink::LinkRecord::sample(x, y);
+    r.port = port;
+    return r;
+}
+
+class SampleLogLink : public DumpUsb {
+protected:
+    void addSamples(const std::vector<qlink::LinkRecord>& samples) {
+        std::lock_guard g(module().lock());
+        for (const auto& s : samples) {
+            module().store()->addSample(s);
+        }
+    }
+    std::vector<qlink::LinkRecord> samples() {
+        std::lock_guard g(module().lock());
+        return module().store()->samples();
+    }
+};
+
+TEST_F(SampleLogLink, ThreeSamplesWrittenAndLoadedBack) {
+    EXPECT_EQ(QBAction(15, 0), 0);  // no link
+    EXPECT_EQ(QBAction(22, 0), 0);
+    connectAndStart();
+    const std::vector<qlink::LinkRecord> three = {sampleAt(0x12, 0xAB, 1), sampleAt(0, 0xFF, 3), sampleAt(0x80, 7, 0)};
+    addSamples(three);
+    EXPECT_EQ(QBAction(15, 0), 1);
+    EXPECT_EQ(fileBytes(dir() / "quelbrin.log"), "\r\n12AB01\r\n00FF03\r\n800700");
+
+    ASSERT_EQ(QBAction(10, 0), 1);  // live mode empties the store
+    EXPECT_EQ(QBAction(14, 0), 0);
+    EXPECT_EQ(QBAction(22, 0), 1);
+    EXPECT_EQ(QBAction(14, 0), 3);
+    const auto loaded = samples();
+    ASSERT_EQ(loaded.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(loaded[i].x, three[i].x);
+        EXPECT_EQ(loaded[i].y, three[i].y);
+        EXPECT_EQ(loaded[i].port, three[i].port);
+    }
+    // Loading replaces what the store held, so the count is what was loaded.
+    EXPECT_EQ(QBAction(22, 0), 1);
+    EXPECT_EQ(QBAction(14, 0), 3);
+    ASSERT_EQ(QBAction(10, 2), 1);
+    EXPECT_EQ(QBAction(17, 0), 0);  // playback starts at the first loaded sample
+}
+
+TEST_F(SampleLogLink, GarbageIsSkippedAndAMissingFileChangesNothing) {
+    connectAndStart();
+    addSamples({sampleAt(1, 1, 1)});
+    EXPECT_EQ(QBAction(22, 0), 0);  // no log yet
+    EXPECT_EQ(QBAction(14, 0), 1);
+
+    writeFile(dir() / "quelbrin.log", "\r\nnot a sample\r\n" + std::string(5000, 'F') + "\r\n0102FF\r\n\r\n0A0B02");
+    EXPECT_EQ(QBAction(22, 0), 1);
+    const auto loaded = samples();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].port, 3);
+    EXPECT_EQ(loaded[1].x, 0x0A);
+
+    std::filesystem::remove(dir() / "quelbrin.log");
+    std::filesystem::create_directory(dir() / "quelbrin.log");  // cannot be written as a file
+    EXPECT_EQ(QBAction(15, 0), 0);
+}
+
+}  // namespace
+}  // namespace dumptest
