@@ -58,6 +58,18 @@ protected:
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(mark, all.size())), all.end()};
     }
 
+    // Frames sent since mark without the capture polls, which the poll timer
+    // sends whenever it likes while a PG-mode capture runs.
+    std::vector<Bytes> commandsSince(std::size_t mark) const {
+        std::vector<Bytes> out;
+        for (Bytes& f : sentSince(mark)) {
+            if ((codeOf(f) & 0xFEFF) != 0x801F) {
+                out.push_back(std::move(f));
+            }
+        }
+        return out;
+    }
+
     std::vector<std::uint16_t> codesSince(std::size_t mark) const {
         std::vector<std::uint16_t> codes;
         for (const Bytes& f : sentSince(mark)) {

@@ -154,7 +154,7 @@ TEST_F(TxCaptureTest, CaptureConfigurationIsStoredSentWithoutStartThenTheUdfSele
     EXPECT_EQ(be16At(m_emulator.captureFilterBlocks(2), 0), 0x100C);
     EXPECT_EQ(m_emulator.udfSelectors(2), (std::array<std::uint8_t, 4>{1, 9, 2, 0}));
     EXPECT_TRUE(m_emulator.udfRunning(2));
-    EXPECT_EQ(m_system->ports()[1].rxCaptureConfig.limit1, 0x40);
+    EXPECT_EQ(static_cast<int>(m_system->ports()[1].rxCaptureConfig.limit1), 0x40);
 
     // Start: the stored configuration goes out again with the start bit; in
     // PG mode the port's capture poll runs.
@@ -209,7 +209,7 @@ TEST_F(TxCaptureTest, RefusedConfigurationIsStoredButNothingIsSent) {
     c.limit2 = 0x800;
     const std::size_t mark = m_wire.sentCount();
     EXPECT_EQ(m_capture->setRxCaptureConfiguration(c), 0);
-    EXPECT_EQ(m_system->ports()[0].rxCaptureConfig.limit2, 0x800);
+    EXPECT_EQ(static_cast<int>(m_system->ports()[0].rxCaptureConfig.limit2), 0x800);
     // A start from the refused configuration fails and leaves the port marked as capturing.
     EXPECT_EQ(m_capture->startRxCapture(1), 0);
     EXPECT_EQ(m_system->ports()[0].bCaptureOn.load(), 1);
