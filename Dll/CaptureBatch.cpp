@@ -7,7 +7,8 @@ namespace qlink {
 
 CaptureBatch::CaptureBatch(LinkModule& module, UsbLinkTransport& usb, int kind)
     : m_module(module), m_usb(usb), m_kind(kind), m_fsDelay(module.fsDelay()) {
-    if (BoxLink* link = m_module.link()) {
+    BoxLink* link = m_module.link();
+    if (link != nullptr) {
         link->out.clear();
     }
 }
@@ -25,7 +26,8 @@ bool CaptureBatch::reserveWords(int words) {
 }
 
 void CaptureBatch::addPolls(int polls) {
-    if (BoxLink* link = m_module.link()) {
+    BoxLink* link = m_module.link();
+    if (link != nullptr) {
         appendPollBlock(link->out, 3 * polls, m_module.pollCounter(), m_fsDelay);
     }
 }

@@ -32,7 +32,8 @@ std::optional<int> writeCaptureLog(LinkModule& m, int kind, const std::string& p
     std::vector<Bytes3> words;
     {
         std::lock_guard g(m.lock());
-        if (const RecordStore* store = m.store()) {
+        const RecordStore* store = m.store();
+        if (store != nullptr) {
             for (const LinkRecord& r : store->records()) {
                 if (r.type == kRecReadResult && r.kind == kind) {
                     words.push_back(r.data);
