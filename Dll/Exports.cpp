@@ -3,6 +3,7 @@
 
 #include "Dll/DumpMemory.h"
 #include "Dll/LinkModule.h"
+#include "Dll/QuelbrinLink.h"
 #include "Dll/MibAccess.h"
 #include "Dll/RawCommand.h"
 #include "Dll/RemoteFile.h"

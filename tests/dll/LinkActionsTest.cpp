@@ -10,14 +10,7 @@
 #include "Dll/TransportFactory.h"
 #include "platform/MessageSink.h"
 
-extern "C" {
-int QBGetLastError(int, int*);
-int QBAction(int code, int value);
-int ReadMemory(int port, const char* address, char* value, int space);
-int WriteMemory(int port, const char* address, const char* value, int space);
-int SetIPPort(const char* address, int port);
-int SetUSBSerialNumber(const char* serial);
-}
+#include "Dll/QuelbrinLink.h"
 
 namespace {
 

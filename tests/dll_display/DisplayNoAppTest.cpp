@@ -11,7 +11,7 @@
 #include "DisplayTestSupport.h"
 #include "platform/TraceSink.h"
 
-extern "C" int QBAction(int code, int value);
+#include "Dll/QuelbrinLink.h"
 
 namespace {
 

@@ -31,10 +31,7 @@
 #include "platform/TraceSink.h"
 #include "sim/box/SerialBoxStream.h"
 
-extern "C" {
-int QBAction(int code, int value);
-int SetUSBSerialNumber(const char* serial);
-}
+#include "Dll/QuelbrinLink.h"
 
 namespace {
 

@@ -13,10 +13,7 @@
 
 #include <gtest/gtest.h>
 
-extern "C" {
-int DumpMemory(int port, int space, const char* start, int count, const char* path, int format);
-int DumpMemoryWithCount(int count, const char* address, int space, const char* second, int secondSpace);
-}
+#include "Dll/QuelbrinLink.h"
 
 namespace dumptest {
 

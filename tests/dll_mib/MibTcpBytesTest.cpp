@@ -19,10 +19,7 @@
 #include "Dll/TransportFactory.h"
 #include "tests/dll_mib/MibTestSupport.h"
 
-extern "C" {
-int QBAction(int code, int value);
-int SetIPPort(const char* address, int port);
-}
+#include "Dll/QuelbrinLink.h"
 
 namespace {
 

@@ -4,12 +4,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-int ReadMIB(int port, int group, int table, int index, int param, int interval, char* value);
-int WriteMIB(int port, int group, int table, int index, int param, const char* value);
-int DescMIB(int port, int group, int table, int index, int param, int interval, char* text);
-int DescDriver(char* text);
-}
+#include "Dll/QuelbrinLink.h"
 
 namespace mibtest {
 

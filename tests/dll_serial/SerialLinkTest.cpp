@@ -14,11 +14,7 @@
 #include "platform/MessageSink.h"
 #include "sim/box/SerialBoxStream.h"
 
-extern "C" {
-int QBAction(int code, int value);
-int ReadMemory(int port, const char* address, char* value, int space);
-int WriteMemory(int port, const char* address, const char* value, int space);
-}
+#include "Dll/QuelbrinLink.h"
 
 namespace {
 

@@ -13,15 +13,7 @@
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
 
-extern "C" {
-int QBAction(int code, int value);
-int ReadMemory(int port, const char* address, char* value, int space);
-int WriteMemory(int port, const char* address, const char* value, int space);
-int SetIPPort(const char* address, int port);
-int ReadRemoteFile(const char* localPath, const char* remoteName);
-int WriteRemoteFile(const char* localPath, const char* remoteName);
-int RawCommand(const char* text);
-}
+#include "Dll/QuelbrinLink.h"
 
 namespace tcptest {
 

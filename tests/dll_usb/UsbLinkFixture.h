@@ -15,12 +15,7 @@
 #include "platform/TraceSink.h"
 #include "sim/box/MpsseUsbBackend.h"
 
-extern "C" {
-int QBAction(int code, int value);
-int ReadMemory(int port, const char* address, char* value, int space);
-int WriteMemory(int port, const char* address, const char* value, int space);
-int SetUSBSerialNumber(const char* serial);
-}
+#include "Dll/QuelbrinLink.h"
 
 namespace usbtest {
 
