@@ -2,31 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "tests/support/AllocationCounter.h"
+
 #include <new>
+#include <memory>
 #include <vector>
 
 #include "Dll/LinkProtocol.h"
 #include "Dll/RecordStore.h"
 #include "Dll/ReplyParser.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(n == 0 ? 1 : n)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,24 +28,36 @@ TEST(ExchangeAlloc, BuildAndParseAllocateNothing) {
         reply.insert(reply.end(), {static_cast<std::uint8_t>(i), 0x11, tags[i % 4]});
     }
 
-    g_allocations = 0;
-    g_counting = true;
-    for (int round = 0; round < 3; ++round) {
-        out->clear();
-        for (int rep = 0; rep < 32; ++rep) {
-            qlink::appendRead(*out, 0x100, qlink::kSpaceX, 0, 1);
-            qlink::appendPollBlock(*out, 50, counter, 1);
-            qlink::appendRead(*out, 0x200, qlink::kSpaceY, 0, 1);
-            qlink::appendPollBlock(*out, 50, counter, 1);
+    int allocations = 0;
+    {
+        qtest::AllocationCounter allocs;
+        for (int round = 0; round < 3; ++round) {
+            out->clear();
+            for (int rep = 0; rep < 32; ++rep) {
+                qlink::appendRead(*out, 0x100, qlink::kSpaceX, 0, 1);
+                qlink::appendPollBlock(*out, 50, counter, 1);
+                qlink::appendRead(*out, 0x200, qlink::kSpaceY, 0, 1);
+                qlink::appendPollBlock(*out, 50, counter, 1);
+            }
+            qlink::parseReply(reply, qlink::kKindRepeatRead, {store, ring, state, 1});
+            qlink::parseReply(reply, 0, {store, ring, state, 2});  // an idle exchange
+            qlink::Bytes3 value{};
+            store.newestReadResult(value);
         }
-        qlink::parseReply(reply, qlink::kKindRepeatRead, {store, ring, state, 1});
-        qlink::parseReply(reply, 0, {store, ring, state, 2});  // an idle exchange
-        qlink::Bytes3 value{};
-        store.newestReadResult(value);
+        allocations = allocs.count();
     }
-    g_counting = false;
     EXPECT_FALSE(out->overflow);
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExchangeAlloc, CounterSeesAnAllocation) {
+    qtest::AllocationCounter allocs;
+    auto p = std::make_unique<int>(1);
+    EXPECT_EQ(allocs.count(), 1);
 }
 
 }  // namespace

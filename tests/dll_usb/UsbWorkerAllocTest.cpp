@@ -2,31 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "tests/support/AllocationCounter.h"
+
 #include <mutex>
 #include <new>
 
 #include "Dll/LinkModule.h"
 #include "Dll/NullTransport.h"
 #include "Dll/UsbWorker.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(n == 0 ? 1 : n)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -62,7 +45,8 @@ private:
 
 TEST(UsbWorkerAlloc, ExchangesAllocateNothing) {
     qlink::LinkModule module;
-    module.setTransportFactory([](qlink::LinkModule& m, int) { return std::make_unique<qlink::NullTransport>(m); });
+    module.setTransportFactory(
+        [](qlink::LinkModule& m, int) { return std::make_unique<qlink::NullTransport>(m); });
     module.timing().connectSettleMs = 0;
     ASSERT_EQ(module.qbAction(1, 99), 1);
     EchoDevice device;
@@ -71,20 +55,22 @@ TEST(UsbWorkerAlloc, ExchangesAllocateNothing) {
     auto worker = std::make_unique<qlink::UsbWorker>(module, *module.link(), device, deviceLock, handoff);
     qlink::BoxLink& link = *module.link();
 
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 20; ++i) {
-        link.out.clear();
-        qlink::appendRead(link.out, 0x10, qlink::kSpaceX, 0, 0);
-        qlink::appendPollBlock(link.out, 50, module.pollCounter(), 0);
-        handoff.submit();
-        EXPECT_TRUE(worker->cycle());  // the request
-        EXPECT_TRUE(worker->cycle());  // an idle exchange
-        std::lock_guard g(module.lock());
-        module.store()->clearRequests();
+    int allocations = 0;
+    {
+        qtest::AllocationCounter allocs;
+        for (int i = 0; i < 20; ++i) {
+            link.out.clear();
+            qlink::appendRead(link.out, 0x10, qlink::kSpaceX, 0, 0);
+            qlink::appendPollBlock(link.out, 50, module.pollCounter(), 0);
+            handoff.submit();
+            EXPECT_TRUE(worker->cycle());  // the request
+            EXPECT_TRUE(worker->cycle());  // an idle exchange
+            std::lock_guard g(module.lock());
+            module.store()->clearRequests();
+        }
+        allocations = allocs.count();
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     module.qbAction(2, 0);
 }
 
