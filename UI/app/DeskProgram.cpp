@@ -1,0 +1,24 @@
+#include "UI/app/DeskProgram.h"
+
+namespace qdesk {
+
+DeskProgram::DeskProgram(std::unique_ptr<AppContext> context, std::unique_ptr<LinkApi> link, MdiOptions options)
+    : m_context(std::move(context)),
+      m_link(std::move(link)),
+      m_module(*m_context, *m_link),
+      m_options(std::move(options)) {}
+
+DeskProgram::~DeskProgram() = default;
+
+StartupOutcome DeskProgram::start() {
+    const StartupOutcome outcome = RunMain(m_module);
+    if (outcome != StartupOutcome::ShowWindow) {
+        return outcome;
+    }
+    m_window = std::make_unique<MDI>(m_module, m_options);
+    m_window->load();
+    m_window->show();
+    return outcome;
+}
+
+}  // namespace qdesk

@@ -1,0 +1,39 @@
+#pragma once
+// The operator program put together: the context, the binding to
+// QuelbrinLink, the module data (Vars, script groups, counters) and the main
+// window. start() is the program's Main: the start-up steps, then the main
+// window's Initialize and Load, then the window shown.
+//
+// main.cpp gives the real services; window tests give a test context, the
+// built library or a fake, and shortened waits. User-interface thread only.
+
+#include "UI/app/MDI.h"
+#include "UI/core/DeskStartup.h"
+
+#include <memory>
+
+namespace qdesk {
+
+class DeskProgram {
+public:
+    DeskProgram(std::unique_ptr<AppContext> context, std::unique_ptr<LinkApi> link, MdiOptions options);
+    ~DeskProgram();
+    DeskProgram(const DeskProgram&) = delete;
+    DeskProgram& operator=(const DeskProgram&) = delete;
+
+    // The start-up; on ShowWindow the main window exists and is shown.
+    StartupOutcome start();
+
+    AppContext& context() { return *m_context; }
+    DeskModule& module() { return m_module; }
+    MDI* window() { return m_window.get(); }
+
+private:
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<LinkApi> m_link;
+    DeskModule m_module;
+    MdiOptions m_options;
+    std::unique_ptr<MDI> m_window;
+};
+
+}  // namespace qdesk

@@ -1,0 +1,303 @@
+#include "UI/app/MDI.h"
+
+#include "UI/app/QtPrompter.h"
+#include "UI/core/DeskStartup.h"
+#include "UI/core/VarAccess.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace qdesk {
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The menu bar in its order; form: the window an item opens (the item
+// exists only when that window is registered); parent: the sub-menu.
+struct MenuItem {
+    const char* name;
+    const char* caption;
+    const char* form;
+    const char* parent;
+};
+
+constexpr MenuItem kMenus[] = {
+    {"mnuConnect", "&Connect", nullptr, nullptr},
+    {"mnuSetting", "&Setting", "frmSetting", nullptr},
+    {"mnuPreference", "&Preference", "frmPreference", nullptr},
+    {"mnuMonitor", "Memory&Monitor", "frmMonitor", nullptr},
+    {"mnuVDSLStatus", "&VDSLStatus", nullptr, nullptr},
+    {"mnuVDSLStatusShow", "Show", "frmVDSL", "mnuVDSLStatus"},
+    {"mnuVDSLStatusEnableHistory", "EnableHistory", nullptr, "mnuVDSLStatus"},
+    {"mnuVDSLStatusClearHistory", "ClearHistory", "frmVDSL", "mnuVDSLStatus"},
+    {"mnuVDSLStatusShowMIB", "ShowMIB", "frmVDSL", "mnuVDSLStatus"},
+    {"mnuVDSLStatusShowHistory", "ShowHistory", "frmVDSL", "mnuVDSLStatus"},
+    {"mnuMIB", "&MIB", "frmMIB2", nullptr},
+    {"mnuAFETest", "&AFETest", "frmAFE", nullptr},
+    {"mnuCustomer", "&PSDTest", nullptr, nullptr},
+    {"mntDisableStRecover", "EnablePSDTest", nullptr, "mnuCustomer"},
+    {"mnuTest", "Test", "frmTest", nullptr},
+    {"mnuMd", "Memory &Debuger", "frmMD", nullptr},
+    {"mnuMemAnalysis", "Memory&Analysis", "frmAnalysis", nullptr},
+};
+
+bool isSubMenu(const char* name) {
+    for (const MenuItem& item : kMenus) {
+        if (item.parent != nullptr && std::string(item.parent) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void setMenuVisible(QWidget* window, const char* name, bool visible) {
+    if (QAction* a = window->findChild<QAction*>(name)) {
+        a->setVisible(visible);
+    }
+}
+
+}  // namespace
+
+MDI::MDI(DeskModule& module, MdiOptions options)
+    : m_module(module), m_options(std::move(options)), m_connection(module, *this) {
+    setObjectName("MDI");
+    m_area = new QMdiArea(this);
+    m_area->setObjectName("MDIArea");
+    setCentralWidget(m_area);
+    buildMenus();
+
+    EnterProgramFolder(m_module.ctx);
+    const SysSetting& s = m_module.ctx.settings();
+    const bool saved = s.iMdiWidth > 0;
+    const double d = dpi();
+    setGeometry(twipsToPixels(s.iMdiLeft, d), twipsToPixels(s.iMdiTop, d),
+                twipsToPixels(saved ? s.iMdiWidth : kDefaultWidthTwips, d),
+                twipsToPixels(saved ? s.iMdiHeight : kDefaultHeightTwips, d));
+    m_connection.ShowCaption("", true);
+}
+
+MDI::~MDI() = default;
+
+void MDI::load() {
+    setMenuVisible(this, "mnuMemAnalysis", false);
+    setMenuVisible(this, "mnuMd", false);
+    setMenuVisible(this, "mnuTest", false);
+    setMenuVisible(this, "mnuAFETest", false);
+    setMenuVisible(this, "mnuVDSLStatus", true);
+    setMenuVisible(this, "mnuMonitor", true);
+    applyChipMenuVisibility();
+    if (m_options.qtPrompter != nullptr) {
+        m_options.qtPrompter->setInitialFolder(m_module.ctx.programFolder());
+    }
+    const std::string error = LoadLinkSettings(m_module);
+    if (!error.empty()) {
+        m_module.ctx.prompter().message(error);
+    }
+}
+
+void MDI::applyChipMenuVisibility() {
+    setMenuVisible(this, "mnuMIB", m_module.ctx.settings().iChip != 0);
+}
+
+void MDI::buildMenus() {
+    std::map<std::string, QMenu*> subMenus;
+    for (const MenuItem& item : kMenus) {
+        if (item.form != nullptr && m_options.forms.count(item.form) == 0) {
+            continue;
+        }
+        if (isSubMenu(item.name)) {
+            QMenu* menu = menuBar()->addMenu(qs(item.caption));
+            menu->setObjectName(item.name);
+            menu->menuAction()->setObjectName(item.name);
+            subMenus[item.name] = menu;
+            continue;
+        }
+        QWidget* parent = item.parent != nullptr ? static_cast<QWidget*>(subMenus.at(item.parent)) : menuBar();
+        QAction* action = addItem(parent, item.name, item.caption);
+        const std::string name = item.name;
+        if (name == "mnuConnect") {
+            m_connect = action;
+            QObject::connect(action, &QAction::triggered, this,
+                             [this] { runHandler("mnuConnect_Click", [this] { m_connection.mnuConnect_Click(); }); });
+        } else if (name == "mnuVDSLStatusEnableHistory") {
+            QObject::connect(action, &QAction::triggered, this, [this] { toggleHistory(); });
+        } else if (name == "mntDisableStRecover") {
+            QObject::connect(action, &QAction::triggered, this,
+                             [this] { runHandler("mntDisableStRecover_Click", [this] { togglePsdTest(); }); });
+        } else if (name == "mnuVDSLStatusClearHistory") {
+            QObject::connect(action, &QAction::triggered, this, [this] { workbenchLists(false, true); });
+        } else if (name == "mnuVDSLStatusShowMIB") {
+            QObject::connect(action, &QAction::triggered, this, [this] { workbenchLists(true, false); });
+        } else if (name == "mnuVDSLStatusShowHistory") {
+            QObject::connect(action, &QAction::triggered, this, [this] { workbenchLists(false, false); });
+        } else {
+            const std::string form = item.form;
+            QObject::connect(action, &QAction::triggered, this, [this, form] { ShowForm(form); });
+        }
+    }
+}
+
+QAction* MDI::addItem(QWidget* parent, const char* name, const char* caption) {
+    auto* action = new QAction(qs(caption), parent);
+    action->setObjectName(name);
+    parent->addAction(action);
+    return action;
+}
+
+void MDI::runHandler(const char* handler, const std::function<void()>& body) {
+    // A handler's error is shown and the program goes on: a library that
+    // cannot be loaded must not take the operator's session with it.
+    try {
+        body();
+    } catch (const DeskError& e) {
+        m_module.ctx.prompter().message(std::string(handler) + " error: num=" + std::to_string(e.number()) +
+                                        ",desc=" + e.description());
+    } catch (const std::exception& e) {
+        const DeskError d = toDeskError(e);
+        m_module.ctx.prompter().message(std::string(handler) + " error: num=" + std::to_string(d.number()) +
+                                        ",desc=" + d.description());
+    }
+}
+
+void MDI::toggleHistory() {
+    QAction* item = findChild<QAction*>("mnuVDSLStatusEnableHistory");
+    const bool enable = item->text() == "EnableHistory";
+    m_module.ctx.settings().bHistory = enable;
+    item->setText(enable ? "DisableHistory" : "EnableHistory");
+}
+
+void MDI::togglePsdTest() {
+    QAction* item = findChild<QAction*>("mntDisableStRecover");
+    const bool enable = item->text() == "EnablePSDTest";
+    item->setText(enable ? "DisablePSDTest" : "EnablePSDTest");
+    // The firmware switch's result is not looked at: the caption follows the click.
+    AccessVarByName(m_module, 1, false, "CfgDisableStRecovery", enable ? "1" : "0", 0, 2);
+}
+
+void MDI::workbenchLists(bool showMib, bool clearHistory) {
+    QWidget* bench = form("frmVDSL");
+    if (bench == nullptr) {
+        return;
+    }
+    auto* his = bench->findChild<QListWidget*>("lstHis");
+    auto* mib = bench->findChild<QWidget*>("lstMIB");
+    if (clearHistory) {
+        if (his != nullptr) {
+            his->clear();
+        }
+        return;
+    }
+    if (his != nullptr) {
+        his->setVisible(!showMib);
+    }
+    if (mib != nullptr) {
+        mib->setVisible(showMib);
+    }
+}
+
+QWidget* MDI::form(const std::string& formName) {
+    auto open = m_forms.find(formName);
+    if (open != m_forms.end() && !open->second.isNull()) {
+        return open->second->widget();
+    }
+    const auto factory = m_options.forms.find(formName);
+    if (factory == m_options.forms.end()) {
+        return nullptr;
+    }
+    QWidget* widget = factory->second();
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    widget->setObjectName(qs(formName));
+    QMdiSubWindow* sub = m_area->addSubWindow(widget);
+    sub->setObjectName(qs(formName + "_window"));
+    sub->hide();
+    m_forms[formName] = sub;
+    return widget;
+}
+
+bool MDI::ShowForm(const std::string& formName) {
+    QWidget* widget = form(formName);
+    if (widget == nullptr) {
+        return false;
+    }
+    QMdiSubWindow* sub = m_forms[formName];
+    if (sub->isMinimized()) {
+        sub->showNormal();
+    } else {
+        sub->show();
+    }
+    widget->show();
+    m_area->setActiveSubWindow(sub);
+    widget->setFocus();
+    return true;
+}
+
+void MDI::setCaption(const std::string& caption) {
+    setWindowTitle(qs(caption));
+}
+
+std::string MDI::connectCaption() const {
+    return m_connect != nullptr ? m_connect->text().toLatin1().toStdString() : std::string(kConnectCaption);
+}
+
+void MDI::setConnectCaption(const std::string& caption) {
+    if (m_connect != nullptr) {
+        m_connect->setText(qs(caption));
+    }
+}
+
+int MDI::windowHandle() {
+    return static_cast<int>(winId() & 0x7FFFFFFF);
+}
+
+void MDI::stopMonitorTimers() {
+    auto open = m_forms.find("frmMonitor");
+    if (open == m_forms.end() || open->second.isNull()) {
+        return;
+    }
+    for (const char* name : {"Timer1", "Timer2"}) {
+        if (auto* timer = open->second->widget()->findChild<QTimer*>(name)) {
+            timer->stop();
+        }
+    }
+}
+
+TwipsRect MDI::windowRectTwips() const {
+    const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const double d = dpi();
+    return {pixelsToTwips(r.x(), d), pixelsToTwips(r.y(), d), pixelsToTwips(r.width(), d),
+            pixelsToTwips(r.height(), d)};
+}
+
+double MDI::dpi() const {
+    const QScreen* s = screen();
+    const double d = s != nullptr ? s->logicalDotsPerInchX() : 0.0;
+    return d > 0 ? d : 96.0;
+}
+
+void MDI::closeEvent(QCloseEvent* event) {
+    bool cancel = true;
+    try {
+        cancel = QueryUnload(m_module, m_connection, *this, m_options.timing, m_options.testerOff);
+    } catch (const std::exception& e) {
+        const DeskError d = toDeskError(e);
+        m_module.ctx.prompter().message("QueryUnload error: num=" + std::to_string(d.number()) +
+                                        ",desc=" + d.description());
+    }
+    if (cancel) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}
+
+}  // namespace qdesk

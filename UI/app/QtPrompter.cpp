@@ -1,0 +1,108 @@
+#include "UI/app/QtPrompter.h"
+
+#include "UI/core/TextHelpers.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace qdesk {
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QMessageBox::StandardButtons standardButtons(PromptButtons buttons) {
+    switch (buttons) {
+        case PromptButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case PromptButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case PromptButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case PromptButtons::Ok:
+            break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon boxIcon(PromptIcon icon) {
+    switch (icon) {
+        case PromptIcon::Information:
+            return QMessageBox::Information;
+        case PromptIcon::Question:
+            return QMessageBox::Question;
+        case PromptIcon::Warning:
+            return QMessageBox::Warning;
+        case PromptIcon::Critical:
+            return QMessageBox::Critical;
+        case PromptIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+PromptAnswer answerOf(int button) {
+    switch (button) {
+        case QMessageBox::Cancel:
+            return PromptAnswer::Cancel;
+        case QMessageBox::Yes:
+            return PromptAnswer::Yes;
+        case QMessageBox::No:
+            return PromptAnswer::No;
+        default:
+            return PromptAnswer::Ok;
+    }
+}
+
+}  // namespace
+
+PromptAnswer QtPrompter::message(const std::string& text, const std::string& caption, PromptButtons buttons,
+                                 PromptIcon icon) {
+    QMessageBox box(boxIcon(icon), qs(caption.empty() ? m_title : caption), qs(text), standardButtons(buttons),
+                    QApplication::activeWindow());
+    return answerOf(box.exec());
+}
+
+std::optional<std::string> QtPrompter::input(const std::string& prompt, const std::string& title,
+                                             const std::string& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), qs(title.empty() ? m_title : title),
+                                               qs(prompt), QLineEdit::Normal, qs(defaultText), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return text.toLatin1().toStdString();
+}
+
+std::string QtPrompter::openFile(const std::string& filter, const std::string& initialFolder,
+                                 const std::string& title) {
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), qs(title),
+                                                      qs(initialFolder.empty() ? m_initialFolder : initialFolder),
+                                                      qs(qtFilter(filter)));
+    return path.toLocal8Bit().toStdString();
+}
+
+std::string QtPrompter::qtFilter(const std::string& filter) {
+    const std::vector<std::string> parts = SplitToArray(filter, "|");
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); i += 2) {
+        const std::string& label = parts[i];
+        const std::string pattern = i + 1 < parts.size() ? parts[i + 1] : std::string("*");
+        if (!out.empty()) {
+            out += ";;";
+        }
+        std::string patterns = pattern;
+        for (char& c : patterns) {
+            if (c == ';') {
+                c = ' ';
+            }
+        }
+        out += label + " (" + patterns + ")";
+    }
+    return out;
+}
+
+}  // namespace qdesk

@@ -1,0 +1,37 @@
+// QuelbrinDesk: the operator program. Its folder is the program folder: the
+// settings, maps and logs lie there, and so do the libraries it loads.
+
+#include "UI/app/DeskProgram.h"
+#include "UI/app/QtEventPump.h"
+#include "UI/app/QtPrompter.h"
+#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/core/SystemClock.h"
+#include "UI/core/SystemProcessExit.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("QuelbrinDesk");
+    const std::string folder = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
+
+    auto prompter = std::make_unique<qdesk::QtPrompter>();
+    qdesk::QtPrompter* qtPrompter = prompter.get();
+    qdesk::AppServices services;
+    services.clock = std::make_unique<qdesk::SystemClock>();
+    services.events = std::make_unique<qdesk::QtEventPump>();
+    services.prompter = std::move(prompter);
+    services.exit = std::make_unique<qdesk::SystemProcessExit>();
+    auto context = std::make_unique<qdesk::AppContext>(folder, std::move(services));
+
+    qdesk::MdiOptions options;
+    options.qtPrompter = qtPrompter;
+    qdesk::DeskProgram program(std::move(context), std::make_unique<qdesk::QuelbrinLinkLibrary>(folder),
+                               std::move(options));
+    if (program.start() != qdesk::StartupOutcome::ShowWindow) {
+        return 1;
+    }
+    return QApplication::exec();
+}
