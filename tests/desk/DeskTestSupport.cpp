@@ -1,0 +1,85 @@
+#include "DeskTestSupport.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace desktest {
+
+TempFolder::TempFolder(bool withBlank) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (withBlank ? "desk test-XXXXXX" : "desk-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+std::vector<std::string> TempFolder::files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(m_path)) {
+        names.push_back(e.path().filename().string());
+    }
+    return names;
+}
+
+TestContext::TestContext(bool blankFolder) : folder(blankFolder) {
+    qdesk::AppServices services;
+    auto c = std::make_unique<FakeClock>();
+    auto p = std::make_unique<CountingPump>();
+    auto s = std::make_unique<qdesk::ScriptedPrompter>();
+    auto e = std::make_unique<RecordingExit>();
+    clock = c.get();
+    pump = p.get();
+    prompter = s.get();
+    exit = e.get();
+    services.clock = std::move(c);
+    services.events = std::move(p);
+    services.prompter = std::move(s);
+    services.exit = std::move(e);
+    ctx = std::make_unique<qdesk::AppContext>(folder.path(), std::move(services));
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string binFolder() {
+    const char* bin = std::getenv("QUELBRIN_BIN");
+    return bin != nullptr ? bin : "";
+}
+
+std::vector<std::string> programLogTexts(const std::string& folder) {
+    std::vector<std::string> texts;
+    std::istringstream in(readBytes(folder + "/QuelbrinUI.log"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        // "MM/dd hh:mm:ss-000,000,000:text"
+        const std::size_t colon = line.find(':', 15);
+        texts.push_back(colon == std::string::npos ? line : line.substr(colon + 1));
+    }
+    return texts;
+}
+
+}  // namespace desktest

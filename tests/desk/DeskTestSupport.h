@@ -1,0 +1,101 @@
+#pragma once
+// Test pieces for the operator program: a temporary program folder (with a
+// blank in its path on request), a context with a clock the test steps, a
+// counting event pump, a recording process exit and a scripted prompter, and
+// a main-window stand-in that records what the logic did to it.
+
+#include "UI/core/AppContext.h"
+#include "UI/core/DeskView.h"
+#include "UI/core/ScriptedPrompter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace desktest {
+
+class FakeClock final : public qdesk::Clock {
+public:
+    std::uint64_t tickMs() override { return tick; }
+    qdesk::LocalTime localTime() override { return {2026, 3, 9, 14, 5, 7, 1}; }
+    // Sleeping moves the tick on; nothing waits for real time.
+    void sleepMs(int ms) override {
+        tick += static_cast<std::uint64_t>(ms > 0 ? ms : 0);
+        slept.push_back(ms);
+    }
+    std::uint64_t tick = 7'000'000;
+    std::vector<int> slept;
+};
+
+class CountingPump final : public qdesk::EventPump {
+public:
+    void processEvents() override { ++calls; }
+    int calls = 0;
+};
+
+class RecordingExit final : public qdesk::ProcessExit {
+public:
+    void exitProcess(int code) override { codes.push_back(code); }
+    std::vector<int> codes;
+};
+
+class TempFolder {
+public:
+    // withBlank: the folder's own name holds a blank.
+    explicit TempFolder(bool withBlank = false);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; }
+    // Names of the files in the folder.
+    std::vector<std::string> files() const;
+
+private:
+    std::string m_path;
+};
+
+struct TestContext {
+    explicit TestContext(bool blankFolder = false);
+    std::string file(const std::string& name) const { return ctx->programFile(name); }
+    // Hands the context to a program that owns it; the pointers stay valid.
+    std::unique_ptr<qdesk::AppContext> release() { return std::move(ctx); }
+
+    TempFolder folder;
+    FakeClock* clock = nullptr;
+    CountingPump* pump = nullptr;
+    qdesk::ScriptedPrompter* prompter = nullptr;
+    RecordingExit* exit = nullptr;
+    std::unique_ptr<qdesk::AppContext> ctx;
+};
+
+class RecordingView final : public qdesk::DeskView {
+public:
+    void setCaption(const std::string& c) override {
+        caption = c;
+        events.push_back("caption " + c);
+    }
+    std::string connectCaption() const override { return menu; }
+    void setConnectCaption(const std::string& c) override {
+        menu = c;
+        events.push_back("menu " + c);
+    }
+    int windowHandle() override { return 4242; }
+    void stopMonitorTimers() override { events.push_back("stop monitor timers"); }
+    qdesk::TwipsRect windowRectTwips() const override { return rect; }
+
+    std::string caption;
+    std::string menu = "&Connect";
+    qdesk::TwipsRect rect{1200, 900, 12000, 8000};
+    std::vector<std::string> events;
+};
+
+void writeBytes(const std::string& path, const std::string& bytes);
+// The file's bytes, or "<missing>".
+std::string readBytes(const std::string& path);
+// The folder of the built deliverables (QUELBRIN_BIN).
+std::string binFolder();
+// The lines of the program log, without their time stamps.
+std::vector<std::string> programLogTexts(const std::string& folder);
+
+}  // namespace desktest

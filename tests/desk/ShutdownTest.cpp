@@ -1,0 +1,162 @@
+// Closing the main window: a table of situations and the side effects each
+// one has, in order.
+
+#include "ActionLink.h"
+#include "DeskTestSupport.h"
+
+#include "UI/core/DeskShutdown.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qdesk;
+using desktest::readBytes;
+using desktest::RecordingView;
+using desktest::TestContext;
+
+struct Situation {
+    const char* name;
+    bool playing = false;
+    bool connected = false;
+    const char* menu = kConnectCaption;
+    bool monitorOpen = false;
+    bool testerOn = false;
+    bool libraryMissing = false;
+};
+
+struct Outcome {
+    bool cancelled = false;
+    std::vector<std::string> linkCalls;
+    std::vector<std::string> viewEvents;
+    std::vector<std::string> messages;
+    std::string ini;     // "<missing>" when not written
+    std::string groups;  // "<missing>" when not written
+    std::vector<int> exits;
+    int pumps = 0;
+    // What the files held when the tester was switched off ("" when it was not).
+    std::string iniAtTesterOff;
+    std::vector<std::string> folderFiles;
+};
+
+Outcome run(const Situation& c) {
+    TestContext t;
+    setStartValues(t.ctx->settings(), 0);
+    desktest::ActionLink link;
+    link.fake.libraryMissing = c.libraryMissing;
+    link.actionValues = {{ACTION_GETLEFT, 11}, {ACTION_GETTOP, 22}, {ACTION_GETWIDTH, 333}, {ACTION_GETHEIGHT, 444}};
+    DeskModule m(*t.ctx, link);
+    m.Vars.vars.emplace("alpha", "X", "100", 1, "");
+    RecordingView view;
+    view.menu = c.menu;
+    DeskConnection connection(m, view);
+    SysSetting& s = t.ctx->settings();
+    s.bPlaying = c.playing;
+    s.bConnected = c.connected;
+    s.bFormOpen[3] = c.monitorOpen;
+    s.bTesterOn = c.testerOn;
+    s.iClientLeft = 7;
+
+    Outcome o;
+    DeskTiming timing;
+    timing.shutdownPumpCount = 3;
+    o.cancelled = QueryUnload(m, connection, view, timing, [&] {
+        o.iniAtTesterOff = readBytes(t.file("QuelbrinUI.ini"));
+        o.exits = t.exit->codes;  // nothing has ended the process yet
+    });
+    o.linkCalls = link.fake.calls;
+    o.viewEvents = view.events;
+    o.messages = t.prompter->messages();
+    o.ini = readBytes(t.file("QuelbrinUI.ini"));
+    o.groups = readBytes(t.file("group.txt"));
+    if (!o.iniAtTesterOff.empty()) {
+        EXPECT_TRUE(o.exits.empty());
+    }
+    o.exits = t.exit->codes;
+    o.pumps = t.pump->calls;
+    o.folderFiles = t.folder.files();
+    return o;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+const std::vector<std::string> kReadBack = {"QBAction 24 0", "QBAction 25 0", "QBAction 26 0", "QBAction 27 0"};
+
+TEST(Shutdown, PlaybackRefusesTheClose) {
+    const Outcome o = run({.name = "playing", .playing = true, .connected = true, .menu = kDisconnectCaption,
+                           .testerOn = true});
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(o.messages, std::vector<std::string>{kPlaybackCloseMessage});
+    EXPECT_TRUE(o.linkCalls.empty());
+    EXPECT_EQ(o.ini, "<missing>");
+    EXPECT_EQ(o.groups, "<missing>");
+    EXPECT_TRUE(o.exits.empty());
+    EXPECT_EQ(o.iniAtTesterOff, "");  // the tester stays on
+}
+
+TEST(Shutdown, IdleReadsTheRectangleSavesAndEnds) {
+    const Outcome o = run({.name = "idle"});
+    EXPECT_FALSE(o.cancelled);
+    std::vector<std::string> calls = kReadBack;
+    calls.push_back("QBAction 2 0");
+    EXPECT_EQ(o.linkCalls, calls);
+    EXPECT_TRUE(o.viewEvents.empty());
+    EXPECT_TRUE(has(o.ini, "CLIENT_LEFT=11\r\nCLIENT_TOP=22\r\nCLIENT_WIDTH=333\r\nCLIENT_HEIGHT=444\r\n"));
+    EXPECT_TRUE(has(o.ini, "MDI_LEFT=1200\r\nMDI_TOP=900\r\nMDI_WIDTH=12000\r\nMDI_HEIGHT=8000\r\n"));
+    EXPECT_TRUE(has(o.groups, "alpha DEFAULT"));
+    EXPECT_EQ(o.exits, std::vector<int>{0});
+    EXPECT_EQ(o.pumps, 3);
+    // Written whole and renamed: no temporary file is left beside them.
+    std::vector<std::string> files = o.folderFiles;
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"QuelbrinUI.ini", "group.txt"}));
+}
+
+TEST(Shutdown, ConnectedLinkIsDisconnectedBeforeSaving) {
+    const struct {
+        const char* name;
+        const char* menu;
+    } cases[] = {
+        {"menu in step", kDisconnectCaption},
+        // The settings window connects without touching the menu: closing
+        // must still only disconnect, never connect.
+        {"menu out of step", kConnectCaption},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = run({.name = c.name, .connected = true, .menu = c.menu});
+        std::vector<std::string> calls = kReadBack;
+        calls.push_back("QBAction 2 0");  // the disconnect
+        calls.push_back("QBAction 2 0");  // and the closing code 2, always
+        EXPECT_EQ(o.linkCalls, calls);
+        ASSERT_FALSE(o.viewEvents.empty());
+        EXPECT_EQ(o.viewEvents.front(), "menu &Connect");
+        EXPECT_EQ(o.exits, std::vector<int>{0});
+    }
+}
+
+TEST(Shutdown, OpenMonitorStopsItsTimersFirst) {
+    const Outcome o = run({.name = "monitor", .monitorOpen = true});
+    EXPECT_EQ(o.viewEvents, std::vector<std::string>{"stop monitor timers"});
+    EXPECT_EQ(o.pumps, 1 + 3);
+}
+
+TEST(Shutdown, TesterOnSavesEverythingBeforeItsOffPathEndsTheProcess) {
+    const Outcome o = run({.name = "tester", .connected = true, .menu = kDisconnectCaption, .testerOn = true});
+    EXPECT_TRUE(has(o.iniAtTesterOff, "CLIENT_WIDTH=333"));
+    EXPECT_TRUE(has(o.groups, "alpha"));
+    EXPECT_EQ(o.linkCalls.back(), "QBAction 2 0");
+    EXPECT_EQ(o.exits, std::vector<int>{0});
+}
+
+TEST(Shutdown, MissingLibraryStillSavesTheSettings) {
+    const Outcome o = run({.name = "no library", .connected = true, .menu = kDisconnectCaption,
+                           .libraryMissing = true});
+    EXPECT_TRUE(has(o.ini, "CLIENT_LEFT=7\r\n"));  // kept, not zeroed
+    EXPECT_TRUE(has(o.ini, "MDI_WIDTH=12000"));
+    EXPECT_EQ(o.exits, std::vector<int>{0});
+}
+
+}  // namespace
