@@ -1,10 +1,14 @@
 // The Connect menu: what it sends by transport and mode, the caption and the
-// program log, and disconnect.
+// program log, and disconnect; then the same through the built library
+// against the TCP box with the demo image.
 
 #include "ActionLink.h"
 #include "DeskTestSupport.h"
 
 #include "UI/core/DeskConnection.h"
+#include "UI/core/QuelbrinLinkLibrary.h"
+#include "sim/box/DemoImage.h"
+#include "sim/box/TcpBoxServer.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +123,72 @@ TEST_F(ConnectFixture, MissingLibraryIsAnErrorAndTheMenuStays) {
     EXPECT_THROW(connection.mnuConnect_Click(), DeskError);
     EXPECT_EQ(view.menu, kConnectCaption);
     EXPECT_FALSE(t.ctx->settings().bConnected);
+}
+
+}  // namespace
+
+
+namespace {
+
+using namespace qdesk;
+
+struct RealLinkFixture : ::testing::Test {
+    RealLinkFixture() : link(desktest::binFolder()), module(*t.ctx, link), connection(module, view) {
+        setStartValues(t.ctx->settings(), 0);
+        qsim::loadDemoImage(box);
+        t.ctx->settings().iCommVer = 30;
+        t.ctx->settings().strIP = "127.0.0.1";
+    }
+    ~RealLinkFixture() override {
+        link.QBAction(ACTION_UNINIT, 0);
+        server.stop();
+        EXPECT_EQ(box.violations(), std::vector<std::string>{});
+    }
+
+    desktest::TestContext t;
+    qsim::BoxModel box;
+    qsim::TcpBoxServer server{box};
+    QuelbrinLinkLibrary link;
+    desktest::RecordingView view;
+    DeskModule module;
+    DeskConnection connection;
+};
+
+TEST_F(RealLinkFixture, ConnectShowsTheBoxFirmwareAndDisconnectRestoresTheMenu) {
+    ASSERT_TRUE(server.start());
+    t.ctx->settings().iIPPort = server.port();
+    connection.mnuConnect_Click();
+    EXPECT_TRUE(t.ctx->settings().bConnected);
+    EXPECT_EQ(view.menu, kDisconnectCaption);
+    EXPECT_EQ(view.caption,
+              "Msg = Firmware Ver= 030102,Date= 250114,Time= 103000,Board= 000002,Terminal= 000000,PackVer= V2A, "
+              "Corvane Linewatch ( Ver: 1.73 Chip:1  HW: V3:[ IP:127.0.0.1] )");
+    EXPECT_FALSE(connection.fwInfo.bRT);
+    EXPECT_EQ(GetProductName(connection.fwInfo.strBoard), "Quist");
+
+    connection.mnuConnect_Click();
+    EXPECT_EQ(view.menu, kConnectCaption);
+    EXPECT_FALSE(t.ctx->settings().bConnected);
+    EXPECT_TRUE(server.waitUntil([](const qsim::TcpBoxStats& s) { return s.closeCommands == 1; }, 5000));
+}
+
+TEST_F(RealLinkFixture, FailedConnectShowsWhatWasKnown) {
+    // A port nobody listens on: the server is bound, then stopped.
+    ASSERT_TRUE(server.start());
+    t.ctx->settings().iIPPort = server.port();
+    server.stop();
+    connection.fwInfo.strVer = "030000";
+    connection.mnuConnect_Click();
+    EXPECT_FALSE(t.ctx->settings().bConnected);
+    EXPECT_EQ(view.menu, kConnectCaption);
+    EXPECT_EQ(view.caption.rfind("Msg = Firmware Ver= 030000,", 0), 0u) << view.caption;
+
+    connection.fwInfo = FwInfo{};
+    connection.mnuConnect_Click();
+    EXPECT_EQ(view.caption, "Corvane Linewatch ( Ver: 1.73 Chip:1  HW: V3:[ IP:127.0.0.1] ) ");
+    const std::vector<std::string> log = desktest::programLogTexts(t.folder.path());
+    ASSERT_EQ(log.size(), 2u);  // the firmware text each time, never "Connected"
+    EXPECT_EQ(log[1], "");
 }
 
 }  // namespace
