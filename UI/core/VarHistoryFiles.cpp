@@ -74,7 +74,7 @@ void clsVar::DumpHis(AppContext& ctx, const std::string& id) const {
             if (skipZero && v == 0) {
                 continue;
             }
-            out += tickSeconds(m_ticks[static_cast<std::size_t>(i)]);
+            out += tickSeconds(m_his->ticks[static_cast<std::size_t>(i)]);
             out += ' ';
             out += std::to_string(v);
             out += "\r\n";

@@ -4,20 +4,33 @@
 #include "UI/core/Conversions.h"
 
 #include <array>
+#include <cstring>
 
 namespace qdesk {
 namespace {
 
 // Calls f with each line of the text; CR LF, CR and LF all end a line.
+// The next CR and the next LF are each found with memchr and kept until
+// passed, so the text is scanned at memchr speed.
 template <class F>
 void forEachLine(std::string_view text, F&& f) {
-    std::size_t start = 0;
+    const char* const base = text.data();
     const std::size_t n = text.size();
+    const auto next = [&](char c, std::size_t from) {
+        const void* p = from < n ? std::memchr(base + from, c, n - from) : nullptr;
+        return p != nullptr ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : n;
+    };
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
+    std::size_t start = 0;
     while (start < n) {
-        std::size_t end = start;
-        while (end < n && text[end] != '\r' && text[end] != '\n') {
-            ++end;
+        if (cr < start) {
+            cr = next('\r', start);
         }
+        if (lf < start) {
+            lf = next('\n', start);
+        }
+        std::size_t end = cr < lf ? cr : lf;
         if (!f(text.substr(start, end - start))) {
             return;
         }
@@ -134,9 +147,29 @@ std::string_view firstLine(std::string_view text) {
 }
 
 bool hasBinaryBytes(std::string_view bytes) {
-    for (char c : bytes) {
+    const auto bad = [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 32 && u != '\t' && u != '\n' && u != '\r' && u != 12 && u != 26) {
+        return u < 32 && u != '\t' && u != '\n' && u != '\r' && u != 12 && u != 26;
+    };
+    // Eight bytes at a time: a word with no byte below 32 (and none above
+    // 127, which the test would misread) needs no closer look.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        if ((((w - kOnes * 32) | w) & kHigh) == 0) {
+            continue;
+        }
+        for (std::size_t k = i; k < i + 8; ++k) {
+            if (bad(bytes[k])) {
+                return true;
+            }
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bad(bytes[i])) {
             return true;
         }
     }

@@ -59,7 +59,7 @@ void clsVar::checkIndex(std::int32_t iPos) const {
 
 std::string clsVar::valueText(std::uint32_t packed) const {
     if ((packed & kOddBit) != 0) {
-        return m_odd[packed & kPayload & ~kOddBit];
+        return m_his->odd[packed & kPayload];
     }
     char buf[8];
     std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(packed & 0xFFFFFFu));
@@ -71,24 +71,24 @@ std::uint32_t clsVar::pack(const std::string& value) {
     if (w >= 0) {
         return static_cast<std::uint32_t>(w);
     }
-    m_odd.push_back(value);
-    return kOddBit | static_cast<std::uint32_t>(m_odd.size() - 1);
+    m_his->odd.push_back(value);
+    return kOddBit | static_cast<std::uint32_t>(m_his->odd.size() - 1);
 }
 
 HisEntry clsVar::hisEntry(std::int32_t iPos) const {
     checkIndex(iPos);
-    const std::uint32_t p = m_values[static_cast<std::size_t>(iPos)];
-    return HisEntry{m_ticks[static_cast<std::size_t>(iPos)], valueText(p), (p & kReportedBit) != 0};
+    const std::uint32_t p = m_his->values[static_cast<std::size_t>(iPos)];
+    return HisEntry{m_his->ticks[static_cast<std::size_t>(iPos)], valueText(p), (p & kReportedBit) != 0};
 }
 
 std::string clsVar::GetHisValue(std::int32_t iPos) const {
     checkIndex(iPos);
-    return valueText(m_values[static_cast<std::size_t>(iPos)]);
+    return valueText(m_his->values[static_cast<std::size_t>(iPos)]);
 }
 
 std::uint32_t clsVar::hisNumber(std::int32_t iPos) const {
     checkIndex(iPos);
-    const std::uint32_t p = m_values[static_cast<std::size_t>(iPos)];
+    const std::uint32_t p = m_his->values[static_cast<std::size_t>(iPos)];
     if ((p & kOddBit) == 0) {
         return p & 0xFFFFFFu;
     }
@@ -100,27 +100,25 @@ std::uint32_t clsVar::hisNumber(std::int32_t iPos) const {
 }
 
 void clsVar::setHisCheckd() {
-    if (!m_values.empty()) {
-        m_values.back() |= kReportedBit;
+    if (iHisCount() > 0) {
+        m_his->values.back() |= kReportedBit;
     }
 }
 
 bool clsVar::getHisCheckd() const {
-    return !m_values.empty() && (m_values.back() & kReportedBit) != 0;
+    return iHisCount() > 0 && (m_his->values.back() & kReportedBit) != 0;
 }
 
 void clsVar::ClearHis() {
-    m_ticks.clear();
-    m_ticks.shrink_to_fit();
-    m_values.clear();
-    m_values.shrink_to_fit();
-    m_odd.clear();
-    m_odd.shrink_to_fit();
+    m_his.reset();
 }
 
 void clsVar::AddValue(std::int64_t iTick, const std::string& strValue) {
-    if (!m_values.empty()) {
-        const std::uint32_t last = m_values.back() & ~kReportedBit;
+    if (!m_his) {
+        m_his = std::make_unique<History>();
+    }
+    if (!m_his->values.empty()) {
+        const std::uint32_t last = m_his->values.back() & ~kReportedBit;
         const std::int64_t w = sixDigitWord(strValue);
         const bool same = (last & kOddBit) == 0 ? w == static_cast<std::int64_t>(last)
                                                 : w < 0 && valueText(last) == strValue;
@@ -128,8 +126,9 @@ void clsVar::AddValue(std::int64_t iTick, const std::string& strValue) {
             return;
         }
     }
-    m_ticks.push_back(iTick);
-    m_values.push_back(pack(strValue));
+    const std::uint32_t packed = pack(strValue);
+    m_his->ticks.push_back(iTick);
+    m_his->values.push_back(packed);
 }
 
 std::int32_t clsVar::hisCheck(std::int32_t iPos) const {

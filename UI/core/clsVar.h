@@ -57,7 +57,7 @@ public:
     bool bLastSave = false;
 
     // History.
-    std::int32_t iHisCount() const { return static_cast<std::int32_t>(m_ticks.size()); }
+    std::int32_t iHisCount() const { return m_his ? static_cast<std::int32_t>(m_his->ticks.size()) : 0; }
     HisEntry hisEntry(std::int32_t iPos) const;           // throws 9 when out of range
     std::string GetHisValue(std::int32_t iPos) const;     // throws 9 when out of range
     void setHisCheckd();
@@ -98,16 +98,19 @@ public:
 
 private:
     static constexpr std::uint32_t kReportedBit = 0x80000000u;
-    static constexpr std::uint32_t kOddBit = 0x40000000u;  // low bits index m_odd
+    static constexpr std::uint32_t kOddBit = 0x40000000u;  // low bits index the odd texts
     static constexpr std::uint32_t kPayload = 0x3FFFFFFFu;
 
     std::string valueText(std::uint32_t packed) const;
     std::uint32_t pack(const std::string& value);
     void checkIndex(std::int32_t iPos) const;
 
-    std::vector<std::int64_t> m_ticks;
-    std::vector<std::uint32_t> m_values;
-    std::vector<std::string> m_odd;  // texts that are not six upper-case hex digits
+    struct History {
+        std::vector<std::int64_t> ticks;
+        std::vector<std::uint32_t> values;
+        std::vector<std::string> odd;  // texts that are not six upper-case hex digits
+    };
+    std::unique_ptr<History> m_his;  // made at the first entry
     std::unique_ptr<std::array<std::string, kStateCount>> m_states;  // made at the first label
 };
 

@@ -23,17 +23,6 @@ constexpr DefaultVar kDefaults[] = {
     {"UserDebug9", "L", "0", 1}, {"TraceBuffer", "X", "6000", 3072},
 };
 
-clsVar makeVar(std::string_view name, std::string_view memtype, std::string_view addr, std::int32_t memsize,
-               std::string memo) {
-    clsVar v;
-    v.name = name;
-    v.memtype = memtype;
-    v.addr = addr;
-    v.memsize = memsize;
-    v.memo = std::move(memo);
-    return v;
-}
-
 }  // namespace
 
 std::string mapLoadFailMessage(const std::string& name) {
@@ -53,12 +42,12 @@ std::string defaultGroupFilePath(AppContext& ctx) {
 std::string clsVars::AddDefVar() {
     std::string firstClash;
     for (const DefaultVar& d : kDefaults) {
-        if (vars.add(makeVar(d.name, d.memtype, d.addr, d.memsize, {})) == nullptr && firstClash.empty()) {
+        if (vars.emplace(d.name, d.memtype, d.addr, d.memsize, {}) == nullptr && firstClash.empty()) {
             firstClash = d.name;
         }
     }
     if (!vars.contains("DipSettings")) {
-        vars.add(makeVar("DipSettings", "P", "7FDF", 1, {}));
+        vars.emplace("DipSettings", "P", "7FDF", 1, {});
     }
     return firstClash;
 }
@@ -99,7 +88,7 @@ void clsVars::LoadVar(AppContext& ctx, const std::string& strFilename, bool bEnc
     if (!bClear) {
         loaded = std::move(vars);
     }
-    const auto sink = [&](const VarDefinition& d) { loaded.add(makeVar(d.name, d.memtype, d.addr, d.memsize, d.memo)); };
+    const auto sink = [&](const VarDefinition& d) { loaded.emplace(d.name, d.memtype, d.addr, d.memsize, d.memo); };
     const MapParseResult r = varList ? parseVarList(text, sink) : parseMapListing(text, sink);
     if (r.ok() && r.defined == 0 && text.find_first_not_of(" \t\r\n\f\x1a") != std::string::npos) {
         // Text that defines nothing at all is not a map, or was deciphered
