@@ -4,6 +4,7 @@
 #include "platform/TraceSink.h"
 
 #include <array>
+#include <string>
 
 namespace qfx {
 namespace {
