@@ -57,7 +57,7 @@ private:
 
 struct TestContext {
     explicit TestContext(bool blankFolder = false);
-    std::string file(const std::string& name) const { return ctx->programFile(name); }
+    std::string file(const std::string& name) const { return folder.path() + "/" + name; }
     // Hands the context to a program that owns it; the pointers stay valid.
     std::unique_ptr<qdesk::AppContext> release() { return std::move(ctx); }
 
