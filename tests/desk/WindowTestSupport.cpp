@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,7 +65,16 @@ void clickMenuBarItem(qdesk::MDI& window, const char* name) {
 std::string savePicture(QWidget& window, const std::string& name) {
     const char* out = std::getenv("QUELBRIN_TEST_OUTPUT");
     const std::string path = std::string(out != nullptr ? out : ".") + "/" + name;
-    window.grab().save(QString::fromStdString(path));
+    // Offscreen windows have no frame: the caption is drawn above the picture.
+    const QPixmap inside = window.grab();
+    const int strip = 24;
+    QImage picture(inside.width(), inside.height() + strip, QImage::Format_RGB32);
+    picture.fill(QColor(0xDD, 0xE4, 0xEE));
+    QPainter painter(&picture);
+    painter.drawText(QRect(6, 0, inside.width() - 12, strip), Qt::AlignVCenter | Qt::AlignLeft, window.windowTitle());
+    painter.drawPixmap(0, strip, inside);
+    painter.end();
+    picture.save(QString::fromStdString(path));
     return path;
 }
 
