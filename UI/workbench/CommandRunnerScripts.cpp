@@ -1,0 +1,87 @@
+// CommandRunner: the runners of many lines, UI script files and script
+// groups.
+
+#include "UI/core/DeskFiles.h"
+#include "UI/core/TextCipher.h"
+#include "UI/core/TextHelpers.h"
+#include "UI/workbench/CommandLine.h"
+#include "UI/workbench/CommandRunner.h"
+
+#include <algorithm>
+
+namespace qdesk {
+
+void CommandRunner::ScriptRun(const std::string& file) {
+    AppContext& c = ctx();
+    const std::string path = programPath(file);
+    if (!fileExists(path)) {
+        c.prompter().message("UI script(" + path + ") does not exist");
+        return;
+    }
+    // A script that starts itself again (through uiaction btnrun) would
+    // nest without end.
+    if (std::find(m_runningScripts.begin(), m_runningScripts.end(), path) != m_runningScripts.end()) {
+        c.prompter().message("UI script(" + path + ") is running already; it is not started inside itself");
+        return;
+    }
+    const std::string text = path.find(".ic") != std::string::npos ? DecryptFile(c, path) : GetTextFromFile(c, path);
+    // The run keeps its own lines: nested runs and other splits never
+    // change them.
+    const std::vector<std::string> lines = SplitToArray(text, "\r\n");
+    ++m_depth;
+    m_runningScripts.push_back(path);
+    c.settings().bScriptRun = true;
+    bAbortScript = false;
+    for (const std::string& line : lines) {
+        if (m_closing) {
+            break;
+        }
+        if (line.find('\'') != std::string::npos) {
+            continue;
+        }
+        CmdRun(line);
+        if (bAbortScript) {
+            break;
+        }
+    }
+    m_runningScripts.pop_back();
+    --m_depth;
+    if (!c.settings().bScriptRun) {
+        c.prompter().message("UIScript run complete");
+    }
+    c.settings().bScriptRun = false;
+}
+
+void CommandRunner::RunGrp(const std::string& group) {
+    const clsscr* found = m_module.scriptGroups.find(group);
+    if (found == nullptr) {
+        return;
+    }
+    const std::string key = lowerAscii(found->getname());
+    // Groups are reloaded while lines run (Reload Command), so the lines are
+    // copied first; a group that runs itself would recurse without end.
+    if (std::find(m_runningGroups.begin(), m_runningGroups.end(), key) != m_runningGroups.end()) {
+        ctx().prompter().message("Script group " + found->getname() +
+                                 " is running already; it is not started inside itself");
+        return;
+    }
+    std::vector<std::string> lines;
+    for (std::int32_t i = 1; i <= found->getlines(); ++i) {
+        lines.push_back(found->getLine(i));
+    }
+    ++m_depth;
+    m_runningGroups.push_back(key);
+    for (const std::string& line : lines) {
+        if (m_closing) {
+            break;
+        }
+        if (line.find('\'') != std::string::npos) {
+            continue;
+        }
+        CmdRun(line);
+    }
+    m_runningGroups.pop_back();
+    --m_depth;
+}
+
+}  // namespace qdesk
