@@ -1,0 +1,140 @@
+#include "UI/monitor/MonitorPoll.h"
+
+#include "UI/core/Conversions.h"
+#include "UI/core/DeskLogs.h"
+#include "UI/core/TextHelpers.h"
+
+#include <cstdio>
+
+namespace qdesk {
+namespace {
+
+// The error a row raises when its variable is gone from the set (the rows
+// outlived a map load): the number lab engineers know for a missing object.
+constexpr int kObjectNotSet = 91;
+
+class PassGuard {
+public:
+    explicit PassGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~PassGuard() { m_flag = false; }
+    PassGuard(const PassGuard&) = delete;
+    PassGuard& operator=(const PassGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+std::string twoDigits(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v % 100);
+    return buf;
+}
+
+}  // namespace
+
+std::string MonitorPoll::MonitorLogLine(const LocalTime& t, const std::string& key, const std::string& value) {
+    return twoDigits(t.month) + "/" + twoDigits(t.day) + " " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
+           twoDigits(t.second) + ":" + key + " : " + value;
+}
+
+PassOutcome MonitorPoll::runPass(const PollOptions& options) {
+    if (m_inPass) {
+        return PassOutcome::Busy;
+    }
+    PassGuard guard(m_inPass);
+    AppContext& ctx = m_module.ctx;
+    m_codePos = 0;
+    try {
+        ctx.settings().iPort = options.port;
+        int passPort = options.port;
+        const int count = m_rows.iRowCount();
+        for (int i = 0; i < count; ++i) {
+            if (m_rows.iRowCount() == 0 || !m_rows.hasRow(i) || !m_host.pollEnabled() ||
+                !ctx.settings().bConnected) {
+                return PassOutcome::Ended;
+            }
+            m_codePos = 1;
+            readRow(i, options, passPort);
+            ctx.events().processEvents();
+        }
+        m_codePos = 26;
+        CheckLink(m_module, m_fwInfo, m_linkState, passPort);
+        m_codePos = 28;
+        const LocalTime t = ctx.clock().localTime();
+        m_completed = "Monitoring -- update completed: " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
+                      twoDigits(t.second);
+        return PassOutcome::Completed;
+    } catch (const DeskError& e) {
+        logLine("Monitor variables have problem!, CodePos=" + std::to_string(m_codePos) +
+                ",iCodePos2=0,Err Num=" + std::to_string(e.number()) + ",Desc=" + e.description());
+    } catch (const std::exception& e) {
+        const DeskError d = toDeskError(e);
+        logLine("Monitor variables have problem!, CodePos=" + std::to_string(m_codePos) +
+                ",iCodePos2=0,Err Num=" + std::to_string(d.number()) + ",Desc=" + d.description());
+    }
+    return PassOutcome::Failed;
+}
+
+void MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
+    AppContext& ctx = m_module.ctx;
+    if (i == m_rows.iFocusRow || !m_rows.row(i).labelVisible) {
+        return;
+    }
+    m_codePos = 2;
+    const std::string key = m_rows.row(i).key;
+    std::string varPart = key;
+    if (key.find(':') != std::string::npos) {
+        passPort = ToLong(GetField(key, ":", 1));
+        varPart = GetField(key, ":", 2);
+    }
+    m_codePos = key.find('+') != std::string::npos ? 3 : 6;
+    const std::string baseName = varPart.substr(0, varPart.find('+'));
+    if (!m_module.Vars.vars.contains(baseName)) {
+        return;
+    }
+    m_codePos = 8;
+    clsVar* rowVar = m_module.Vars.vars.find(key);
+    if (rowVar == nullptr) {
+        throw DeskError(static_cast<ErrorNumber>(kObjectNotSet), "Object variable or With block variable not set");
+    }
+    m_codePos = 29;
+    const std::int32_t result = rowVar->GetCurrentValue(ctx, m_module.link);
+    m_codePos = 30;
+    std::string value = result == 1 ? rowVar->GetHisValue(rowVar->iHisCount() - 1) : std::string("FFFFFF");
+    value = value.substr(0, 6);
+    const auto word = tryHexToLong(value);
+    if (!word.ok()) {
+        throw DeskError(word.error);
+    }
+    m_codePos = rowVar->iDisplayFormat != 0 ? 149 : 13;
+    const int format = rowVar->iDisplayFormat != 0 ? rowVar->iDisplayFormat : ctx.settings().iDisplayFormat;
+    m_codePos = 20;
+    const bool changed = m_rows.show(i, static_cast<std::uint32_t>(word.value), format, rowVar->iDisplayFormat);
+    m_codePos = 21;
+    if (options.log && rowVar->showlog == 1) {
+        m_codePos = 22;
+        if (m_log.size() > MonitorLog::kMaxLines) {
+            m_log.clear();
+        }
+        if (!options.onlyChange || changed) {
+            m_codePos = options.onlyChange ? 23 : 24;
+            const std::string text = m_rows.text(i);
+            m_log.add(static_cast<std::uint32_t>(ctx.clock().tickMs()),
+                      MonitorLogLine(ctx.clock().localTime(), key, text));
+            AppendLog(ctx, m_programLog, key + " : " + text, false);
+        }
+        // The row variable is not used past this point: the messages may
+        // replace the variable set.
+        ctx.events().processEvents();
+        m_codePos = 25;
+        m_log.selectLast();
+    }
+}
+
+void MonitorPoll::logLine(const std::string& text) {
+    AppContext& ctx = m_module.ctx;
+    m_log.add(static_cast<std::uint32_t>(ctx.clock().tickMs()), text);
+    AppendLog(ctx, m_programLog, text, false);
+}
+
+}  // namespace qdesk

@@ -1,0 +1,80 @@
+#pragma once
+// MonitorPoll: one pass of the monitor's read timer, without widgets.
+//
+// A pass reads every visible row but the focus row through its row variable
+// (clsVar::GetCurrentValue, one ReadMemory each), shows the word in the
+// row's format, marks rows whose display text changed, writes the change log
+// (and the program log), then runs the production link check on the port of
+// the last row read. After each row it lets window messages run, so a Stop,
+// a rebuild, a map load or a closing window can happen inside a pass: before
+// every row it checks that the rows, the poll and the connection are still
+// there, and it never holds a variable across the message pump. A pass
+// started while one runs (a timer tick inside the pump) does nothing.
+//
+// Any error ends the pass with a log line naming the step reached; the poll
+// stays on, so the next tick tries again. User-interface thread only.
+
+#include "UI/core/DeskModule.h"
+#include "UI/core/FwInfo.h"
+#include "UI/core/LinkCheck.h"
+#include "UI/monitor/MonitorLog.h"
+#include "UI/monitor/MonitorRows.h"
+
+#include <string>
+
+namespace qdesk {
+
+// What the window tells the pass.
+class MonitorPollHost {
+public:
+    virtual ~MonitorPollHost() = default;
+    // The read timer is on and the window is not closing.
+    virtual bool pollEnabled() const = 0;
+};
+
+struct PollOptions {
+    int port = 1;           // the number of cmbPort's item
+    bool log = true;        // chkLog
+    bool onlyChange = true; // chkOnly
+};
+
+enum class PassOutcome {
+    Completed,  // every row visited, link check run
+    Ended,      // stopped before a row (poll off, rows gone, disconnected)
+    Failed,     // an error; its line is in the log
+    Busy,       // a pass was already running
+};
+
+class MonitorPoll {
+public:
+    MonitorPoll(DeskModule& module, MonitorRows& rows, MonitorLog& log, FwInfo& fwInfo, LinkState& linkState,
+                MonitorPollHost& host)
+        : m_module(module), m_rows(rows), m_log(log), m_fwInfo(fwInfo), m_linkState(linkState), m_host(host) {}
+
+    PassOutcome runPass(const PollOptions& options);
+    bool inPass() const { return m_inPass; }
+
+    // "Monitoring -- update completed: HH:MM:SS" of the last completed pass.
+    const std::string& completedMessage() const { return m_completed; }
+
+    // A change-log line: "MM/dd hh:mm:ss:" key " : " value.
+    static std::string MonitorLogLine(const LocalTime& t, const std::string& key, const std::string& value);
+
+private:
+    // Reads row i; returns false when the pass must end there.
+    void readRow(int i, const PollOptions& options, int& passPort);
+    void logLine(const std::string& text);
+
+    DeskModule& m_module;
+    MonitorRows& m_rows;
+    MonitorLog& m_log;
+    FwInfo& m_fwInfo;
+    LinkState& m_linkState;
+    MonitorPollHost& m_host;
+    bool m_inPass = false;
+    int m_codePos = 0;
+    std::string m_completed;
+    std::string m_programLog;  // the program log's path, once known
+};
+
+}  // namespace qdesk
