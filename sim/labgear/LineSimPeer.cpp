@@ -1,0 +1,158 @@
+#include "sim/labgear/LineSimPeer.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace qsim {
+
+namespace {
+
+constexpr const char* kPrefix = ":SET:CHANNEL:LINE ";
+constexpr int kMaxChannel = 24;
+constexpr int kMaxLength = 30000;
+
+// A plain decimal number: digits only, no leading zero, at most max.
+bool plainNumber(const std::string& text, int max, int& value) {
+    if (text.empty() || text.size() > 6 || (text.size() > 1 && text[0] == '0')) {
+        return false;
+    }
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value <= max;
+}
+
+}  // namespace
+
+LineSimPeer::LineSimPeer() = default;
+
+LineSimPeer::~LineSimPeer() {
+    stop();
+}
+
+bool LineSimPeer::start() {
+    char name[256] = {};
+    termios tio{};
+    ::cfmakeraw(&tio);
+    if (::openpty(&m_master, &m_slave, name, &tio, nullptr) != 0) {
+        return false;
+    }
+    if (::pipe2(m_wake, O_CLOEXEC) != 0) {
+        stop();
+        return false;
+    }
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+    m_devicePath = name;
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void LineSimPeer::stop() {
+    if (m_thread.joinable()) {
+        const char b = 'x';
+        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &b, 1);
+        m_thread.join();
+    }
+    for (int* fd : {&m_master, &m_slave, &m_wake[0], &m_wake[1]}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    if (!m_pending.empty()) {
+        m_violations.push_back("bytes without a line feed: " + m_pending);
+        m_pending.clear();
+    }
+}
+
+void LineSimPeer::run() {
+    char buf[256];
+    while (true) {
+        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (fds[1].revents != 0) {
+            return;
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            const ssize_t n = ::read(m_master, buf, sizeof buf);
+            if (n > 0) {
+                take(buf, static_cast<std::size_t>(n));
+            }
+        }
+    }
+}
+
+void LineSimPeer::take(const char* bytes, std::size_t n) {
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bytes[i] == '\n') {
+            parse(m_pending);
+            m_pending.clear();
+        } else {
+            m_pending.push_back(bytes[i]);
+        }
+    }
+    m_changed.notify_all();
+}
+
+void LineSimPeer::parse(const std::string& line) {
+    const std::string prefix = kPrefix;
+    if (line.compare(0, prefix.size(), prefix) != 0) {
+        m_violations.push_back("unknown command: " + line);
+        return;
+    }
+    const std::string args = line.substr(prefix.size());
+    const std::size_t comma = args.find(',');
+    LineSimSetting s;
+    if (comma == std::string::npos || !plainNumber(args.substr(0, comma), kMaxChannel, s.channel) ||
+        s.channel < 1 || !plainNumber(args.substr(comma + 1), kMaxLength, s.length)) {
+        m_violations.push_back("bad arguments: " + line);
+        return;
+    }
+    m_commands.push_back(s);
+}
+
+std::vector<LineSimSetting> LineSimPeer::commands() const {
+    std::lock_guard lock(m_mutex);
+    return m_commands;
+}
+
+std::vector<std::string> LineSimPeer::violations() const {
+    std::lock_guard lock(m_mutex);
+    return m_violations;
+}
+
+int LineSimPeer::lineLength(int channel) const {
+    std::lock_guard lock(m_mutex);
+    int length = -1;
+    for (const auto& c : m_commands) {
+        if (c.channel == channel) {
+            length = c.length;
+        }
+    }
+    return length;
+}
+
+bool LineSimPeer::waitForCommands(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout,
+                              [&] { return m_commands.size() + m_violations.size() >= count; });
+}
+
+}  // namespace qsim
