@@ -1,0 +1,400 @@
+// The monitor window: its load and unload, size and tabs, the map controls
+// and the procedures other windows call.
+
+#include "UI/monitor/frmMonitor.h"
+
+#include "UI/core/DeskCaption.h"
+#include "UI/core/FwInfo.h"
+#include "UI/core/TextHelpers.h"
+#include "UI/monitor/MonitorMaps.h"
+#include "UI/monitor/RowLabel.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace qdesk {
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string str(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+void fill(QComboBox* combo, std::initializer_list<const char*> items) {
+    combo->clear();
+    for (const char* item : items) {
+        combo->addItem(QString::fromLatin1(item));
+    }
+    combo->setCurrentIndex(0);
+}
+
+}  // namespace
+
+frmMonitor::frmMonitor(DeskModule& module, DeskConnection& connection, ProgramLauncher& launcher, QWidget* parent)
+    : QWidget(parent),
+      m_module(module),
+      m_connection(connection),
+      m_picker(module),
+      m_poll(module, m_rows, m_log, connection.fwInfo, connection.linkState, *this),
+      m_writer(module, launcher) {
+    setObjectName(QStringLiteral("frmMonitor"));
+    createControls();
+    connectControls();
+    connectPickerControls();
+    connectMiscControls();
+    formLoad();
+}
+
+frmMonitor::~frmMonitor() {
+    formUnload();
+}
+
+void frmMonitor::formLoad() {
+    SysSetting& s = m_module.ctx.settings();
+    m_connection.linkState.iState = kLinkStopped;
+    SSTab->setCurrentIndex(0);
+    txtFwInfo->setPlainText(qs(GetFwInfoText(m_connection.fwInfo, 1)));
+
+    m_bLoading = true;
+    txtFileName->setText(qs(s.bUseMap1 ? s.strMap1 : s.strMap2));
+    (s.bUseMap1 ? OptCO : OptCPE)->setChecked(true);
+    m_bLoading = false;
+
+    m_picker.RefreshGroupCombos();
+    mirrorGroupCombos();
+    fill(cmbSec, {"1000", "100", "10", "1"});
+    cmbSec->setCurrentIndex(1);
+    Timer1->setInterval(100);
+    resize(px(12000), px(9700));
+    fill(cmbFormat, {"0-ByReference", "1-Dec", "2-Hex", "3-Signed Dec"});
+    fill(cmbModemAction, {"1-ReTrain", "2-SoftReTrain"});
+    fill(cmbPlotType, {"1-Time", "2-TimeNo0", "3-Count", "4-CountNo0"});
+    fill(cmbAction, {"1-Add", "2-AddPorts"});
+    fill(cmbVarDisp, {"1-Name", "2-Address"});
+    s.iVarDisp = 1;
+    fill(cmbSortVar, {"1-Sequence", "2-Prefix", "3-Postfix"});
+    fill(cmbType, {"X", "Y", "P"});
+    fillRateSpecs();
+    s.bFormOpen[3] = true;
+    LoadVersionByDir("");
+    m_rows.iFocusRow = -1;
+    m_iWriteMode = 2;
+    colourWriteButtons();
+    FillPortList();
+    cmbAction->setCurrentIndex(0);
+    SSTab->setCurrentIndex(0);
+    Label17->hide();
+    showLamp();
+    lblStatus->setText(QStringLiteral("NOT READY"));
+}
+
+void frmMonitor::formUnload() {
+    m_closing = true;
+    Timer1->stop();
+    Timer2->stop();
+    m_repaint->stop();
+    m_module.ctx.settings().bFormOpen[3] = false;
+}
+
+void frmMonitor::closeEvent(QCloseEvent* event) {
+    formUnload();
+    if (m_poll.inPass()) {
+        // The pass runs on this window's stack: the window closes once the
+        // pass has seen the poll off and returned.
+        m_closeAfterPass = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void frmMonitor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_closing = false;
+    m_module.ctx.settings().bFormOpen[3] = true;
+    if (!m_maximised) {
+        m_maximised = true;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->showMaximized();
+        }
+    }
+}
+
+void frmMonitor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutForSize();
+}
+
+void frmMonitor::layoutForSize() {
+    const int w = twips(width());
+    const int h = twips(height());
+    if (w < 250 || h < 750) {
+        return;
+    }
+    const int tabW = w - 250;
+    const int tabH = h - 750;
+    SSTab->resize(px(tabW), px(tabH));
+    // Sizes below zero are left alone.
+    const auto setIfPositive = [](int v, auto apply) {
+        if (v > 0) {
+            apply(v);
+        }
+    };
+    if (SSTab->currentIndex() == 1) {
+        setIfPositive(tabW - twips(fmMonitor->x()) - 100, [&](int v) { fmMonitor->resize(px(v), fmMonitor->height()); });
+        setIfPositive(tabH - twips(fmMonitor->y()) - 400, [&](int v) { fmMonitor->resize(fmMonitor->width(), px(v)); });
+    }
+    if (SSTab->currentIndex() == 0) {
+        const int detailH = twips(FmeVarDetail->height());
+        const int miscH = twips(frmMisc->height());
+        setIfPositive(tabH - detailH - 375, [&](int v) { FmeVarDetail->move(FmeVarDetail->x(), px(v)); });
+        setIfPositive(tabH - miscH - 375, [&](int v) { frmMisc->move(frmMisc->x(), px(v)); });
+        setIfPositive(tabH - detailH - twips(lstSrc->y()) - 750, [&](int v) { lstSrc->resize(lstSrc->width(), px(v)); });
+        setIfPositive(tabH - twips(lstDest->y()) - miscH - 750, [&](int v) { lstDest->resize(lstDest->width(), px(v)); });
+        setIfPositive(tabH - twips(lstLog->y()) - 750, [&](int v) { lstLog->resize(lstLog->width(), px(v)); });
+    }
+}
+
+void frmMonitor::tabChanged(int index) {
+    if (index == 2) {
+        txtFwInfo->setPlainText(qs(GetFwInfoText(m_connection.fwInfo, 1)));
+    }
+    if (index == 1) {
+        layoutForSize();
+        if (!m_bTabShown) {
+            m_bTabShown = true;
+            if (!m_module.ctx.settings().bShowLog) {
+                showLogClicked();
+            }
+        }
+    }
+}
+
+void frmMonitor::connectControls() {
+    connect(SSTab, &QTabWidget::currentChanged, this, [this](int i) { tabChanged(i); });
+    connect(btnLoadMap, &QPushButton::clicked, this, [this] { runHandler("btnLoadMap_Click", [this] { loadMap(); }); });
+    connect(txtFileName, &QLineEdit::returnPressed, this,
+            [this] { runHandler("txtFileName_KeyPress", [this] { loadMap(); }); });
+    connect(btnAuto, &QPushButton::clicked, this, [this] { runHandler("btnAuto_Click", [this] { autoMap(); }); });
+    connect(btnChoose, &QPushButton::clicked, this, [this] { runHandler("btnChoose_Click", [this] { chooseMap(); }); });
+    connect(OptCO, &QRadioButton::clicked, this, [this] { runHandler("OptCO_Click", [this] { sideClicked(true); }); });
+    connect(OptCPE, &QRadioButton::clicked, this,
+            [this] { runHandler("OptCPE_Click", [this] { sideClicked(false); }); });
+    connect(btnVersion, &QPushButton::clicked, this, [this] { txtFileName->setText(cmbVersion->currentText()); });
+
+    connect(btnMonitor, &QPushButton::clicked, this, [this] { runHandler("btnMonitor_Click", [this] { buildRows(); }); });
+    connect(btnScroll[0], &QPushButton::clicked, this, [this] {
+        m_rows.pageForward();
+        txtHsValue->setText(QString::number(-m_rows.iPage));
+        runHandler("btnScroll_Click", [this] { buildRows(); });
+    });
+    connect(btnScroll[1], &QPushButton::clicked, this, [this] {
+        m_rows.pageBack();
+        txtHsValue->setText(QString::number(-m_rows.iPage));
+        runHandler("btnScroll_Click", [this] { buildRows(); });
+    });
+    connect(txtHsValue, &QLineEdit::returnPressed, this, [this] {
+        if (m_rows.setPageText(str(txtHsValue->text()))) {
+            runHandler("txtHsValue_KeyPress", [this] { buildRows(); });
+        }
+    });
+    connect(cmbVarDisp, &QComboBox::activated, this,
+            [this](int i) { m_module.ctx.settings().iVarDisp = i + 1; });
+    connect(btnStart, &QPushButton::clicked, this, [this] { runHandler("btnStart_Click", [this] { startClicked(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { pollTick(); });
+    connect(m_repaint, &QTimer::timeout, this, [this] { repaintAll(); });
+    connect(cmbSec, &QComboBox::activated, this, [this](int i) {
+        bool ok = false;
+        const int ms = cmbSec->itemText(i).toInt(&ok);
+        if (ok && ms > 0) {
+            Timer1->setInterval(ms);
+        }
+    });
+    connect(cmbPort, &QComboBox::activated, this, [this] { m_module.ctx.settings().iPort = currentPort(); });
+    connect(btnClearLog, &QPushButton::clicked, this, [this] {
+        m_log.clear();
+        repaintLog();
+    });
+    lstLog->installEventFilter(this);
+}
+
+bool frmMonitor::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (watched == lstLog && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
+        // The log widens while the operator reads it.
+        lstLog->resize(type == QEvent::FocusIn ? txtPC->width() * 2 : txtPC->width(), lstLog->height());
+        lstLog->raise();
+    } else if (watched == cmbGroup && type == QEvent::MouseButtonPress) {
+        txtLike->clear();
+    } else if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        for (std::size_t i = 0; i < txtVar.size(); ++i) {
+            if (watched != txtVar[i]) {
+                continue;
+            }
+            const int row = static_cast<int>(i);
+            if (type == QEvent::FocusIn) {
+                m_rows.iFocusRow = row;
+            } else {
+                m_rows.iFocusRow = -1;
+                // Text the operator typed and left counts as a change at
+                // the next read.
+                if (m_rows.hasRow(row) && str(txtVar[i]->text()) != m_rows.text(row)) {
+                    m_rows.clearValue(row);
+                }
+            }
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMonitor::loadMap() {
+    if (m_module.ctx.settings().bConnected && btnStart->text() == QStringLiteral("Stop")) {
+        stopPoll();
+    }
+    const std::string message = loadMonitorMap(m_module, str(txtFileName->text()), OptCO->isChecked());
+    if (!message.empty()) {
+        showMessage(message);
+        return;
+    }
+    m_picker.RefreshGroupCombos();
+    mirrorGroupCombos();
+    const SysSetting& s = m_module.ctx.settings();
+    LoadVersionByDir(s.bUseMap1 ? s.strMap1 : s.strMap2);
+}
+
+void frmMonitor::autoMap() {
+    const SysSetting& s = m_module.ctx.settings();
+    if (s.strFwDir.empty()) {
+        showMessage("Please setup firmware directory in menu setting");
+        return;
+    }
+    if (m_connection.fwInfo.strDate.empty()) {
+        return;
+    }
+    const bool office = !m_connection.fwInfo.bRT;
+    if (OptCO->isChecked() != office) {
+        (office ? OptCO : OptCPE)->setChecked(true);
+        sideClicked(office);
+    }
+    const AutoMapChoice choice = autoMapPath(m_module.ctx, m_connection.fwInfo);
+    if (!choice.message.empty()) {
+        showMessage(choice.message);
+        return;
+    }
+    txtFileName->setText(qs(choice.path));
+    loadMap();
+}
+
+void frmMonitor::chooseMap() {
+    const std::string chosen =
+        m_module.ctx.prompter().openFile("Map File (*.lst)|*.lst|Variable File (*.ic)|*.ic");
+    if (chosen.empty()) {
+        return;
+    }
+    txtFileName->setText(qs(relativeToFwDir(m_module.ctx.settings().strFwDir, chosen)));
+    loadMap();
+}
+
+void frmMonitor::sideClicked(bool office) {
+    if (m_bLoading) {
+        return;
+    }
+    const SysSetting& s = m_module.ctx.settings();
+    txtFileName->setText(qs(office ? s.strMap1 : s.strMap2));
+    loadMap();
+}
+
+void frmMonitor::LoadVersionByDir(const std::string& path) {
+    cmbVersion->clear();
+    for (const std::string& item : qdesk::LoadVersionByDir(m_module.ctx, path)) {
+        cmbVersion->addItem(qs(item));
+    }
+    if (cmbVersion->count() > 0) {
+        cmbVersion->setCurrentIndex(0);
+    }
+}
+
+void frmMonitor::ShowTickinList(std::int32_t iTick) {
+    const int line = m_log.lineForTick(static_cast<std::uint32_t>(iTick));
+    if (line < 0) {
+        return;
+    }
+    m_log.select(line);
+    repaintLog();
+}
+
+void frmMonitor::ClearGroup() {
+    m_picker.ClearGroup();
+}
+
+void frmMonitor::RemoveGroup(const std::string& strGrp) {
+    m_picker.RemoveGroup(strGrp);
+}
+
+void frmMonitor::FillPortList() {
+    cmbPort->clear();
+    for (const std::string& item : PortListItems(m_module.ctx.settings())) {
+        cmbPort->addItem(qs(item));
+    }
+    cmbPort->setCurrentIndex(0);
+    m_module.ctx.settings().iPort = currentPort();
+}
+
+int frmMonitor::currentPort() const {
+    bool ok = false;
+    const int port = cmbPort->currentText().section('-', 0, 0).toInt(&ok);
+    return ok ? port : 1;
+}
+
+void frmMonitor::fillRateSpecs() {
+    const SysSetting& s = m_module.ctx.settings();
+    cmbSpec->clear();
+    for (int n = 0; n < SysSetting::kRateSpecs; ++n) {
+        if (s.iRateDs[static_cast<std::size_t>(n)] > 0) {
+            cmbSpec->addItem(qs(s.strRateMsg[static_cast<std::size_t>(n)] + ":DS Limit=" +
+                                std::to_string(s.iRateDs[static_cast<std::size_t>(n)]) + ",US Limit=" +
+                                std::to_string(s.iRateUs[static_cast<std::size_t>(n)])),
+                             n);
+        }
+    }
+    if (cmbSpec->count() > 0) {
+        cmbSpec->setCurrentIndex(0);
+    }
+}
+
+void frmMonitor::showMessage(const std::string& text) {
+    m_module.ctx.prompter().message(text);
+}
+
+void frmMonitor::runHandler(const char* name, const std::function<void()>& body) {
+    // A handler's error is shown and the window goes on.
+    try {
+        body();
+    } catch (const DeskError& e) {
+        showMessage(std::string(name) + " error: num=" + std::to_string(e.number()) + ",desc=" + e.description());
+    } catch (const std::exception& e) {
+        const DeskError d = toDeskError(e);
+        showMessage(std::string(name) + " error: num=" + std::to_string(d.number()) + ",desc=" + d.description());
+    }
+}
+
+bool frmMonitor::pollEnabled() const {
+    return Timer1->isActive() && !m_closing;
+}
+
+}  // namespace qdesk

@@ -1,0 +1,354 @@
+// The monitor window's variable picker and its memory editor: the lists and
+// group combos mirrored from VarPicker, and the write, repeat, dump, plot
+// and log-panel controls over MonitorWriter.
+
+#include "UI/core/VarAccess.h"
+#include "UI/monitor/RowLabel.h"
+#include "UI/monitor/frmMonitor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace qdesk {
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string str(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+void setItems(QComboBox* combo, const std::vector<std::string>& items) {
+    combo->clear();
+    for (const std::string& item : items) {
+        combo->addItem(qs(item));
+    }
+}
+
+}  // namespace
+
+void frmMonitor::connectPickerControls() {
+    connect(cmbGroup, &QComboBox::activated, this, [this] { viewGroup(); });
+    cmbGroup->installEventFilter(this);
+    connect(txtLike, &QLineEdit::returnPressed, this, [this] { viewGroup(); });
+    const auto toDest = [this] {
+        m_picker.moveTo(selectedNames(lstSrc));
+        mirrorDest();
+    };
+    const auto fromDest = [this] {
+        m_picker.removeFrom(selectedNames(lstDest));
+        mirrorDest();
+    };
+    connect(btnTo, &QPushButton::clicked, this, toDest);
+    connect(lstSrc, &QListWidget::itemDoubleClicked, this, toDest);
+    connect(btnToAll, &QPushButton::clicked, this, [this] {
+        m_picker.moveAllTo();
+        mirrorDest();
+    });
+    connect(btnFrom, &QPushButton::clicked, this, fromDest);
+    connect(lstDest, &QListWidget::itemDoubleClicked, this, fromDest);
+    connect(btnFromAll, &QPushButton::clicked, this, [this] {
+        m_picker.clearDest();
+        lstDest->clear();
+    });
+    connect(cmbSortVar, &QComboBox::activated, this, [this] {
+        m_picker.setSortMode(str(cmbSortVar->currentText()));
+        mirrorDest();
+    });
+    connect(lstSrc, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) {
+            showDetails(str(lstSrc->item(row)->text()), true);
+        }
+    });
+    connect(lstDest, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) {
+            showDetails(str(lstDest->item(row)->text()), false);
+        }
+    });
+    connect(btnSetupGroup, &QPushButton::clicked, this, [this] {
+        const QString name = cmbDestGroup->currentText();
+        bool added = false;
+        const std::string message = m_picker.SetupGroup(str(name), added);
+        if (!message.empty()) {
+            showMessage(message);
+            return;
+        }
+        if (added) {
+            cmbUnitGroup->addItem(name);
+            cmbGroup->addItem(name);
+            cmbDestGroup->addItem(name);
+        }
+    });
+    connect(btnRestGrp, &QPushButton::clicked, this, [this] {
+        m_picker.ResetGroup();
+        mirrorGroupCombos();
+    });
+    connect(cmdLoadGrp, &QPushButton::clicked, this, [this] {
+        const std::string file = m_module.ctx.prompter().openFile("Group File (*.txt)|*.txt");
+        if (m_picker.LoadGroup(file)) {
+            mirrorGroupCombos();
+        }
+    });
+    connect(cmbUnitGroup, &QComboBox::activated, this,
+            [this] { m_picker.setUnitGroup(currentSourceItem(), str(cmbUnitGroup->currentText())); });
+}
+
+void frmMonitor::mirrorGroupCombos() {
+    setItems(cmbGroup, m_picker.groupItems());
+    cmbGroup->setCurrentIndex(0);
+    const std::vector<std::string> units = m_picker.unitGroupItems();
+    setItems(cmbUnitGroup, units);
+    setItems(cmbDestGroup, units);
+    cmbDestGroup->setCurrentIndex(0);
+    mirrorSource();
+}
+
+void frmMonitor::viewGroup() {
+    m_picker.viewGroup(str(cmbGroup->currentText()), str(txtLike->text()));
+    mirrorSource();
+}
+
+void frmMonitor::mirrorSource() {
+    lstSrc->clear();
+    QStringList items;
+    for (const std::string& name : m_picker.source()) {
+        items << qs(name);
+    }
+    lstSrc->addItems(items);
+    if (lstSrc->count() > 0) {
+        lstSrc->setCurrentRow(0);
+    }
+}
+
+void frmMonitor::mirrorDest() {
+    lstDest->clear();
+    QStringList items;
+    for (const std::string& name : m_picker.dest()) {
+        items << qs(name);
+    }
+    lstDest->addItems(items);
+    if (lstDest->count() > 0 && !cmbSortVar->currentText().startsWith(QLatin1String("1-"))) {
+        lstDest->setCurrentRow(0);
+    }
+}
+
+std::vector<std::string> frmMonitor::selectedNames(QListWidget* list) const {
+    std::vector<std::string> names;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->isSelected()) {
+            names.push_back(str(list->item(i)->text()));
+        }
+    }
+    return names;
+}
+
+std::string frmMonitor::currentSourceItem() const {
+    const QListWidgetItem* item = lstSrc->currentItem();
+    return item != nullptr ? str(item->text()) : std::string();
+}
+
+void frmMonitor::showDetails(const std::string& name, bool fromSource) {
+    const clsVar* v = m_module.Vars.vars.find(name);
+    if (v == nullptr) {
+        return;
+    }
+    txtInfo->setPlainText(qs(v->GetVarInfo()));
+    cmbUnitGroup->setCurrentIndex(cmbUnitGroup->findText(qs(v->strGroup)));
+    txtAddr->setText(qs(v->addr));
+    cmbType->setCurrentText(qs(v->memtype));
+    chkshowlog->setChecked(v->showlog != 0);
+    if (fromSource) {
+        m_strSelVar = name;
+    }
+}
+
+EditorFields frmMonitor::editorFields() const {
+    EditorFields f;
+    f.addr = str(txtAddr->text());
+    f.data = str(txtData->text());
+    f.base = m_dataBase;
+    f.step = {str(txtValue[0]->text()), str(txtValue[1]->text())};
+    f.size = str(txtSize->text());
+    f.type = str(cmbType->currentText());
+    f.format = cmbFormat->currentIndex();
+    return f;
+}
+
+void frmMonitor::applyEditorFields(const EditorFields& f) {
+    txtAddr->setText(qs(f.addr));
+    txtData->setText(qs(f.data));
+    m_dataBase = f.base;
+    Label8->setText(QString::fromLatin1(MonitorWriter::dataBaseCaption(f.base)));
+    txtValue[0]->setText(qs(f.step[0]));
+    txtValue[1]->setText(qs(f.step[1]));
+    cmbType->setCurrentText(qs(f.type));
+    if (f.format >= 0 && f.format < cmbFormat->count()) {
+        cmbFormat->setCurrentIndex(f.format);
+    }
+}
+
+void frmMonitor::connectMiscControls() {
+    cmbType->setEditable(true);
+    for (int i = 0; i < 4; ++i) {
+        connect(btnWrite[i], &QPushButton::clicked, this,
+                [this, i] { runHandler("btnWrite_Click", [this, i] { writeClicked(i, false); }); });
+    }
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        if (m_iWriteMode == 2 || m_iWriteMode == 3) {
+            runHandler("Timer2_Timer", [this] { writeClicked(m_iWriteMode, true); });
+        }
+    });
+    connect(chkContinue, &QCheckBox::clicked, this, [this] { continueClicked(); });
+    connect(txtSecs, &QLineEdit::textEdited, this, [this] {
+        if (MonitorWriter::isNumber(str(txtSecs->text()))) {
+            continueClicked();
+        }
+    });
+    Label8->onClick = [this] {
+        EditorFields f = editorFields();
+        MonitorWriter::cycleDataBase(f);
+        applyEditorFields(f);
+    };
+    connect(btnSize, &QPushButton::clicked, this, [this] {
+        if (m_strSelVar.empty()) {
+            return;
+        }
+        m_writer.SetVariable(m_strSelVar, editorFields());
+        SSTab->setCurrentIndex(1);
+    });
+    connect(btnDumpCount, &QPushButton::clicked, this, [this] {
+        runHandler("btnDumpCount_Click", [this] {
+            const QListWidgetItem* item = lstSrc->currentItem();
+            const bool selected = item != nullptr && item->isSelected();
+            btnDumpCount->setText(QStringLiteral("Dumpping"));
+            std::string message;
+            try {
+                message = m_writer.DumpMemory(currentSourceItem(), str(txtCount->text()), selected);
+            } catch (...) {
+                btnDumpCount->setText(QStringLiteral("Dump Memory"));
+                throw;
+            }
+            btnDumpCount->setText(QStringLiteral("Dump Memory"));
+            if (!message.empty()) {
+                showMessage(message);
+            }
+        });
+    });
+    connect(btnDumpHis, &QPushButton::clicked, this, [this] {
+        runHandler("btnDumpHis_Click", [this] {
+            const std::string message = m_writer.PlotHistory(m_strSelVar, str(cmbPlotType->currentText()));
+            if (!message.empty()) {
+                showMessage(message);
+            }
+        });
+    });
+    connect(chkshowlog, &QCheckBox::clicked, this, [this] {
+        const std::int16_t value = chkshowlog->isChecked() ? 1 : 0;
+        const std::string addr = str(txtAddr->text());
+        clsVar* src = m_module.Vars.vars.find(currentSourceItem());
+        if (src == nullptr) {
+            return;
+        }
+        if (src->addr == addr) {
+            src->showlog = value;
+        }
+        const QListWidgetItem* item = lstDest->currentItem();
+        clsVar* dest = item != nullptr ? m_module.Vars.vars.find(str(item->text())) : nullptr;
+        if (dest != nullptr && dest->addr == addr) {
+            dest->showlog = value;
+        }
+    });
+    connect(btnShowLog, &QPushButton::clicked, this, [this] { showLogClicked(); });
+    connect(cmbSpec, &QComboBox::activated, this, [this](int i) {
+        const int n = cmbSpec->itemData(i).toInt();
+        SysSetting& s = m_module.ctx.settings();
+        s.iSpecDs = s.iRateDs[static_cast<std::size_t>(n)];
+        s.iSpecUs = s.iRateUs[static_cast<std::size_t>(n)];
+    });
+    connect(btnModemAction, &QPushButton::clicked, this, [this] {
+        runHandler("btnModemAction_Click", [this] {
+            if (!m_module.ctx.settings().bConnected) {
+                return;
+            }
+            const QString n = cmbModemAction->currentText().section('-', 0, 0);
+            const char* action = n == QLatin1String("1") ? "disconnect" : (n == QLatin1String("2") ? "soft_retrain" : "");
+            if (*action != '\0') {
+                ModemAction(m_module, currentPort(), action);
+            }
+        });
+    });
+}
+
+void frmMonitor::writeClicked(int mode, bool fromTimer) {
+    EditorFields f = editorFields();
+    const WriteOutcome outcome = m_writer.Write(mode, f, currentPort(), currentSourceItem());
+    txtValue[0]->setText(qs(f.step[0]));
+    txtValue[1]->setText(qs(f.step[1]));
+    if (!outcome.message.empty()) {
+        if (fromTimer) {
+            // A repeat that cannot write stops, rather than stacking a
+            // message box on every tick.
+            chkContinue->setChecked(false);
+            continueClicked();
+        }
+        showMessage(outcome.message);
+        return;
+    }
+    if (outcome.applied) {
+        m_iWriteMode = mode;
+        colourWriteButtons();
+        SSTab->setCurrentIndex(1);
+    }
+}
+
+void frmMonitor::colourWriteButtons() {
+    for (int i = 0; i < 4; ++i) {
+        btnWrite[i]->setStyleSheet(i == m_iWriteMode ? QStringLiteral("background-color: rgb(255, 128, 0)")
+                                                     : QString());
+    }
+}
+
+void frmMonitor::continueClicked() {
+    if (chkContinue->isChecked()) {
+        Timer2->setInterval(MonitorWriter::repeatIntervalMs(str(txtSecs->text())));
+        Timer2->start();
+    } else {
+        Timer2->stop();
+    }
+}
+
+void frmMonitor::showLogClicked() {
+    const bool framesShown = !FrmProdCheck->isHidden();
+    if (btnShowLog->text() == QStringLiteral("No Log") && framesShown) {
+        showLogPanel(false);
+    } else if (btnShowLog->text() == QStringLiteral("Show Log") && !framesShown) {
+        showLogPanel(true);
+    }
+}
+
+void frmMonitor::showLogPanel(bool show) {
+    btnShowLog->setText(show ? QStringLiteral("No Log") : QStringLiteral("Show Log"));
+    FrmProdCheck->setVisible(show);
+    FmeLogPar->setVisible(show);
+    lstLog->setVisible(show);
+    const int tabW = twips(SSTab->width());
+    const int left = show ? 3960 : 100;
+    const int width = show ? tabW - 3960 - 100 : tabW - 200;
+    fmMonitor->move(px(left), fmMonitor->y());
+    if (width > 0) {
+        fmMonitor->resize(px(width), fmMonitor->height());
+    }
+    m_module.ctx.settings().bShowLog = show;
+}
+
+}  // namespace qdesk

@@ -1,0 +1,324 @@
+// The monitor window's rows: building them, the poll on Timer1 with its
+// lamp, the merged repaints of the row boxes and the change log, and the
+// clicks and Enter keys of the rows.
+
+#include "UI/monitor/RowLabel.h"
+#include "UI/monitor/frmMonitor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace qdesk {
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string str(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+const QColor kChangedColour(255, 192, 80);
+const QColor kLampGrey(0xC0, 0xC0, 0xC0);
+
+QColor labelColour(int format, const QWidget* w) {
+    switch (format) {
+        case 1:
+            return QColor(0x00, 0xFF, 0x00);
+        case 2:
+            return QColor(0xFF, 0x80, 0x00);
+        case 3:
+            return QColor(0x00, 0xFF, 0xFF);
+        default:
+            return w->palette().color(QPalette::ButtonText);
+    }
+}
+
+void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
+    if (w->palette().color(role) != c) {
+        QPalette p = w->palette();
+        p.setColor(role, c);
+        w->setPalette(p);
+    }
+}
+
+}  // namespace
+
+void frmMonitor::createRowWidgets(int i) {
+    const std::string suffix = "_" + std::to_string(i);
+    auto* label = new RowLabel(fmMonitor);
+    label->setObjectName(qs("lblVar" + suffix));
+    label->resize(px(3408), px(kRowLabelHeightTwips));
+    auto* box = new QLineEdit(fmMonitor);
+    box->setObjectName(qs("txtVar" + suffix));
+    box->resize(px(1155), px(345));
+    box->setFont(QFont(QStringLiteral("Courier"), 9));
+    setColour(box, QPalette::Base, Qt::white);
+    box->installEventFilter(this);
+    label->onClick = [this, i] { runHandler("lblVar_Click", [this, i] { rowLabelClicked(i, false); }); };
+    label->onDoubleClick = [this, i] { runHandler("lblVar_DblClick", [this, i] { rowLabelClicked(i, true); }); };
+    connect(box, &QLineEdit::returnPressed, this, [this, i] { rowEnter(i); });
+    lblVar.push_back(label);
+    txtVar.push_back(box);
+}
+
+void frmMonitor::destroyRowWidgets() {
+    while (lblVar.size() > 1) {
+        // deleteLater: a click on this row's label may be what runs the build.
+        lblVar.back()->hide();
+        lblVar.back()->deleteLater();
+        txtVar.back()->hide();
+        txtVar.back()->deleteLater();
+        lblVar.pop_back();
+        txtVar.pop_back();
+    }
+    lblVar[0]->hide();
+    txtVar[0]->hide();
+    txtVar[0]->clear();
+}
+
+void frmMonitor::buildRows() {
+    RowBuildInput in;
+    for (int i = 0; i < lstDest->count(); ++i) {
+        in.destNames.push_back(str(lstDest->item(i)->text()));
+    }
+    for (int i = 0; i < cmbPort->count(); ++i) {
+        in.portItems.push_back(str(cmbPort->itemText(i)));
+    }
+    in.selectedPort = cmbPort->currentIndex();
+    in.mode = cmbAction->currentText().section('-', 0, 0).toInt();
+    in.windowHeightTwips = twips(height());
+    in.frameWidthTwips = twips(fmMonitor->width());
+    in.varDisp = m_module.ctx.settings().iVarDisp;
+    m_rows.iFocusRow = -1;
+    const RowBuildResult result = m_rows.build(m_module.Vars, in);
+    destroyRowWidgets();
+    if (result == RowBuildResult::NoRows) {
+        return;
+    }
+    SSTab->setCurrentIndex(1);
+    for (int i = 0; i < m_rows.iRowCount(); ++i) {
+        if (i >= static_cast<int>(lblVar.size())) {
+            createRowWidgets(i);
+        }
+        const MonitorRow& r = m_rows.row(i);
+        RowLabel* label = lblVar[static_cast<std::size_t>(i)];
+        QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
+        label->setProperty("Tag", qs(r.key));
+        label->setText(qs(r.caption));
+        label->setToolTip(qs(r.toolTip));
+        label->move(px(r.labelLeft), px(r.labelTop));
+        label->setVisible(r.labelVisible && !r.key.empty());
+        box->clear();
+        box->move(px(r.boxLeft), px(r.boxTop));
+        box->setVisible(r.boxVisible && !r.key.empty());
+    }
+    m_rowsShown = ~std::uint64_t{0};
+    repaintRows();
+    if (result == RowBuildResult::Truncated) {
+        showMessage("Too many rows: only the first " + std::to_string(kMaxMonitorRows) + " are monitored");
+    }
+    if (chkAutoStart->isChecked() && m_module.ctx.settings().bConnected &&
+        btnStart->text() == QStringLiteral("Start")) {
+        btnStart->click();
+    }
+}
+
+void frmMonitor::repaintRows() {
+    if (m_rows.revision() == m_rowsShown) {
+        return;
+    }
+    m_rowsShown = m_rows.revision();
+    const int n = std::min(m_rows.iRowCount(), static_cast<int>(txtVar.size()));
+    for (int i = 0; i < n; ++i) {
+        const MonitorRow& r = m_rows.row(i);
+        QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
+        if (!box->hasFocus()) {
+            const QString text = qs(m_rows.text(i));
+            if (box->text() != text) {
+                box->setText(text);
+            }
+        }
+        setColour(box, QPalette::Base, r.changed ? kChangedColour : QColor(Qt::white));
+        RowLabel* label = lblVar[static_cast<std::size_t>(i)];
+        setColour(label, QPalette::WindowText, labelColour(r.labelFormat, btnStart));
+    }
+}
+
+void frmMonitor::repaintLog() {
+    if (m_log.generation() != m_logGeneration) {
+        m_logGeneration = m_log.generation();
+        lstLog->clear();
+        m_logShown = 0;
+        m_logSelected = -1;
+    }
+    if (m_log.size() > m_logShown) {
+        // Appended in one batch: one layout pass for all new lines.
+        QStringList lines;
+        lines.reserve(static_cast<qsizetype>(m_log.size() - m_logShown));
+        for (std::size_t i = m_logShown; i < m_log.size(); ++i) {
+            lines << qs(m_log.line(i).text);
+        }
+        lstLog->addItems(lines);
+        m_logShown = m_log.size();
+    }
+    if (m_log.selected() != m_logSelected) {
+        m_logSelected = m_log.selected();
+        if (m_logSelected >= 0) {
+            lstLog->setCurrentRow(m_logSelected);
+            lstLog->scrollToItem(lstLog->item(m_logSelected));
+        }
+    }
+}
+
+void frmMonitor::repaintAll() {
+    repaintRows();
+    repaintLog();
+}
+
+void frmMonitor::startClicked() {
+    if (!m_module.ctx.settings().bConnected) {
+        showMessage("Please connect first");
+        return;
+    }
+    if (btnStart->text() == QStringLiteral("Start")) {
+        m_log.clear();
+        repaintLog();
+        Timer1->start();
+        m_repaint->start();
+        btnStart->setText(QStringLiteral("Stop"));
+        return;
+    }
+    stopPoll();
+}
+
+void frmMonitor::stopPoll() {
+    m_connection.linkState.iState = kLinkStopped;
+    showLamp();
+    Timer1->stop();
+    m_repaint->stop();
+    btnStart->setText(QStringLiteral("Start"));
+    repaintAll();
+}
+
+void frmMonitor::pollTick() {
+    PollOptions options;
+    options.port = currentPort();
+    options.log = chkLog->isChecked();
+    options.onlyChange = chkOnly->isChecked();
+    const PassOutcome outcome = m_poll.runPass(options);
+    if (outcome == PassOutcome::Busy) {
+        return;
+    }
+    if (m_closeAfterPass) {
+        m_closeAfterPass = false;
+        QWidget* window = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        QTimer::singleShot(0, window, &QWidget::close);
+        return;
+    }
+    if (outcome == PassOutcome::Completed) {
+        showLamp();
+        txtPC->setPlainText(qs(m_connection.linkState.strMsg));
+        lblMsg->setText(qs(m_poll.completedMessage()));
+    }
+    if (!Timer1->isActive()) {
+        repaintAll();
+    }
+}
+
+void frmMonitor::showLamp() {
+    QColor colour;
+    const char* status = nullptr;
+    switch (m_connection.linkState.iState) {
+        case kLinkPass:
+            colour = Qt::green;
+            status = "PASS";
+            break;
+        case kLinkFail:
+            colour = Qt::red;
+            status = "FAIL";
+            break;
+        case kLinkChecking:
+            colour = Qt::yellow;
+            status = "Checking";
+            break;
+        case kLinkStopped:
+            colour = kLampGrey;
+            status = "STOP";
+            break;
+        default:
+            return;
+    }
+    setColour(Shape1, QPalette::Window, colour);
+    lblStatus->setText(QString::fromLatin1(status));
+}
+
+void frmMonitor::rowLabelClicked(int i, bool twice) {
+    if (!m_rows.hasRow(i)) {
+        return;
+    }
+    SSTab->setCurrentIndex(0);
+    const std::string key = m_rows.row(i).key;
+    EditorFields f = editorFields();
+    std::string info;
+    std::string group;
+    if (!m_writer.loadRow(key, f, info, group)) {
+        return;
+    }
+    m_strSelVar = key;
+    txtInfo->setPlainText(qs(info));
+    cmbUnitGroup->setCurrentIndex(cmbUnitGroup->findText(qs(group)));
+    applyEditorFields(f);
+    chkContinue->setChecked(false);
+    continueClicked();
+    // The focus leaves the rows, so the poll reads every row again.
+    if (QWidget* focused = focusWidget()) {
+        focused->clearFocus();
+    }
+    txtFwInfo->setFocus();
+    if (twice) {
+        chkContinue->setChecked(true);
+        continueClicked();
+    }
+}
+
+void frmMonitor::rowEnter(int i) {
+    if (!m_rows.hasRow(i)) {
+        return;
+    }
+    const std::string key = m_rows.row(i).key;
+    QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
+    RowWrite result = RowWrite::Problem;
+    try {
+        result = m_writer.writeRowValue(key, str(box->text()));
+    } catch (const std::exception&) {
+        result = RowWrite::Problem;
+    }
+    switch (result) {
+        case RowWrite::Written:
+            box->clear();
+            m_rows.clearValue(i);
+            txtLike->setFocus();
+            break;
+        case RowWrite::NotWritable:
+            txtLike->setFocus();
+            break;
+        case RowWrite::Problem:
+            showMessage("Update value have problem");
+            break;
+        case RowWrite::NotNumeric:
+            break;
+    }
+}
+
+}  // namespace qdesk
