@@ -2,6 +2,10 @@
 
 namespace qdesk {
 
+std::function<void()> testerOffThrough(FxApi& fx) {
+    return [&fx] { fx.FxAction(1, 2); };
+}
+
 DeskProgram::DeskProgram(std::unique_ptr<AppContext> context, std::unique_ptr<LinkApi> link, MdiOptions options)
     : m_context(std::move(context)),
       m_link(std::move(link)),

@@ -9,10 +9,16 @@
 
 #include "UI/app/MDI.h"
 #include "UI/core/DeskStartup.h"
+#include "UI/core/FxApi.h"
 
 #include <memory>
 
 namespace qdesk {
+
+// The shutdown's tester-off step through the bridge: FxAction(1, 2), whose
+// off path ends the process inside the tester library. When the bridge
+// cannot be reached the shutdown goes on and ends the process itself.
+std::function<void()> testerOffThrough(FxApi& fx);
 
 class DeskProgram {
 public:

@@ -4,6 +4,7 @@
 #include "UI/app/DeskProgram.h"
 #include "UI/app/QtEventPump.h"
 #include "UI/app/QtPrompter.h"
+#include "UI/core/QuelbrinFxLibrary.h"
 #include "UI/core/QuelbrinLinkLibrary.h"
 #include "UI/core/SystemClock.h"
 #include "UI/core/SystemProcessExit.h"
@@ -26,8 +27,11 @@ int main(int argc, char** argv) {
     services.exit = std::make_unique<qdesk::SystemProcessExit>();
     auto context = std::make_unique<qdesk::AppContext>(folder, std::move(services));
 
+    // The tester bridge, like QuelbrinLink, is loaded at its first use.
+    qdesk::QuelbrinFxLibrary tester(folder);
     qdesk::MdiOptions options;
     options.qtPrompter = qtPrompter;
+    options.testerOff = qdesk::testerOffThrough(tester);
     qdesk::DeskProgram program(std::move(context), std::make_unique<qdesk::QuelbrinLinkLibrary>(folder),
                                std::move(options));
     if (program.start() != qdesk::StartupOutcome::ShowWindow) {

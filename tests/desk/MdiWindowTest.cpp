@@ -5,6 +5,7 @@
 #include "ActionLink.h"
 #include "WindowTestSupport.h"
 
+#include "UI/core/FakeFxApi.h"
 #include "UI/core/QuelbrinLinkLibrary.h"
 #include "sim/box/DemoImage.h"
 #include "sim/box/TcpBoxServer.h"
@@ -166,6 +167,25 @@ TEST(MainWindow, CloseStopsTheMonitorSavesAndEnds) {
     EXPECT_FALSE(q.window().close());
     EXPECT_TRUE(q.window().isVisible());
     EXPECT_TRUE(q.t.exit->codes.empty());
+}
+
+TEST(MainWindow, TesterOnIsSwitchedOffAfterTheSettingsAreSaved) {
+    FakeFxApi fx;
+    MdiOptions options = formsOptions();
+    std::string iniAtOff;
+    desktest::TestProgram* program = nullptr;
+    options.testerOff = [&] {
+        iniAtOff = desktest::readBytes(program->t.file("QuelbrinUI.ini"));
+        testerOffThrough(fx)();
+    };
+    TestProgram p(std::make_unique<FakeLinkApi>(), std::move(options));
+    program = &p;
+    ASSERT_EQ(p.program->start(), StartupOutcome::ShowWindow);
+    p.program->context().settings().bTesterOn = true;
+    p.window().close();
+    EXPECT_NE(iniAtOff.find("MDI_WIDTH="), std::string::npos);
+    EXPECT_EQ(fx.calls, std::vector<std::string>{"FxAction 1 2"});
+    EXPECT_EQ(p.t.exit->codes, std::vector<int>{0});
 }
 
 TEST(MainWindow, ConnectThroughTheBuiltLibraryShowsTheFirmwareInTheTitle) {
