@@ -96,6 +96,17 @@ std::string replaceMacroAt(std::string_view line, std::size_t pos, std::string_v
     return out;
 }
 
+std::string varMacroName(std::string_view line) {
+    const std::size_t at = line.find("##");
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t blank = line.find(' ', at + 2);
+    const std::string reference = trimBlanks(
+        blank == std::string_view::npos ? line.substr(at + 2) : line.substr(at + 2, blank - at - 2));
+    return trimBlanks(reference.substr(0, reference.find('+')));
+}
+
 VarMacroResult expandVarMacro(std::string_view line,
                               const std::function<std::optional<std::string>(const std::string&)>& lookup) {
     VarMacroResult result;

@@ -35,6 +35,8 @@ struct VarMacroResult {
     std::string line;  // the line after expansion (Expanded, NoMacro)
     std::string name;  // the variable's name as written
 };
+// The name the first "##" macro refers to ("" when the line has none).
+std::string varMacroName(std::string_view line);
 // lookup gives a variable's address text, or nullopt when the variable set
 // lacks the name. An offset that is not a number throws DeskError.
 VarMacroResult expandVarMacro(std::string_view line,

@@ -45,6 +45,7 @@ void CommandRunner::CmdRun(const std::string& line) {
 // with: a "##" variable the set lacks, the "#r" macro, or a runevery whose
 // turn has not come.
 bool CommandRunner::expandMacros(std::string& line, std::string& varName) {
+    varName = varMacroName(line);
     const VarMacroResult var = expandVarMacro(line, [this](const std::string& name) -> std::optional<std::string> {
         const clsVar* v = m_module.Vars.vars.find(name);
         if (v == nullptr) {
@@ -52,7 +53,6 @@ bool CommandRunner::expandMacros(std::string& line, std::string& varName) {
         }
         return v->addr;
     });
-    varName = var.name;
     if (var.kind == VarMacroResult::Kind::UnknownVariable) {
         return false;
     }

@@ -1,0 +1,239 @@
+// The built-in commands as CmdRun hands them lines.
+
+#include "RunnerFixture.h"
+#include "UI/core/DeskFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace qdesk {
+namespace {
+
+using test::readBytes;
+using test::RunnerFixture;
+using test::writeBytes;
+
+TEST(BuiltinCommands, ToolCalls) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"Matlab plot(X) ", {"RunMatlab plot(x) "}},
+        {"tofreq a.dat 512 1 ", {"ToFreq a.dat 512 true"}},
+        {"tofreq a.dat 512 0 ", {"ToFreq a.dat 512 false"}},
+        {"msg power on ", {"SetPower on", "SetPower on"}},
+        {"power 0 ", {"SetPower off", "SetPower on"}},
+        {"setuplinesim 3 1500 ", {"SetupLineSim 1 3 1500"}},
+        {"msgcr Line Two ", {"AddReportLine line two "}},
+        {"pd_test ", {"PD_Matrix"}},
+        {"ferroxinit ", {"SetTrafficTester on"}},
+        {"check 2 2 p.txt ", {"PacketChecker 2 p.txt"}},
+        {"check 2 3 p.txt ", {"PacketChecker2Way 2 p.txt"}},
+        {"check 2 9 p.txt ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunnerFixture f;
+        std::string line = c.line;
+        EXPECT_EQ(f.runner->GUIRun(line), -1);
+        EXPECT_EQ(f.services.calls, c.calls);
+    }
+}
+
+TEST(BuiltinCommands, PausesAreTimedByTheClock) {
+    RunnerFixture f;
+    const std::uint64_t start = f.clock->tick;
+    std::string line = "power 1 ";
+    f.runner->GUIRun(line);
+    EXPECT_EQ(f.clock->tick - start, 500u);
+    EXPECT_EQ(f.pump->calls, 0);  // a plain pause lets nothing through
+
+    const std::uint64_t sleepStart = f.clock->tick;
+    line = "Sleep 2 ";
+    f.runner->GUIRun(line);
+    EXPECT_GT(f.clock->tick - sleepStart, 2000u);
+    EXPECT_GT(f.pump->calls, 0);
+}
+
+TEST(BuiltinCommands, NoKeywordAndRunGrpResults) {
+    RunnerFixture f;
+    clsscr avgtest;
+    avgtest.setname("AvgTest");
+    avgtest.addLine("msgcr in group");
+    f.module->scriptGroups.add(avgtest);
+    f.services.average = 42;
+
+    std::string line = "hello ";
+    EXPECT_EQ(f.runner->GUIRun(line), 0);
+    line = "rungrp avgtest ";
+    EXPECT_EQ(f.runner->GUIRun(line), -1);
+    EXPECT_EQ(f.services.calls, std::vector<std::string>{"AddReportLine in group "});
+    EXPECT_EQ(f.view.history, std::vector<std::string>{"mib Average=42"});
+    line = "rungrp setup ";
+    EXPECT_EQ(f.runner->GUIRun(line), 0);
+}
+
+TEST(BuiltinCommands, LinkCommands) {
+    RunnerFixture f;
+    std::string line = "dumpmemory 1 0 1000 256 dump.txt 0 ";
+    f.runner->GUIRun(line);
+    line = "dumpmemory 2 2 ab 4 d2.txt 1 ";
+    f.runner->GUIRun(line);
+    line = "writemib 1 2 3 4 5 0a0b ";
+    f.runner->GUIRun(line);
+    EXPECT_EQ(f.linkCalls("DumpMemory"),
+              (std::vector<std::string>{"DumpMemory 1 64 1000 256 " + f.file("dump.txt") + " 0",
+                                        "DumpMemory 2 0 ab 4 " + f.file("d2.txt") + " 1"}));
+    EXPECT_EQ(f.linkCalls("WriteMIB").size(), 1u);
+    EXPECT_NE(f.linkCalls("WriteMIB")[0].find("0a0b"), std::string::npos);
+}
+
+TEST(BuiltinCommands, MessagesGoToTheProgramLogInLowerCase) {
+    RunnerFixture f;
+    f.runner->CmdRun("msg Hello World");
+    const std::string log = readBytes(f.file("QuelbrinUI.log"));
+    EXPECT_NE(log.find(":hello world \r\n"), std::string::npos) << log;
+
+    f.prompter->queueInput(std::string("Board A"));
+    f.runner->CmdRun("waituserinput memo.txt");
+    EXPECT_NE(readBytes(f.file("QuelbrinUI.log")).find(":user input:Board A\r\n"), std::string::npos);
+    EXPECT_NE(readBytes(f.file("memo.txt")).find(":user input:Board A\r\n"), std::string::npos);
+    ASSERT_EQ(f.prompter->records().size(), 1u);
+    EXPECT_EQ(f.prompter->records()[0].text, "please input memo of the test");
+}
+
+TEST(BuiltinCommands, TouchFileMeetsAnotherProgram) {
+    RunnerFixture f;
+    const std::string touch = f.folder.path() + "/root/quelbrin_touch.txt";
+    std::filesystem::create_directories(f.folder.path() + "/root");
+    f.runner->CmdRun("touch");
+    EXPECT_NE(readBytes(touch).find(":1\r\n"), std::string::npos);
+
+    f.runner->CmdRun("waitexist");  // there: deleted at once
+    EXPECT_FALSE(fileExists(touch));
+
+    // The other program touches the file while we wait.
+    int polls = 0;
+    f.pump->onPump = [&] {
+        if (++polls == 3) {
+            writeBytes(touch, "x");
+        }
+    };
+    f.runner->CmdRun("waitexist");
+    EXPECT_FALSE(fileExists(touch));
+    EXPECT_GE(polls, 3);
+
+    writeBytes(touch, "x");
+    polls = 0;
+    f.pump->onPump = [&] {
+        if (++polls == 2) {
+            std::filesystem::remove(touch);
+        }
+    };
+    f.runner->CmdRun("waitnotexist");
+    EXPECT_GE(polls, 2);
+    EXPECT_TRUE(f.prompter->messages().empty());
+}
+
+TEST(BuiltinCommands, StopWhenComparesHexValueWithDecimalLimit) {
+    struct Case {
+        const char* line;
+        std::uint32_t word;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"stopwhen UserDebug0 > 10", 0x0B, true},
+        {"stopwhen UserDebug0 > 10", 0x0A, false},
+        {"stopwhen UserDebug0 >= 10", 0x0A, true},
+        {"stopwhen UserDebug0 = 10", 0x0A, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " word " + std::to_string(c.word));
+        RunnerFixture f;
+        f.ctx->settings().bConnected = true;
+        f.ctx->settings().iPort = 1;
+        f.addVar("UserDebug0", "X", "120");
+        f.link.setWord(1, 0x40, 0x120, c.word);
+        f.runner->CmdRun(c.line);
+        EXPECT_EQ(f.runner->bAbortScript, c.fires);
+        EXPECT_EQ(f.runner->timer1Enabled(), c.fires);  // Repeat started
+        EXPECT_TRUE(f.prompter->messages().empty());
+    }
+    RunnerFixture f;
+    std::string line = "stopwhen nosuch > 1 ";
+    EXPECT_EQ(f.runner->GUIRun(line), 0);
+}
+
+TEST(BuiltinCommands, UiActionPressesControlsByName) {
+    RunnerFixture f;
+    for (const char* line : {"uiaction cmbgroup 2", "uiaction cmbtable 2", "uiaction cmbMins 15",
+                             "uiaction btnrepeatmib", "uiaction cmbport 3", "uiaction nosuch 1"}) {
+        f.runner->CmdRun(line);
+    }
+    EXPECT_EQ(f.view.events, (std::vector<std::string>{"select cmbGroup 2", "select cmbTable 1", "text cmbMins 15",
+                                                      "click btnRepeatMIB", "port 3-P03"}));
+    f.runner->CmdRun("uiaction cmbcmd Pd_Test");
+    EXPECT_EQ(f.runner->cmbCmdText(), "pd_test");
+    f.runner->CmdRun("uiaction btnrun");
+    EXPECT_EQ(f.services.calls, std::vector<std::string>{"PD_Matrix"});
+    f.runner->CmdRun("uiaction cmbport 9");
+    EXPECT_EQ(f.prompter->messages().size(), 1u);
+}
+
+TEST(BuiltinCommands, LineRateCheckNeedsANumericLength) {
+    RunnerFixture f;
+    f.runner->CmdRun("check 1 1 rt:0:1000:1:2");
+    EXPECT_EQ(f.prompter->messages(), std::vector<std::string>{"Line rate check's distance must be numeric"});
+}
+
+TEST(BuiltinCommands, FwInfoWithoutAFileDoesNothing) {
+    RunnerFixture f;
+    std::string line = "fwinfo ";
+    EXPECT_EQ(f.runner->GUIRun(line), -1);
+    EXPECT_TRUE(f.link.calls.empty());
+}
+
+TEST(BuiltinCommands, WaitShowtimeEndsOnStatusOrEmptyRead) {
+    RunnerFixture f;
+    f.addVar("ModemStatus", "X", "200");
+    int polls = 0;
+    f.pump->onPump = [&] {
+        if (++polls == 3) {
+            f.link.setWord(1, 0x40, 0x200, 0xF);
+        }
+    };
+    f.runner->CmdRun("waitshowtime 1");
+    EXPECT_GE(polls, 3);
+
+    RunnerFixture g;  // no ModemStatus: the empty read ends the wait
+    g.runner->CmdRun("waitshowtime 1");
+    EXPECT_TRUE(g.prompter->messages().empty());
+
+    RunnerFixture n;  // over the network: the MIB object reads 5
+    n.ctx->settings().bNetwork = true;
+    n.link.mibValues[{1, 2, 2, 0, 1}] = "5";
+    n.runner->CmdRun("waitshowtime 1");
+    EXPECT_TRUE(n.prompter->messages().empty());
+}
+
+TEST(BuiltinCommands, PlotStartsGnuplotWithAnArgumentList) {
+    RunnerFixture f;
+    f.runner->CmdRun("plot rate.plt; rm -rf x");
+    EXPECT_EQ(f.services.calls,
+              std::vector<std::string>{"start gnuplot [rate.plt;] [-] in " + f.file("work")});
+    f.services.startFailure = "not found";
+    f.runner->CmdRun("plot a.plt");
+    EXPECT_EQ(f.prompter->messages().size(), 1u);
+}
+
+TEST(BuiltinCommands, MkDirMakesOneLevel) {
+    RunnerFixture f;
+    f.runner->CmdRun("mkdir Logs");
+    EXPECT_TRUE(std::filesystem::is_directory(f.file("logs")));
+    f.runner->CmdRun("mkdir logs");  // there already: nothing
+    f.runner->CmdRun("mkdir a/b");   // two levels: a failure
+    EXPECT_EQ(f.prompter->messages().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qdesk

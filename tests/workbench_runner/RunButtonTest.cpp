@@ -1,0 +1,234 @@
+// The Run and Repeat buttons: the run, loop and linesim forms, the command
+// list, stop requests and the repeat countdown with its directories.
+
+#include "RunnerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qdesk {
+namespace {
+
+using test::RunnerFixture;
+using test::writeBytes;
+
+// A script that reports the counter and the current port of each run.
+void writeProbe(RunnerFixture& f, const std::string& name) {
+    writeBytes(f.file(name), "msgcr #l #a\r\n");
+}
+
+TEST(RunButton, LoopForms) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {"loop 3 a.txt", {"AddReportLine 0 1   ", "AddReportLine 1 1   ", "AddReportLine 2 1   "}},
+        {"loop 2.5 a.txt", {"AddReportLine 0 1   ", "AddReportLine 1 1   "}},  // halves to even
+        {"loop a.txt", {"AddReportLine 0 1   ", "AddReportLine 0 2   ", "AddReportLine 0 3   "}},
+        {"loop 0 a.txt", {}},
+        {"Loop 3 a.txt", {}},  // not the loop form: a plain line with no command
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunnerFixture f;
+        writeProbe(f, "a.txt");
+        f.run(c.line);
+        EXPECT_EQ(f.services.calls, c.reports);
+        EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+        EXPECT_TRUE(f.prompter->messages().empty());
+    }
+}
+
+TEST(RunButton, HistoryListAndCaption) {
+    RunnerFixture f;
+    f.run("  pd_test ");
+    f.run("pd_test");
+    EXPECT_EQ(f.view.history, (std::vector<std::string>{"Run Command:   pd_test ", "Run Command: pd_test"}));
+    EXPECT_EQ(f.runner->cmbCmdItems(), std::vector<std::string>{"pd_test"});
+    EXPECT_EQ(f.runner->nRunCount, 2);
+    EXPECT_EQ(f.services.captions.back(), "");
+}
+
+TEST(RunButton, RunAndLoopOnOneLineBothRunRunFirst) {
+    RunnerFixture f;
+    writeBytes(f.file("b.txt"), "msgcr b\r\n");
+    writeBytes(f.file("x"), "msgcr x\r\n");
+    f.run("loop 1 x run b.txt");
+    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"AddReportLine b ", "AddReportLine x "}));
+}
+
+TEST(RunButton, ClickWhileALoopRunsStopsItBetweenScripts) {
+    RunnerFixture f;
+    writeProbe(f, "a.txt");
+    int pumps = 0;
+    f.pump->onPump = [&] {
+        if (++pumps == 2) {
+            EXPECT_EQ(f.runner->btnRunCaption(), "Stop");
+            f.runner->btnRun_Click();  // the user's click
+        }
+    };
+    f.run("loop 5 a.txt");
+    EXPECT_EQ(f.services.calls.size(), 1u);
+    EXPECT_FALSE(f.runner->bStopRun);
+    EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+}
+
+TEST(RunButton, MissingScriptAndClosingWindow) {
+    RunnerFixture f;
+    f.run("run nothere.txt");
+    EXPECT_EQ(f.prompter->messages(),
+              std::vector<std::string>{"UI script(" + f.file("nothere.txt") + ") does not exist"});
+
+    writeProbe(f, "a.txt");
+    f.pump->onPump = [&] { f.runner->setClosing(); };
+    f.run("loop 100 a.txt");
+    EXPECT_TRUE(f.services.calls.empty());
+    EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+}
+
+TEST(RunButton, FailureOfTheClickShowsItsMessageAndFreesTheButton) {
+    RunnerFixture f;
+    f.ctx->settings().bScriptRun = true;
+    f.run("loop 1e20 a.txt");  // too many runs for a Long
+    EXPECT_EQ(f.prompter->messages(), std::vector<std::string>{"Processing  have problem"});
+    EXPECT_FALSE(f.ctx->settings().bScriptRun);
+    EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+}
+
+TEST(RunButton, LineSimRunsEachLengthOfBothPasses) {
+    RunnerFixture f;
+    writeBytes(f.file("s.txt"), "msgcr #d\r\n");
+    f.view.path = "c:\\log";
+    std::filesystem::create_directories(f.folder.path() + "/root/log");
+    // The noise script ends after one pass of the event loop.
+    f.pump->onPump = [&] { f.view.setupNoise = true; };
+    f.run("linesim s.txt unused");
+    const std::string noisePath = f.folder.path() + "/5500_3000.scr";
+    EXPECT_EQ(f.services.calls,
+              (std::vector<std::string>{
+                  "SetupNoiseGenerator 1 " + f.folder.path() + "/5500_reset.scr",
+                  "SetupLineSim 1 1 1000",
+                  "AddReportLine c:\\log\\ot\\withoutnoise\\1000  ",
+                  "SetupLineSim 1 1 2000",
+                  "AddReportLine c:\\log\\ot\\withoutnoise\\2000  ",
+                  "SetupLineSim 1 1 3000",
+                  "SetupNoiseGenerator 1 " + noisePath,
+                  "AddReportLine c:\\log\\ot\\withnoise\\3000  ",
+              }));
+    EXPECT_EQ(f.view.events, (std::vector<std::string>{"noise off", "noise on"}));
+    // The memo is written once, anew.
+    const std::string memo = test::readBytes(f.folder.path() + "/root/log/TestCondition.txt");
+    EXPECT_NE(memo.find("HW:\r\nFW:\r\nPurpose:"), std::string::npos);
+    EXPECT_EQ(memo.find("HW:", memo.find("HW:") + 1), std::string::npos);
+    EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+    EXPECT_TRUE(f.prompter->messages().empty());
+}
+
+TEST(RunButton, LineSimNoiseWaitEndsAtItsLimitAndOnStop) {
+    RunnerTiming timing;
+    timing.noiseScriptLimitMs = 200;
+    RunnerFixture f(timing);
+    writeBytes(f.file("s.txt"), "msgcr ran\r\n");
+    f.view.quietDistances = {};
+    f.view.noiseDistances = {"3000", "4000"};
+    f.run("linesim s.txt");
+    EXPECT_EQ(f.view.history.size(), 3u);  // the command and two skipped lengths
+    EXPECT_NE(f.view.history[1].find("did not end within"), std::string::npos);
+    for (const std::string& c : f.services.calls) {
+        EXPECT_EQ(c.find("AddReportLine"), std::string::npos) << c;
+    }
+
+    // A stop request during the wait ends the pass.
+    RunnerFixture g;
+    g.view.quietDistances = {};
+    g.view.noiseDistances = {"3000", "4000"};
+    g.pump->onPump = [&] { g.runner->btnRun_Click(); };
+    g.run("linesim s.txt");
+    EXPECT_EQ(std::count_if(g.services.calls.begin(), g.services.calls.end(),
+                            [](const std::string& c) { return c.rfind("SetupLineSim", 0) == 0; }),
+              1);
+    EXPECT_FALSE(g.runner->bStopRun);
+}
+
+TEST(RepeatButton, NeedsALinkAndANumber) {
+    RunnerFixture f;
+    f.runner->btnRepeat_Click();
+    EXPECT_EQ(f.prompter->messages(), std::vector<std::string>{"Please connect first"});
+    EXPECT_FALSE(f.runner->timer1Enabled());
+
+    f.prompter->clear();
+    f.ctx->settings().bConnected = true;
+    f.runner->setCmbTimeText("soon");
+    f.runner->btnRepeat_Click();
+    EXPECT_EQ(f.prompter->messages(), std::vector<std::string>{"Repeat period (soon) must be a number of seconds"});
+    EXPECT_EQ(f.runner->btnRepeatCaption(), "Repeat");
+}
+
+TEST(RepeatButton, RunsAtTheFirstTickThenEveryPeriodInDirectoriesOfTheirOwn) {
+    RunnerFixture f;
+    f.ctx->settings().bConnected = true;
+    f.view.path = "c:\\log\\test";
+    f.runner->setCmbTimeText("5");
+    f.runner->setCmbCmdText("msgcr #l");
+    f.runner->btnRepeat_Click();
+    EXPECT_EQ(f.runner->btnRepeatCaption(), "Stop");
+    ASSERT_TRUE(f.runner->timer1Enabled());
+    std::vector<int> ranAt;
+    for (int tick = 1; tick <= 12; ++tick) {
+        const std::size_t before = f.services.calls.size();
+        f.runner->Timer1_Timer();
+        if (f.services.calls.size() > before) {
+            ranAt.push_back(tick);
+        }
+    }
+    EXPECT_EQ(ranAt, (std::vector<int>{1, 6, 11}));
+    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"AddReportLine 0  ", "AddReportLine 1  ",
+                                                          "AddReportLine 2  "}));
+    const std::string base = f.folder.path() + "/root/log/test/OT/WithoutNoise/";
+    for (const char* dir : {"0", "1", "2"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(base + dir)) << dir;
+    }
+    EXPECT_EQ(f.runner->nRunCount, 3);
+
+    f.runner->btnRepeat_Click();
+    EXPECT_FALSE(f.runner->timer1Enabled());
+    EXPECT_EQ(f.runner->btnRepeatCaption(), "Repeat");
+}
+
+TEST(RepeatButton, ATickDuringABusyRunSkipsInsteadOfNesting) {
+    RunnerFixture f;
+    f.ctx->settings().bConnected = true;
+    f.runner->setCmbTimeText("1");
+    f.runner->setCmbCmdText("sleep 3");
+    f.runner->btnRepeat_Click();
+    int nested = 0;
+    f.pump->onPump = [&] {
+        if (nested++ == 0) {
+            f.runner->Timer1_Timer();
+        }
+    };
+    f.runner->Timer1_Timer();
+    EXPECT_EQ(f.runner->nRunCount, 1);
+    EXPECT_EQ(f.view.history.back(), "Repeat: the previous run is still busy, this run is skipped");
+}
+
+TEST(RepeatButton, AFolderThatCannotBeMadeStopsTheRepeatOnce) {
+    RunnerFixture f;
+    f.ctx->settings().bConnected = true;
+    writeBytes(f.folder.path() + "/blocker", "file");
+    f.view.path = f.folder.path() + "/ok";
+    f.runner->setCmbTimeText("1");
+    f.runner->btnRepeat_Click();
+    ASSERT_TRUE(f.runner->timer1Enabled());
+    f.runner->testLogDir.BasePath = f.folder.path() + "/blocker";
+    f.runner->Timer1_Timer();
+    f.runner->Timer1_Timer();
+    EXPECT_FALSE(f.runner->timer1Enabled());
+    EXPECT_EQ(f.prompter->messages().size(), 1u);
+    EXPECT_EQ(f.runner->nRunCount, 0);
+}
+
+}  // namespace
+}  // namespace qdesk
