@@ -10,6 +10,29 @@
 #include <algorithm>
 
 namespace qdesk {
+namespace {
+
+// Keeps a name on a running-names stack for as long as its run lasts,
+// however the run ends.
+class RunningName {
+public:
+    RunningName(std::vector<std::string>& stack, std::string name, int& depth) : m_stack(stack), m_depth(depth) {
+        m_stack.push_back(std::move(name));
+        ++m_depth;
+    }
+    ~RunningName() {
+        m_stack.pop_back();
+        --m_depth;
+    }
+    RunningName(const RunningName&) = delete;
+    RunningName& operator=(const RunningName&) = delete;
+
+private:
+    std::vector<std::string>& m_stack;
+    int& m_depth;
+};
+
+}  // namespace
 
 void CommandRunner::ScriptRun(const std::string& file) {
     AppContext& c = ctx();
@@ -28,24 +51,23 @@ void CommandRunner::ScriptRun(const std::string& file) {
     // The run keeps its own lines: nested runs and other splits never
     // change them.
     const std::vector<std::string> lines = SplitToArray(text, "\r\n");
-    ++m_depth;
-    m_runningScripts.push_back(path);
-    c.settings().bScriptRun = true;
-    bAbortScript = false;
-    for (const std::string& line : lines) {
-        if (m_closing) {
-            break;
-        }
-        if (line.find('\'') != std::string::npos) {
-            continue;
-        }
-        CmdRun(line);
-        if (bAbortScript) {
-            break;
+    {
+        const RunningName running(m_runningScripts, path, m_depth);
+        c.settings().bScriptRun = true;
+        bAbortScript = false;
+        for (const std::string& line : lines) {
+            if (m_closing) {
+                break;
+            }
+            if (line.find('\'') != std::string::npos) {
+                continue;
+            }
+            CmdRun(line);
+            if (bAbortScript) {
+                break;
+            }
         }
     }
-    m_runningScripts.pop_back();
-    --m_depth;
     if (!c.settings().bScriptRun) {
         c.prompter().message("UIScript run complete");
     }
@@ -69,8 +91,7 @@ void CommandRunner::RunGrp(const std::string& group) {
     for (std::int32_t i = 1; i <= found->getlines(); ++i) {
         lines.push_back(found->getLine(i));
     }
-    ++m_depth;
-    m_runningGroups.push_back(key);
+    const RunningName running(m_runningGroups, key, m_depth);
     for (const std::string& line : lines) {
         if (m_closing) {
             break;
@@ -80,8 +101,6 @@ void CommandRunner::RunGrp(const std::string& group) {
         }
         CmdRun(line);
     }
-    m_runningGroups.pop_back();
-    --m_depth;
 }
 
 }  // namespace qdesk
