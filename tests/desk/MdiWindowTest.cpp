@@ -5,12 +5,14 @@
 #include "ActionLink.h"
 #include "WindowTestSupport.h"
 
+#include "UI/app/PortList.h"
 #include "UI/core/FakeFxApi.h"
 #include "UI/core/QuelbrinLinkLibrary.h"
 #include "sim/box/DemoImage.h"
 #include "sim/box/TcpBoxServer.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -167,6 +169,24 @@ TEST(MainWindow, CloseStopsTheMonitorSavesAndEnds) {
     EXPECT_FALSE(q.window().close());
     EXPECT_TRUE(q.window().isVisible());
     EXPECT_TRUE(q.t.exit->codes.empty());
+}
+
+TEST(PortPicker, FillsEnabledPortsAndSelectsTheFirst) {
+    desktest::application();
+    QComboBox combo;
+    combo.addItem("stale");
+    SysSetting s;
+    s.iPorts = 3;
+    s.iPortEnable[2] = 1;
+    s.iPortEnable[3] = 1;
+    int selections = 0;
+    QObject::connect(&combo, &QComboBox::currentIndexChanged, [&](int) { ++selections; });
+    FillPortList(combo, s);
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), "2-P02");
+    EXPECT_EQ(combo.itemText(1), "3-P03");
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_GE(selections, 1);
 }
 
 TEST(MainWindow, TesterOnIsSwitchedOffAfterTheSettingsAreSaved) {
