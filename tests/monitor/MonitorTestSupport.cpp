@@ -1,0 +1,87 @@
+#include "MonitorTestSupport.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace montest {
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "monitor-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(m_path, ec);
+}
+
+MonitorContext::MonitorContext(std::unique_ptr<qdesk::EventPump> givenPump) {
+    qdesk::AppServices services;
+    auto c = std::make_unique<StepClock>();
+    auto s = std::make_unique<qdesk::ScriptedPrompter>();
+    clock = c.get();
+    prompter = s.get();
+    if (givenPump) {
+        services.events = std::move(givenPump);
+    } else {
+        auto p = std::make_unique<HookPump>();
+        pump = p.get();
+        services.events = std::move(p);
+    }
+    services.clock = std::move(c);
+    services.prompter = std::move(s);
+    ctx = std::make_unique<qdesk::AppContext>(folder.path(), std::move(services));
+    qdesk::setStartValues(ctx->settings(), clock->tick);
+}
+
+qdesk::clsVar& addVar(qdesk::DeskModule& m, const std::string& name, const std::string& type,
+                      const std::string& addr, int words) {
+    qdesk::clsVar* v = m.Vars.vars.emplace(name, type, addr, words, "");
+    if (v == nullptr) {
+        throw std::runtime_error("variable exists: " + name);
+    }
+    return *v;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> programLogTexts(const std::string& folder) {
+    const std::string bytes = readBytes(folder + "/QuelbrinUI.log");
+    std::vector<std::string> texts;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        const std::string line = bytes.substr(start, end - start);
+        // "MM/dd hh:mm:ss-" then "000,001,234:" then the text.
+        const std::size_t colon = line.find(':', 16);
+        texts.push_back(colon == std::string::npos ? line : line.substr(colon + 1));
+        start = end + 2;
+    }
+    return texts;
+}
+
+}  // namespace montest

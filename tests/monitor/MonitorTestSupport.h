@@ -1,0 +1,74 @@
+#pragma once
+// Test pieces for the memory monitor: a temporary program folder, a context
+// with a clock the test steps, an event pump whose passes a test can act in
+// (the operator clicking inside a poll pass), a scripted prompter, and
+// helpers that put variables into the set.
+
+#include "UI/core/AppContext.h"
+#include "UI/core/DeskModule.h"
+#include "UI/core/ScriptedPrompter.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace montest {
+
+class StepClock final : public qdesk::Clock {
+public:
+    std::uint64_t tickMs() override { return tick; }
+    qdesk::LocalTime localTime() override { return time; }
+    void sleepMs(int ms) override { tick += static_cast<std::uint64_t>(ms > 0 ? ms : 0); }
+    std::uint64_t tick = 9'000'000;
+    qdesk::LocalTime time{2026, 3, 9, 14, 5, 7, 1};
+};
+
+// Runs the test's hook on every pass (when set), else counts.
+class HookPump final : public qdesk::EventPump {
+public:
+    void processEvents() override {
+        ++calls;
+        if (hook) {
+            hook();
+        }
+    }
+    std::function<void()> hook;
+    int calls = 0;
+};
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+struct MonitorContext {
+    // pump: the event pump to use (a HookPump when none is given).
+    explicit MonitorContext(std::unique_ptr<qdesk::EventPump> pump = nullptr);
+    std::string file(const std::string& name) const { return folder.path() + "/" + name; }
+
+    TempFolder folder;
+    StepClock* clock = nullptr;
+    HookPump* pump = nullptr;  // null when the test gave its own
+    qdesk::ScriptedPrompter* prompter = nullptr;
+    std::unique_ptr<qdesk::AppContext> ctx;
+};
+
+// Adds a map variable (type, hexadecimal address, words).
+qdesk::clsVar& addVar(qdesk::DeskModule& m, const std::string& name, const std::string& type,
+                      const std::string& addr, int words = 1);
+
+void writeBytes(const std::string& path, const std::string& bytes);
+std::string readBytes(const std::string& path);  // "<missing>" when absent
+// Texts of the program log without their time stamps.
+std::vector<std::string> programLogTexts(const std::string& folder);
+
+}  // namespace montest
