@@ -4,10 +4,12 @@
 #include "UI/app/DeskProgram.h"
 #include "UI/app/QtEventPump.h"
 #include "UI/app/QtPrompter.h"
+#include "UI/core/ProgramLauncher.h"
 #include "UI/core/QuelbrinFxLibrary.h"
 #include "UI/core/QuelbrinLinkLibrary.h"
 #include "UI/core/SystemClock.h"
 #include "UI/core/SystemProcessExit.h"
+#include "UI/monitor/frmMonitor.h"
 
 #include <QApplication>
 
@@ -32,8 +34,16 @@ int main(int argc, char** argv) {
     qdesk::MdiOptions options;
     options.qtPrompter = qtPrompter;
     options.testerOff = qdesk::testerOffThrough(tester);
+    // The memory monitor: made when its menu item is first clicked, when
+    // the program and its main window exist.
+    qdesk::PosixProgramLauncher launcher;
+    qdesk::DeskProgram* running = nullptr;
+    options.forms["frmMonitor"] = [&running, &launcher]() -> QWidget* {
+        return new qdesk::frmMonitor(running->module(), running->window()->connection(), launcher);
+    };
     qdesk::DeskProgram program(std::move(context), std::make_unique<qdesk::QuelbrinLinkLibrary>(folder),
                                std::move(options));
+    running = &program;
     if (program.start() != qdesk::StartupOutcome::ShowWindow) {
         return 1;
     }
