@@ -18,7 +18,7 @@
 // User-interface thread only.
 
 #include "UI/core/AppContext.h"
-#include "UI/workbench/ReportLines.h"
+#include "UI/core/ReportLines.h"
 #include "UI/workbench/ReportServices.h"
 
 #include <cstdint>

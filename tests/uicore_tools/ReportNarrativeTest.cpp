@@ -195,7 +195,7 @@ TEST(ReportNarrative, StartNeedsEveryReportVariable) {
     EXPECT_EQ(other.prompter->messages(), Lines{"Connection report variable does not exist"});
     none.CRGetBase();
     none.DescBase();
-    EXPECT_TRUE(r.report.lines.empty());
+    EXPECT_TRUE(r.report.lines().empty());
     EXPECT_TRUE(lacking.CRInitBase());
 }
 
