@@ -1,0 +1,352 @@
+// The monitor window offscreen, against the emulated TCP box through the
+// built library: variables picked by group and filter, the poll started and
+// stopped, value boxes that fill and change colour as the box's memory
+// changes, the lamp, write-back, Add repeated by Continue, a row written
+// back with Enter, and the history plot started through a recording
+// launcher. Waits run the event loop until a condition holds or a deadline
+// passes.
+
+#include "MonitorTestSupport.h"
+
+#include "UI/core/DeskConnection.h"
+#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/monitor/frmMonitor.h"
+#include "sim/box/BoxModel.h"
+#include "sim/box/TcpBoxServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace qdesk {
+namespace {
+
+using montest::addVar;
+
+constexpr int kX = 0x40;
+constexpr int kDeadlineMs = 10000;
+
+int s_argc = 1;
+char s_name[] = "monitor_window_tests";
+char* s_argv[] = {s_name, nullptr};
+QApplication* s_app = nullptr;
+
+// The application ends after the last test, before the exit handlers: Qt
+// Test's input devices hang off it and must go before Qt's own statics.
+class ApplicationEnvironment final : public ::testing::Environment {
+public:
+    void TearDown() override {
+        delete s_app;
+        s_app = nullptr;
+    }
+};
+const ::testing::Environment* const s_environment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+QApplication& application() {
+    if (s_app == nullptr) {
+        s_app = new QApplication(s_argc, s_argv);
+    }
+    return *s_app;
+}
+
+// The program's pump, with a hook a test can act in (inside a poll pass).
+class QtPump final : public EventPump {
+public:
+    void processEvents() override {
+        QCoreApplication::processEvents();
+        if (hook) {
+            auto h = std::move(hook);
+            hook = nullptr;
+            h();
+        }
+    }
+    std::function<void()> hook;
+};
+
+class StubView final : public DeskView {
+public:
+    void setCaption(const std::string&) override {}
+    std::string connectCaption() const override { return kDisconnectCaption; }
+    void setConnectCaption(const std::string&) override {}
+    int windowHandle() override { return 1; }
+    void stopMonitorTimers() override {}
+    TwipsRect windowRectTwips() const override { return {}; }
+};
+
+bool waitFor(const std::function<bool()>& pred) {
+    return QTest::qWaitFor(pred, kDeadlineMs);
+}
+
+class MonitorWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        application();
+        s_model = std::make_unique<qsim::BoxModel>();
+        s_server = std::make_unique<qsim::TcpBoxServer>(*s_model);
+        ASSERT_TRUE(s_server->start());
+        const char* bin = std::getenv("QUELBRIN_BIN");
+        ASSERT_NE(bin, nullptr);
+        s_link = std::make_unique<QuelbrinLinkLibrary>(bin);
+        s_link->SetIPPort("127.0.0.1", s_server->port());
+        const LinkResult r = s_link->QBAction(1, 30);
+        ASSERT_TRUE(r.reached()) << r.detail;
+        ASSERT_EQ(r.value, 1);
+    }
+    static void TearDownTestSuite() {
+        if (s_link) {
+            s_link->QBAction(2, 0);
+        }
+        if (s_server) {
+            s_server->stop();
+        }
+        EXPECT_EQ(s_model->violations(), std::vector<std::string>{});
+        s_link.reset();
+        s_server.reset();
+        s_model.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_link);
+        SysSetting& s = t.ctx->settings();
+        s.bConnected = true;
+        s.iPorts = 2;
+        s.iPortEnable[1] = 1;
+        s.iPortEnable[2] = 1;
+        addVar(m, "cnt_rx", "X", "4000").iDisplayFormat = 2;
+        addVar(m, "cnt_tx", "X", "4001").iDisplayFormat = 1;
+        addVar(m, "level", "Y", "4002").iDisplayFormat = 3;
+        m.Vars.vars.find("cnt_rx")->strGroup = "Counters";
+        m.Vars.vars.find("cnt_tx")->strGroup = "Counters";
+        // The production check's variables, so the lamp has something to show.
+        const std::vector<std::pair<const char*, const char*>> check = {
+            {"vdslTerminal", "4100"}, {"ModemStatus", "4101"}, {"vdslOtIntlvChanBadBlks", "4102"},
+            {"vdslRtIntlvChanBadBlks", "4103"}, {"vdslVcxoValue", "4104"}, {"vdslOtPhysCurrAttainableRate", "4105"},
+            {"vdslRtPhysCurrAttainableRate", "4106"}};
+        for (const auto& [name, addr] : check) {
+            addVar(m, name, "X", addr);
+        }
+        for (int port : {1, 2}) {
+            box().write(port, kX, 0x4000, 0x11);
+            box().write(port, kX, 0x4001, 22);
+            box().write(port, 0x80, 0x4002, 0xFFFFFE);
+            box().write(port, kX, 0x4100, 1);
+            box().write(port, kX, 0x4101, 0x0F);
+            box().write(port, kX, 0x4104, 0x500000);
+            box().write(port, kX, 0x4105, 0x100);
+            box().write(port, kX, 0x4106, 0x200);
+        }
+        form = std::make_unique<frmMonitor>(m, connection, launcher);
+        form->resize(1280, 800);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+
+    template <class T>
+    T* child(const char* name) {
+        T* c = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void choose(const char* comboName, const char* text) {
+        auto* combo = child<QComboBox>(comboName);
+        const int i = combo->findText(QString::fromLatin1(text));
+        ASSERT_GE(i, 0) << text;
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    QColor boxColour(int row) {
+        return child<QLineEdit>(("txtVar_" + std::to_string(row)).c_str())->palette().color(QPalette::Base);
+    }
+    QString boxText(int row) { return child<QLineEdit>(("txtVar_" + std::to_string(row)).c_str())->text(); }
+    // Picks the counters through their group and the name filter, then builds.
+    void pickCountersAndBuild() {
+        choose("cmbGroup", "Counters");
+        EXPECT_EQ(child<QListWidget>("lstSrc")->count(), 2);
+        child<QListWidget>("lstSrc")->selectAll();
+        QTest::mouseClick(child<QPushButton>("btnTo"), Qt::LeftButton);
+        child<QLineEdit>("txtLike")->setText("LEV");
+        choose("cmbGroup", "ALL");
+        QTest::keyClick(child<QLineEdit>("txtLike"), Qt::Key_Return);
+        ASSERT_EQ(child<QListWidget>("lstSrc")->count(), 1);
+        // A double click in the source list moves the item as ">" does.
+        auto* src = child<QListWidget>("lstSrc");
+        src->setCurrentRow(0);
+        emit src->itemDoubleClicked(src->item(0));
+        ASSERT_EQ(child<QListWidget>("lstDest")->count(), 3);
+        QTest::mouseClick(child<QPushButton>("btnMonitor"), Qt::LeftButton);
+    }
+    static qsim::BoxModel& box() { return *s_model; }
+
+    QtPump* pump = new QtPump;
+    montest::MonitorContext t{std::unique_ptr<EventPump>(pump)};
+    DeskModule m{*t.ctx, *s_link};
+    StubView view;
+    DeskConnection connection{m, view};
+    RecordingLauncher launcher;
+    std::unique_ptr<frmMonitor> form;
+
+private:
+    static inline std::unique_ptr<qsim::BoxModel> s_model;
+    static inline std::unique_ptr<qsim::TcpBoxServer> s_server;
+    static inline std::unique_ptr<QuelbrinLinkLibrary> s_link;
+};
+
+TEST_F(MonitorWindowTest, LoadsWithItsControlsByName) {
+    EXPECT_EQ(form->windowTitle(), "Memory Monitor");
+    EXPECT_TRUE(t.ctx->settings().bFormOpen[3]);
+    EXPECT_EQ(child<QComboBox>("cmbSec")->currentText(), "100");
+    EXPECT_EQ(child<QTimer>("Timer1")->interval(), 100);
+    EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+    EXPECT_EQ(child<QComboBox>("cmbVarDisp")->currentText(), "1-Name");
+    EXPECT_EQ(child<QComboBox>("cmbPort")->count(), 2);
+    EXPECT_EQ(child<QPushButton>("btnStart")->text(), "Start");
+    EXPECT_EQ(form->writeMode(), 2);
+    EXPECT_EQ(child<QLabel>("lblStatus")->text(), "NOT READY");
+    EXPECT_EQ(child<QFrame>("Shape1")->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_FALSE(child<QLabel>("lblVar_0")->isVisible());
+    EXPECT_EQ(connection.linkState.iState, kLinkStopped);
+    form->close();
+    EXPECT_FALSE(t.ctx->settings().bFormOpen[3]);
+}
+
+TEST_F(MonitorWindowTest, StartWithoutAConnectionAsksForOne) {
+    t.ctx->settings().bConnected = false;
+    child<QPushButton>("btnStart")->click();
+    EXPECT_EQ(t.prompter->messages(), std::vector<std::string>{"Please connect first"});
+    EXPECT_EQ(child<QPushButton>("btnStart")->text(), "Start");
+}
+
+TEST_F(MonitorWindowTest, PickedVariablesAreWatchedAndChangesColoured) {
+    pickCountersAndBuild();
+    EXPECT_EQ(child<QTabWidget>("SSTab")->currentIndex(), 1);
+    EXPECT_EQ(child<QPushButton>("btnStart")->text(), "Stop") << "Auto start";
+    EXPECT_TRUE(child<QTimer>("Timer1")->isActive());
+    EXPECT_EQ(child<QLabel>("lblVar_0")->property("Tag").toString(), "1:cnt_rx");
+    EXPECT_EQ(child<QLabel>("lblVar_2")->text(), "1:level");
+
+    ASSERT_TRUE(waitFor([&] { return boxText(0) == "000011" && boxText(1) == "22" && boxText(2) == "-2"; }));
+    const QColor changed(255, 192, 80);
+    EXPECT_EQ(boxColour(0), changed) << "the first pass finds every box empty";
+    ASSERT_TRUE(waitFor([&] { return boxColour(0) == QColor(Qt::white); }));
+    EXPECT_EQ(child<QLabel>("lblVar_1")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(child<QLabel>("lblVar_0")->palette().color(QPalette::WindowText), QColor(255, 128, 0));
+    ASSERT_TRUE(waitFor([&] { return child<QLabel>("lblStatus")->text() == "PASS"; }));
+    EXPECT_EQ(child<QFrame>("Shape1")->palette().color(QPalette::Window), QColor(Qt::green));
+    EXPECT_TRUE(child<QLabel>("lblMsg")->text().startsWith("Monitoring -- update completed: "));
+
+    t.clock->tick += 1000;
+    box().write(1, kX, 0x4001, 23);
+    ASSERT_TRUE(waitFor([&] { return boxText(1) == "23"; }));
+    EXPECT_EQ(boxColour(1), changed);
+    auto* log = child<QListWidget>("lstLog");
+    ASSERT_TRUE(waitFor([&] { return log->count() == 4; }));
+    EXPECT_TRUE(log->item(3)->text().endsWith(":1:cnt_tx : 23"));
+    EXPECT_EQ(log->currentRow(), 3);
+
+    // The display sample's tick finds its log line.
+    form->ShowTickinList(static_cast<std::int32_t>(form->changeLog().line(0).tick));
+    EXPECT_EQ(log->currentRow(), 2) << "three lines share the first pass's tick";
+
+    QTest::mouseClick(child<QPushButton>("btnStart"), Qt::LeftButton);
+    EXPECT_EQ(child<QPushButton>("btnStart")->text(), "Start");
+    EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+    EXPECT_EQ(child<QLabel>("lblStatus")->text(), "STOP");
+    EXPECT_EQ(child<QFrame>("Shape1")->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+    box().write(1, kX, 0x4001, 24);
+    QTest::qWait(0);
+    EXPECT_EQ(boxText(1), "23");
+    EXPECT_TRUE(t.prompter->messages().empty());
+
+    const std::string out = std::string(std::getenv("QUELBRIN_TEST_OUTPUT")) + "/monitor-window-offscreen.png";
+    EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(out.c_str())));
+}
+
+TEST_F(MonitorWindowTest, WriteBackAndAddRepeatedByContinue) {
+    auto* src = child<QListWidget>("lstSrc");
+    src->setCurrentRow(src->row(src->findItems("cnt_tx", Qt::MatchExactly).at(0)));
+    EXPECT_EQ(child<QLineEdit>("txtAddr")->text(), "4001");
+    EXPECT_EQ(form->selectedVariable(), "cnt_tx");
+
+    child<QLineEdit>("txtData")->setText("1234");
+    QTest::mouseClick(child<QPushButton>("btnWrite_0"), Qt::LeftButton);
+    EXPECT_EQ(box().read(1, kX, 0x4001), 0x1234u);
+    EXPECT_EQ(form->writeMode(), 0);
+    EXPECT_EQ(child<QTabWidget>("SSTab")->currentIndex(), 1);
+
+    child<QTabWidget>("SSTab")->setCurrentIndex(0);
+    child<QLineEdit>("txtValue_0")->setText("2");
+    child<QLineEdit>("txtSecs")->setText("1");
+    child<QPushButton>("btnWrite_2")->click();
+    EXPECT_EQ(box().read(1, kX, 0x4001), 0x1236u);
+    child<QTabWidget>("SSTab")->setCurrentIndex(0);
+    QTest::mouseClick(child<QCheckBox>("chkContinue"), Qt::LeftButton);
+    EXPECT_TRUE(child<QTimer>("Timer2")->isActive());
+    EXPECT_EQ(child<QTimer>("Timer2")->interval(), 10);
+    ASSERT_TRUE(waitFor([&] { return box().read(1, kX, 0x4001) >= 0x123Eu; }));
+    QTest::mouseClick(child<QCheckBox>("chkContinue"), Qt::LeftButton);
+    EXPECT_FALSE(child<QTimer>("Timer2")->isActive());
+    const std::uint32_t stopped = box().read(1, kX, 0x4001);
+    QTest::qWait(0);
+    EXPECT_EQ(box().read(1, kX, 0x4001), stopped);
+    EXPECT_EQ((stopped - 0x1236u) % 2, 0u);
+    EXPECT_TRUE(t.prompter->messages().empty());
+}
+
+TEST_F(MonitorWindowTest, RowEnterWritesAndTheLabelLoadsTheEditorAndPlotsItsHistory) {
+    pickCountersAndBuild();
+    ASSERT_TRUE(waitFor([&] { return boxText(0) == "000011"; }));
+    auto* box0 = child<QLineEdit>("txtVar_0");
+    box0->setFocus();
+    ASSERT_TRUE(waitFor([&] { return form->rows().iFocusRow == 0; }));
+    box0->setText("abc");
+    QTest::keyClick(box0, Qt::Key_Return);
+    EXPECT_EQ(box().read(1, kX, 0x4000), 0xABCu);
+    ASSERT_TRUE(waitFor([&] { return boxText(0) == "000ABC"; }));
+
+    child<QTabWidget>("SSTab")->setCurrentIndex(1);
+    QTest::mouseClick(child<QLabel>("lblVar_0"), Qt::LeftButton);
+    EXPECT_EQ(child<QTabWidget>("SSTab")->currentIndex(), 0);
+    EXPECT_EQ(form->selectedVariable(), "1:cnt_rx");
+    EXPECT_EQ(child<QLineEdit>("txtAddr")->text(), "4000");
+    EXPECT_EQ(child<QLineEdit>("txtData")->text(), "000ABC");
+    EXPECT_EQ(child<QComboBox>("cmbFormat")->currentIndex(), 2);
+
+    QTest::mouseClick(child<QPushButton>("btnDumpHis"), Qt::LeftButton);
+    ASSERT_EQ(launcher.requests.size(), 1u) << (t.prompter->messages().empty() ? "" : t.prompter->messages()[0]);
+    const std::string work = t.file("work");
+    EXPECT_EQ(launcher.requests[0].program, "gnuplot");
+    EXPECT_EQ(launcher.requests[0].arguments, (std::vector<std::string>{"-persist", work + "/varhis_gnu.scr", "-"}));
+    EXPECT_EQ(launcher.requests[0].workingFolder, work);
+    const std::string data = montest::readBytes(work + "/varhis.log");
+    EXPECT_NE(data.find(" 17\r\n"), std::string::npos) << data;
+    EXPECT_NE(data.find(" 2748\r\n"), std::string::npos) << data;
+    EXPECT_NE(montest::readBytes(work + "/varhis_gnu.scr").find("set title \"1:cnt_rx\""), std::string::npos);
+}
+
+TEST_F(MonitorWindowTest, ClosingDuringAPassEndsThePassFirst) {
+    pickCountersAndBuild();
+    ASSERT_TRUE(waitFor([&] { return boxText(0) == "000011"; }));
+    bool refusedInside = false;
+    pump->hook = [&] { refusedInside = !form->close(); };
+    ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
+    EXPECT_TRUE(refusedInside) << "the close waits for the pass";
+    EXPECT_FALSE(t.ctx->settings().bFormOpen[3]);
+    EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+}
+
+}  // namespace
+}  // namespace qdesk
