@@ -2,6 +2,7 @@
 // settings, maps and logs lie there, and so do the libraries it loads.
 
 #include "UI/app/DeskProgram.h"
+#include "UI/app/FormRegistry.h"
 #include "UI/app/QtEventPump.h"
 #include "UI/app/QtPrompter.h"
 #include "UI/core/ProgramLauncher.h"
@@ -9,7 +10,6 @@
 #include "UI/core/QuelbrinLinkLibrary.h"
 #include "UI/core/SystemClock.h"
 #include "UI/core/SystemProcessExit.h"
-#include "UI/monitor/frmMonitor.h"
 
 #include <QApplication>
 
@@ -34,13 +34,16 @@ int main(int argc, char** argv) {
     qdesk::MdiOptions options;
     options.qtPrompter = qtPrompter;
     options.testerOff = qdesk::testerOffThrough(tester);
-    // The memory monitor: made when its menu item is first clicked, when
+    // Child windows are made when their menu items are first clicked, when
     // the program and its main window exist.
     qdesk::PosixProgramLauncher launcher;
     qdesk::DeskProgram* running = nullptr;
-    options.forms["frmMonitor"] = [&running, &launcher]() -> QWidget* {
-        return new qdesk::frmMonitor(running->module(), running->window()->connection(), launcher);
-    };
+    const qdesk::FormServices forms{running, launcher};
+    qdesk::registerMonitorForms(options, forms);
+    qdesk::registerSettingForms(options, forms);
+    qdesk::registerToolForms(options, forms);
+    qdesk::registerWorkbenchForms(options, forms);
+    qdesk::registerMibTableForms(options, forms);
     qdesk::DeskProgram program(std::move(context), std::make_unique<qdesk::QuelbrinLinkLibrary>(folder),
                                std::move(options));
     running = &program;
