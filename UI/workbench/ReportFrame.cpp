@@ -62,7 +62,7 @@ std::string DecryptLine(AppContext& ctx, const std::string& key, const std::stri
     return DecryptText(ctx.random(), key, text);
 }
 
-ReportFrame::ReportFrame(AppContext& ctx, ReportLines& reportLines, ReportNarrative& narrative,
+ReportFrame::ReportFrame(AppContext& ctx, ReportLines& reportLines, ReportNarrativeSteps& narrative,
                          ReportScripts& scripts)
     : m_ctx(ctx), m_lines(reportLines), m_narrative(narrative), m_scripts(scripts) {}
 

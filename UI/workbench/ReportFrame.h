@@ -29,7 +29,7 @@ namespace qdesk {
 
 class ReportFrame {
 public:
-    ReportFrame(AppContext& ctx, ReportLines& reportLines, ReportNarrative& narrative, ReportScripts& scripts);
+    ReportFrame(AppContext& ctx, ReportLines& reportLines, ReportNarrativeSteps& narrative, ReportScripts& scripts);
 
     // The window's load: the kind and debug-report pickers with their first items.
     void load();
@@ -64,7 +64,7 @@ private:
 
     AppContext& m_ctx;
     ReportLines& m_lines;
-    ReportNarrative& m_narrative;
+    ReportNarrativeSteps& m_narrative;
     ReportScripts& m_scripts;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the report frame needs from other parts of the program.
 //
-// ReportNarrative: the connection report's narrative of the variable set
+// ReportNarrativeSteps: the connection report's narrative of the variable set
 // (CRInitBase and DescSets at the start; CRGetBase, DescBase and DescCont
 // at every report tick). It queues its lines in the ReportLines it was
 // given. ReportScripts: the command runner (a script group run line by line,
@@ -13,9 +13,9 @@
 
 namespace qdesk {
 
-class ReportNarrative {
+class ReportNarrativeSteps {
 public:
-    virtual ~ReportNarrative() = default;
+    virtual ~ReportNarrativeSteps() = default;
     virtual void CRInitBase() = 0;
     virtual void DescSets(std::int32_t iSets) = 0;
     virtual void CRGetBase() = 0;

@@ -15,7 +15,7 @@
 namespace qdesk {
 namespace {
 
-class RecordingNarrative final : public ReportNarrative {
+class RecordingNarrative final : public ReportNarrativeSteps {
 public:
     explicit RecordingNarrative(ReportLines& lines) : m_lines(lines) {}
     void CRInitBase() override { calls.push_back("CRInitBase"); }
