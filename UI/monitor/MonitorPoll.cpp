@@ -5,6 +5,7 @@
 #include "UI/core/TextHelpers.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace qdesk {
 namespace {
@@ -81,18 +82,23 @@ void MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
         return;
     }
     m_codePos = 2;
-    const std::string key = m_rows.row(i).key;
-    std::string varPart = key;
-    if (key.find(':') != std::string::npos) {
-        passPort = ToLong(GetField(key, ":", 1));
-        varPart = GetField(key, ":", 2);
+    const std::string& rowKey = m_rows.row(i).key;
+    std::string_view varPart = rowKey;
+    const std::size_t colon = rowKey.find(':');
+    if (colon != std::string::npos) {
+        passPort = ToLong(std::string_view(rowKey).substr(0, colon));
+        const std::size_t second = rowKey.find(':', colon + 1);
+        varPart = std::string_view(rowKey).substr(colon + 1, second == std::string::npos ? std::string::npos
+                                                                                        : second - colon - 1);
     }
-    m_codePos = key.find('+') != std::string::npos ? 3 : 6;
-    const std::string baseName = varPart.substr(0, varPart.find('+'));
+    m_codePos = rowKey.find('+') != std::string::npos ? 3 : 6;
+    const std::string_view baseName = varPart.substr(0, varPart.find('+'));
     if (!m_module.Vars.vars.contains(baseName)) {
         return;
     }
     m_codePos = 8;
+    // A copy: the rows may be rebuilt while messages run below.
+    const std::string key = rowKey;
     clsVar* rowVar = m_module.Vars.vars.find(key);
     if (rowVar == nullptr) {
         throw DeskError(static_cast<ErrorNumber>(kObjectNotSet), "Object variable or With block variable not set");

@@ -174,9 +174,13 @@ std::string MonitorRows::text(int i) const {
 
 bool MonitorRows::show(int i, std::uint32_t word, int format, int labelFormat) {
     MonitorRow& r = m_rows.at(static_cast<std::size_t>(i));
-    const std::string before = text(i);
-    const std::string after = formatRowWord(word, format);
-    const bool changed = before != after;
+    bool changed = false;
+    if (r.word && r.shownFormat == format) {
+        // One format writes different words as different texts.
+        changed = (*r.word & 0xFFFFFFu) != (word & 0xFFFFFFu);
+    } else {
+        changed = text(i) != formatRowWord(word, format);
+    }
     if (changed || r.changed || r.labelFormat != labelFormat || r.shownFormat != format) {
         ++m_revision;
     }

@@ -88,6 +88,11 @@ void frmMonitor::destroyRowWidgets() {
 }
 
 void frmMonitor::buildRows() {
+    // The monitoring tab shows first: showing it sizes the frame, and the
+    // rows are laid out in the frame's width.
+    if (lstDest->count() > 0) {
+        SSTab->setCurrentIndex(1);
+    }
     RowBuildInput in;
     for (int i = 0; i < lstDest->count(); ++i) {
         in.destNames.push_back(str(lstDest->item(i)->text()));

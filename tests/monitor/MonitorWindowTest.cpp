@@ -12,16 +12,19 @@
 #include "UI/core/QuelbrinLinkLibrary.h"
 #include "UI/monitor/frmMonitor.h"
 #include "sim/box/BoxModel.h"
+#include "sim/box/DemoImage.h"
 #include "sim/box/TcpBoxServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -346,6 +349,60 @@ TEST_F(MonitorWindowTest, ClosingDuringAPassEndsThePassFirst) {
     EXPECT_TRUE(refusedInside) << "the close waits for the pass";
     EXPECT_FALSE(t.ctx->settings().bFormOpen[3]);
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+}
+
+TEST_F(MonitorWindowTest, WatchingTheDemoBox) {
+    // The demo image with its moving variables, as quelbrin-boxsim serves it,
+    // moved on ten times a second while the window watches.
+    qsim::loadDemoImage(box());
+    const std::string map = t.file("demo_vars.lst");
+    montest::writeBytes(map, qsim::demoVariableList());
+    std::uint64_t step = 0;
+    QTimer mover;
+    QObject::connect(&mover, &QTimer::timeout, [&] { qsim::advanceDemo(box(), ++step); });
+    mover.start(100);
+
+    child<QLineEdit>("txtFileName")->setText(QString::fromStdString(map));
+    QTest::mouseClick(child<QPushButton>("btnLoadMap"), Qt::LeftButton);
+    ASSERT_TRUE(t.prompter->messages().empty()) << t.prompter->messages()[0];
+    ASSERT_TRUE(m.Vars.vars.contains("FrameCounter"));
+    for (const char* name : {"RateDs", "RateUs", "AttainableRateDs", "AttainableRateUs"}) {
+        m.Vars.vars.find(name)->iDisplayFormat = 1;
+    }
+    for (const char* name : {"FreqOffset", "NoiseFloor", "EchoLevel", "Temperature"}) {
+        m.Vars.vars.find(name)->iDisplayFormat = 3;
+    }
+    for (const char* name : {"FrameCounter", "HeartBeat", "DebugFlags", "AgcGain"}) {
+        m.Vars.vars.find(name)->iDisplayFormat = 2;
+    }
+    choose("cmbGroup", "ALL");
+    QTest::mouseClick(child<QPushButton>("btnToAll"), Qt::LeftButton);
+    choose("cmbAction", "2-AddPorts");
+    QTest::mouseClick(child<QPushButton>("btnMonitor"), Qt::LeftButton);
+    ASSERT_EQ(child<QPushButton>("btnStart")->text(), "Stop");
+
+    const int frameRow = [&] {
+        for (int i = 0; i < form->rows().iRowCount(); ++i) {
+            if (form->rows().row(i).key == "1:FrameCounter") {
+                return i;
+            }
+        }
+        return -1;
+    }();
+    ASSERT_GE(frameRow, 0);
+    ASSERT_TRUE(waitFor([&] { return !boxText(frameRow).isEmpty(); }));
+    const QString first = boxText(frameRow);
+    ASSERT_TRUE(waitFor([&] { return boxText(frameRow) != first && child<QListWidget>("lstLog")->count() > 40; }));
+
+    const std::string outFolder = std::getenv("QUELBRIN_TEST_OUTPUT");
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(outFolder + "/monitor-demo.png")));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Under Xvfb: the X server's own picture of the screen.
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        EXPECT_TRUE(screen.save(QString::fromStdString(outFolder + "/monitor-demo-xvfb.png")));
+    }
+    QTest::mouseClick(child<QPushButton>("btnStart"), Qt::LeftButton);
+    EXPECT_TRUE(t.prompter->messages().empty());
 }
 
 }  // namespace
