@@ -102,10 +102,10 @@ void frmMonitor::createMapControls(QWidget* tab) {
 }
 
 void frmMonitor::createPickerControls(QWidget* tab) {
-    PLACE(QLabel, tab, "lblViewGroup", "View Group", 120, 1150, 1000, 250);
-    cmbGroup = PLACE(QComboBox, tab, "cmbGroup", nullptr, 1100, 1100, 1500, 300);
-    PLACE(QLabel, tab, "lblSearch", "Search", 2700, 1150, 700, 250);
-    txtLike = PLACE(QLineEdit, tab, "txtLike", nullptr, 3350, 1100, 1030, 300);
+    PLACE(QLabel, tab, "lblViewGroup", "View Group", 120, 1150, 1100, 250);
+    cmbGroup = PLACE(QComboBox, tab, "cmbGroup", nullptr, 1250, 1100, 1400, 300);
+    PLACE(QLabel, tab, "lblSearch", "Search", 2750, 1150, 700, 250);
+    txtLike = PLACE(QLineEdit, tab, "txtLike", nullptr, 3450, 1100, 930, 300);
     lstSrc = PLACE(QListWidget, tab, "lstSrc", nullptr, 120, 1404, 4260, 5616);
     lstSrc->setSelectionMode(QAbstractItemView::ExtendedSelection);
     btnTo = PLACE(QPushButton, tab, "btnTo", ">", 4440, 3300, 480, 400);
@@ -115,10 +115,10 @@ void frmMonitor::createPickerControls(QWidget* tab) {
     PLACE(QLabel, tab, "lblSortBy", "Sort by", 4968, 1450, 800, 250);
     cmbSortVar = PLACE(QComboBox, tab, "cmbSortVar", nullptr, 5800, 1404, 1500, 300);
     cmdLoadGrp = PLACE(QPushButton, tab, "cmdLoadGrp", "Load Group", 7400, 1404, 1720, 345);
-    cmbDestGroup = PLACE(QComboBox, tab, "cmbDestGroup", nullptr, 4968, 2300, 1900, 300);
+    cmbDestGroup = PLACE(QComboBox, tab, "cmbDestGroup", nullptr, 4968, 2300, 1650, 300);
     cmbDestGroup->setEditable(true);
-    btnSetupGroup = PLACE(QPushButton, tab, "btnSetupGroup", "Setup Group", 6950, 2280, 1100, 345);
-    btnRestGrp = PLACE(QPushButton, tab, "btnRestGrp", "Reset Group", 8100, 2280, 1020, 345);
+    btnSetupGroup = PLACE(QPushButton, tab, "btnSetupGroup", "Setup Group", 6680, 2280, 1250, 345);
+    btnRestGrp = PLACE(QPushButton, tab, "btnRestGrp", "Reset Group", 7960, 2280, 1250, 345);
     lstDest = PLACE(QListWidget, tab, "lstDest", nullptr, 4968, 3204, 4152, 2736);
     lstDest->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
@@ -153,14 +153,14 @@ void frmMonitor::createMiscControls(QWidget* tab) {
     PLACE(QLabel, f, "lblHex", "Hex:", 100, 1160, 450, 250);
     txtValue[0] = PLACE(QLineEdit, f, "txtValue_0", "1", 550, 1110, 650, 320);
     txtValue[1] = PLACE(QLineEdit, f, "txtValue_1", "1", 1250, 1110, 650, 320);
-    chkContinue = PLACE(QCheckBox, f, "chkContinue", "Continue", 1980, 1130, 1100, 300);
-    PLACE(QLabel, f, "lblSecs", "10 ms:", 3050, 1160, 550, 250);
-    txtSecs = PLACE(QLineEdit, f, "txtSecs", "100", 3550, 1110, 600, 320);
+    chkContinue = PLACE(QCheckBox, f, "chkContinue", "Continue", 1980, 1130, 1000, 300);
+    PLACE(QLabel, f, "lblSecs", "10 ms:", 3000, 1160, 620, 250);
+    txtSecs = PLACE(QLineEdit, f, "txtSecs", "100", 3620, 1110, 530, 320);
     PLACE(QLabel, f, "lblSize", "Size:", 100, 1610, 450, 250);
-    txtSize = PLACE(QLineEdit, f, "txtSize", nullptr, 550, 1560, 500, 320);
-    cmbType = PLACE(QComboBox, f, "cmbType", nullptr, 1100, 1560, 650, 320);
-    cmbFormat = PLACE(QComboBox, f, "cmbFormat", nullptr, 1800, 1560, 1250, 320);
-    btnSize = PLACE(QPushButton, f, "btnSize", "Set Variable", 3100, 1550, 1050, 345);
+    txtSize = PLACE(QLineEdit, f, "txtSize", nullptr, 500, 1560, 450, 320);
+    cmbType = PLACE(QComboBox, f, "cmbType", nullptr, 1000, 1560, 600, 320);
+    cmbFormat = PLACE(QComboBox, f, "cmbFormat", nullptr, 1650, 1560, 1450, 320);
+    btnSize = PLACE(QPushButton, f, "btnSize", "Set Variable", 3120, 1550, 1050, 345);
     txtCount = PLACE(QLineEdit, f, "txtCount", "100", 100, 2010, 800, 320);
     btnDumpCount = PLACE(QPushButton, f, "btnDumpCount", "Dump Memory", 950, 2000, 1300, 345);
     chkshowlog = PLACE(QCheckBox, f, "chkshowlog", "Show Log", 2400, 2020, 1400, 300);
