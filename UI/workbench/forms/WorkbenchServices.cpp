@@ -1,0 +1,91 @@
+#include "UI/workbench/forms/WorkbenchServices.h"
+
+#include "UI/core/PowerRelay.h"
+#include "UI/core/TesterControl.h"
+#include "UI/workbench/CommandRunner.h"
+#include "UI/workbench/LineSim.h"
+#include "UI/workbench/MibWatch.h"
+#include "UI/workbench/NoiseGenerator.h"
+#include "UI/workbench/PacketCheck.h"
+#include "UI/workbench/ReportFrame.h"
+
+namespace qdesk {
+
+void WorkbenchServices::ShowCaption(const std::string& text, bool bLog) {
+    parts.connection->ShowCaption(text, bLog);
+}
+
+std::int32_t WorkbenchServices::CalAvg() {
+    return parts.watch->CalAvg();
+}
+
+void WorkbenchServices::AddReportLine(const std::string& line) {
+    qdesk::AddReportLine(parts.module->ctx, *parts.reportLines, line);
+}
+
+void WorkbenchServices::PD_Matrix() {
+    parts.report->PD_Matrix();
+}
+
+void WorkbenchServices::SetupLineSim(int mode, std::int32_t channel, std::int32_t length) {
+    qdesk::SetupLineSim(parts.module->ctx, *parts.comm1, mode, channel, length, parts.gear);
+}
+
+void WorkbenchServices::SetupNoiseGenerator(int mode, const std::string& scriptPath) {
+    parts.noise->SetupNoiseGenerator(mode, scriptPath);
+}
+
+void WorkbenchServices::SetPower(bool on) {
+    qdesk::SetPower(parts.module->ctx, *parts.comm2, on);
+}
+
+void WorkbenchServices::SetTrafficTester(bool on) {
+    qdesk::SetTrafficTester(parts.module->ctx, *parts.fx, on);
+}
+
+std::string WorkbenchServices::PacketChecker(std::int32_t port, const std::string& arg) {
+    return parts.packet->PacketChecker(port, arg);
+}
+
+std::string WorkbenchServices::PacketChecker2Way(std::int32_t port, const std::string& arg) {
+    return parts.packet->PacketChecker2Way(port, arg);
+}
+
+void WorkbenchServices::RunMatlab(const std::string& command) {
+    parts.analysis->RunMatlab(command);
+}
+
+void WorkbenchServices::ToFreq(const std::string& file, std::int32_t n, bool flag) {
+    parts.analysis->ToFreq(file, n, flag);
+}
+
+std::string WorkbenchServices::startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                            const std::string& workingFolder) {
+    LaunchRequest request;
+    request.program = program;
+    request.arguments = arguments;
+    request.workingFolder = workingFolder;
+    const LaunchResult started = parts.launcher->start(request);
+    return started.started ? std::string() : (started.error.empty() ? "not started" : started.error);
+}
+
+void WorkbenchServices::RunGrp(const std::string& group) {
+    parts.runner->RunGrp(group);
+}
+
+std::string WorkbenchServices::GetConfProfValue(const std::string& key) {
+    return qdesk::GetConfProfValue(parts.module->ctx, key);
+}
+
+void WorkbenchServices::RunCommandLine(const std::string& line) {
+    // As the Run button runs it: the long forms ("loop", "linesim") are the
+    // Run button's, not the single line runner's.
+    parts.runner->setCmbCmdText(line);
+    parts.runner->btnRun_Click();
+}
+
+void WorkbenchServices::DumpSocMessages(const std::string& size) {
+    parts.analysis->RunAnalysis("C_SOC_MSG", 1, size);
+}
+
+}  // namespace qdesk

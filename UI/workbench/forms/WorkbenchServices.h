@@ -1,0 +1,74 @@
+#pragma once
+// The procedures the workbench's tools call across each other, put together
+// from the real pieces the window owns: the command runner's services (lab
+// gear, tester, reports, outside tools), the profile manager's script groups
+// and configuration profile, and the report frame's scripts and SOC dump.
+//
+// Holds the pieces by pointer (WorkbenchParts, filled by the window before
+// any handler can run); owns nothing. User-interface thread only.
+
+#include "UI/core/AnalysisTools.h"
+#include "UI/core/DeskConnection.h"
+#include "UI/core/FxApi.h"
+#include "UI/core/LabSerialPort.h"
+#include "UI/core/ProgramLauncher.h"
+#include "UI/core/ReportLines.h"
+#include "UI/workbench/LabGearTiming.h"
+#include "UI/workbench/LineSimPort.h"
+#include "UI/workbench/ProfileServices.h"
+#include "UI/workbench/ReportServices.h"
+#include "UI/workbench/RunnerServices.h"
+
+namespace qdesk {
+
+class CommandRunner;
+class MibWatch;
+class NoiseGenerator;
+class PacketCheck;
+class ReportFrame;
+
+struct WorkbenchParts {
+    DeskModule* module = nullptr;
+    DeskConnection* connection = nullptr;
+    MibWatch* watch = nullptr;
+    ReportLines* reportLines = nullptr;
+    ReportFrame* report = nullptr;
+    LineSimPort* comm1 = nullptr;
+    LabGearTiming gear;
+    NoiseGenerator* noise = nullptr;
+    LabSerialPort* comm2 = nullptr;
+    FxApi* fx = nullptr;
+    PacketCheck* packet = nullptr;
+    AnalysisTools* analysis = nullptr;
+    ProgramLauncher* launcher = nullptr;
+    CommandRunner* runner = nullptr;
+};
+
+class WorkbenchServices final : public RunnerServices, public ProfileServices, public ReportScripts {
+public:
+    WorkbenchParts parts;
+
+    // RunnerServices
+    void ShowCaption(const std::string& text, bool bLog) override;
+    std::int32_t CalAvg() override;
+    void AddReportLine(const std::string& line) override;
+    void PD_Matrix() override;
+    void SetupLineSim(int mode, std::int32_t channel, std::int32_t length) override;
+    void SetupNoiseGenerator(int mode, const std::string& scriptPath) override;
+    void SetPower(bool on) override;
+    void SetTrafficTester(bool on) override;
+    std::string PacketChecker(std::int32_t port, const std::string& arg) override;
+    std::string PacketChecker2Way(std::int32_t port, const std::string& arg) override;
+    void RunMatlab(const std::string& command) override;
+    void ToFreq(const std::string& file, std::int32_t n, bool flag) override;
+    std::string startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingFolder) override;
+
+    // ProfileServices and ReportScripts
+    void RunGrp(const std::string& group) override;
+    std::string GetConfProfValue(const std::string& key) override;
+    void RunCommandLine(const std::string& line) override;
+    void DumpSocMessages(const std::string& size) override;
+};
+
+}  // namespace qdesk

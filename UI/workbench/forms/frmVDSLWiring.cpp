@@ -1,0 +1,210 @@
+// The workbench window's events, forwarded to the pieces that handle them.
+
+#include "UI/workbench/forms/frmVDSL.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace qdesk {
+namespace {
+
+std::string ss(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+}  // namespace
+
+void frmVDSL::connectMibControls() {
+    auto pick = [this](const char* name, const char* handler, bool (MibPicker::*select)(int)) {
+        connect(combo(name), &QComboBox::activated, this,
+                [this, handler, select](int i) { runHandler(handler, [this, select, i] { (m_picker.*select)(i); }); });
+    };
+    connect(combo("cmbPort"), &QComboBox::activated, this,
+            [this](int i) { runHandler("cmbPort_Click", [this, i] { cmbPort_Click(i); }); });
+    pick("cmbInterval", "cmbInterval_Click", &MibPicker::selectInterval);
+    pick("cmbGroup", "cmbGroup_Click", &MibPicker::selectGroup);
+    pick("cmbTable", "cmbTable_Click", &MibPicker::selectTable);
+    pick("cmbIndex", "cmbIndex_Click", &MibPicker::selectIndex);
+    pick("cmbParam", "cmbParam_Click", &MibPicker::selectParam);
+    connect(combo("cmbInterval"), &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!m_mirroring) {
+            m_picker.setIntervalText(ss(text));
+        }
+    });
+
+    auto click = [this](const char* name, const char* handler, void (MibWatch::*body)()) {
+        connect(button(name), &QPushButton::clicked, this,
+                [this, handler, body] { runHandler(handler, [this, body] { (m_watch.*body)(); }); });
+    };
+    click("btnGetMIB", "btnGetMIB_Click", &MibWatch::btnGetMIB_Click);
+    click("btnMulti", "btnMulti_Click", &MibWatch::btnMulti_Click);
+    click("btnRepeatMIB", "btnRepeatMIB_Click", &MibWatch::btnRepeatMIB_Click);
+    click("btnDelete", "btnDelete_Click", &MibWatch::btnDelete_Click);
+    click("btnClear", "btnClear_Click", &MibWatch::btnClear_Click);
+    click("cmdWriteMIB", "cmdWriteMIB_Click", &MibWatch::cmdWriteMIB_Click);
+    connect(combo("cmbMulti"), &QComboBox::activated, this,
+            [this](int i) { runHandler("cmbMulti_Click", [this, i] { m_watch.selectMulti(i); }); });
+    connect(combo("cmbTime2"), &QComboBox::activated, this,
+            [this](int i) { runHandler("cmbTime2_Click", [this, i] { m_watch.selectTime2(i); }); });
+    connect(combo("cmbTime2"), &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!m_mirroring) {
+            m_watch.setTime2Text(ss(text));
+        }
+    });
+    connect(combo("cmbTime2")->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { runHandler("cmbTime2_KeyPress", [this] { m_watch.cmbTime2_Click(); }); });
+    connect(txtMIB, &QLineEdit::textEdited, this, [this](const QString& text) { m_watch.setTxtMIB(ss(text)); });
+    connect(txtMIB, &QLineEdit::returnPressed, this,
+            [this] { runHandler("txtMIB_KeyPress", [this] { m_watch.cmdWriteMIB_Click(); }); });
+    connect(lstMIB, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_mirroring) {
+            m_watch.selectRow(row >= 0 ? std::optional<int>(row) : std::nullopt);
+        }
+    });
+    // The main window clears lstHis and switches the two lists directly;
+    // the watch list follows, so Clear and the history dump see the same.
+    connect(lstHis->model(), &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_mirroring) {
+            m_watch.clearHistory();
+            m_hisMirrored = 0;
+        }
+    });
+    lstHis->installEventFilter(this);
+
+    connect(Timer2, &QTimer::timeout, this, [this] { runHandler("Timer2_Timer", [this] { m_watch.GetMIBs(); }); });
+}
+
+bool frmVDSL::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstHis && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        if (lstHis->isHidden()) {
+            m_watch.showMIB();
+        } else {
+            m_watch.showHistory();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmVDSL::connectOtherControls() {
+    auto click = [this](const char* name, const char* handler, std::function<void()> body) {
+        connect(button(name), &QPushButton::clicked, this,
+                [this, handler, body = std::move(body)] { runHandler(handler, body); });
+    };
+    // Reports and dumps.
+    connect(combo("cmbReport"), &QComboBox::textActivated, this,
+            [this](const QString& text) { runHandler("cmbReport_Click", [this, text] { m_report.cmbReportText = ss(text); }); });
+    connect(combo("cmbDebugReport"), &QComboBox::textActivated, this, [this](const QString& text) {
+        runHandler("cmbDebugReport_Click", [this, text] { m_report.cmbDebugReportText = ss(text); });
+    });
+    click("btnCR", "btnCR_Click", [this] { m_report.btnCR_Click(); });
+    click("btnChoose", "btnChoose_Click", [this] { m_report.btnChoose_Click(); });
+    click("btnClearCR", "btnClearCR_Click", [this] { m_report.btnClearCR_Click(); });
+    click("Command1", "Command1_Click", [this] { m_report.Command1_Click(); });
+    connect(lstCR, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_mirroring) {
+            m_report.lstCRListIndex = row;
+        }
+    });
+    connect(timerCR, &QTimer::timeout, this, [this] { runHandler("timerCR_Timer", [this] { m_report.timerCR_Timer(); }); });
+    connect(combo("cmbDump"), &QComboBox::activated, this,
+            [this](int i) { runHandler("cmbDump_Click", [this, i] { m_dump.selectDump(i); }); });
+    connect(combo("cmbMins"), &QComboBox::activated, this,
+            [this](int i) { runHandler("cmbMins_Click", [this, i] { m_dump.selectMins(i); }); });
+    connect(combo("cmbMins"), &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!m_mirroring) {
+            m_dump.setMinsText(ss(text));
+        }
+    });
+    click("btnRepeatDump", "btnRepeatDump_Click", [this] { m_dump.btnRepeatDump_Click(); });
+    connect(Timer3, &QTimer::timeout, this, [this] { runHandler("Timer3_Timer", [this] { m_dump.Timer3_Timer(); }); });
+
+    // Command runner.
+    connect(combo("cmbCmd"), &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!m_mirroring) {
+            m_runner.setCmbCmdText(ss(text));
+        }
+    });
+    connect(combo("cmbCmd")->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { runHandler("cmbCmd_KeyPress", [this] { m_runner.cmbCmd_KeyPress(13); }); });
+    connect(combo("cmbTime"), &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!m_mirroring) {
+            m_runner.setCmbTimeText(ss(text));
+        }
+    });
+    click("btnRun", "btnRun_Click", [this] { m_runner.btnRun_Click(); });
+    click("btnRepeat", "btnRepeat_Click", [this] { m_runner.btnRepeat_Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { runHandler("Timer1_Timer", [this] { m_runner.Timer1_Timer(); }); });
+    connect(chkDefault, &QCheckBox::clicked, this,
+            [this](bool ticked) { runHandler("chkDefault_Click", [this, ticked] { m_cmdList.chkDefault_Click(ticked); }); });
+    click("cmbReloadRaw", "cmbReloadRaw_Click", [this] { m_cmdList.cmbReloadRaw_Click(); });
+    click("btnStop", "btnStop_Click", [this] { m_packet.btnStop_Click(); });
+
+    // Test condition.
+    connect(combo("cmbSim"), &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!m_mirroring) {
+            m_lineSim.cmbSimText = ss(text);
+        }
+    });
+    connect(combo("cmbDistance"), &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!m_mirroring) {
+            m_lineSim.cmbDistanceText = ss(text);
+        }
+    });
+    connect(chkNoise, &QCheckBox::clicked, this,
+            [this](bool ticked) { runHandler("chkNoise_Click", [this, ticked] { m_lineSim.chkNoise_Click(ticked); }); });
+    click("btnSetupLine", "btnSetupLine_Click", [this] { m_lineSim.btnSetupLine_Click(); });
+    click("btnSetupNoise", "btnSetupNoise_Click", [this] { m_lineSim.btnSetupNoise_Click(); });
+    // The noise run ends on socket events, outside any handler: the button
+    // follows it while a run is on.
+    connect(m_noiseWatch, &QTimer::timeout, this, [this] {
+        if (m_noise.setupNoiseEnabled()) {
+            m_noiseWatch->stop();
+        }
+        mirrorOthers();
+    });
+}
+
+void frmVDSL::connectProfileControls() {
+    auto text = [this](const char* name, std::string ProfileManager::*field, std::function<void()> after) {
+        connect(combo(name), &QComboBox::textActivated, this,
+                [this, name, field, after = std::move(after)](const QString& value) {
+                    runHandler((std::string(name) + "_Click").c_str(), [this, field, &after, value] {
+                        m_profile.*field = ss(value);
+                        if (after) {
+                            after();
+                        }
+                    });
+                });
+    };
+    text("cmbUserProf", &ProfileManager::cmbUserProfText, {});
+    text("cmbProfAction", &ProfileManager::cmbProfActionText, {});
+    text("cmbSysProfile", &ProfileManager::cmbSysProfileText, {});
+    text("cmbConfQuick", &ProfileManager::cmbConfQuickText, {});
+    text("cmbINPDs", &ProfileManager::cmbINPDsText, {});
+    text("cmbINPUs", &ProfileManager::cmbINPUsText, {});
+    text("cmbStdProfile", &ProfileManager::cmbStdProfileText, [this] { m_profile.cmbStdProfile_Click(); });
+    text("cmbAnnex", &ProfileManager::cmbAnnexText, [this] { m_profile.cmbAnnex_Click(); });
+    text("cmbRDesignator", &ProfileManager::cmbRDesignatorText, {});
+    text("cmbODesignator", &ProfileManager::cmbODesignatorText, {});
+    text("cmbBp", &ProfileManager::cmbBpText, {});
+    for (int i = 0; i < 13; ++i) {
+        connect(txtConfProf[i], &QLineEdit::textEdited, this,
+                [this, i](const QString& value) { m_profile.txtConfProf[static_cast<std::size_t>(i)] = ss(value); });
+    }
+    auto click = [this](const char* name, const char* handler, void (ProfileManager::*body)()) {
+        connect(button(name), &QPushButton::clicked, this,
+                [this, handler, body] { runHandler(handler, [this, body] { (m_profile.*body)(); }); });
+    };
+    click("btnProfGo", "btnProfGo_Click", &ProfileManager::btnProfGo_Click);
+    click("btnConfQuick", "btnConfQuick_Click", &ProfileManager::btnConfQuick_Click);
+    click("cmdSetupBpPSD", "cmdSetupBpPSD_Click", &ProfileManager::cmdSetupBpPSD_Click);
+}
+
+}  // namespace qdesk
