@@ -83,7 +83,13 @@ public:
     // One capture of each chosen kind; the largest attempt count. Stops
     // taking kinds once a stop was requested, and clears the request.
     int DumpLogs(const CaptureChoice& chosen);
-    void requestStop() { m_bStopDump = true; }
+    // Asks a running dump to skip its remaining kinds; outside a dump it
+    // does nothing, so a STOP while idle never empties the next dump.
+    void requestStop() {
+        if (m_dumping) {
+            m_bStopDump = true;
+        }
+    }
     bool stopRequested() const { return m_bStopDump; }
     bool dumping() const { return m_dumping; }
 

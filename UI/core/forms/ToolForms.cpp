@@ -1,7 +1,49 @@
+#include "UI/app/DeskProgram.h"
 #include "UI/app/FormRegistry.h"
+#include "UI/core/NumericTool.h"
+#include "UI/core/QuelbrinFxLibrary.h"
+#include "UI/core/forms/frmAFE.h"
+#include "UI/core/forms/frmAnalysis.h"
+#include "UI/core/forms/frmMD.h"
+#include "UI/core/forms/frmTest.h"
+
+#include <cstdlib>
+#include <memory>
 
 namespace qdesk {
 
-void registerToolForms(MdiOptions&, FormServices) {}
+namespace {
+
+// The numeric tool's stand-in runs the program named by
+// QUELBRIN_NUMERIC_TOOL with each command as its one argument; without it
+// there is no tool, and plots say so as a missing tool would.
+std::shared_ptr<NumericTool> numericTool(ProgramLauncher& launcher) {
+    const char* program = std::getenv("QUELBRIN_NUMERIC_TOOL");
+    return std::make_shared<LaunchedNumericTool>(launcher, program == nullptr ? "" : program,
+                                                 std::vector<std::string>{});
+}
+
+}  // namespace
+
+void registerToolForms(MdiOptions& options, FormServices services) {
+    auto tool = numericTool(services.launcher);
+    options.forms["frmMD"] = [services, tool]() -> QWidget* { return new frmMD(services.running->module(), *tool); };
+    options.forms["frmAFE"] = [services]() -> QWidget* {
+        return new frmAFE(services.running->module(), services.launcher);
+    };
+    options.forms["frmAnalysis"] = [services, tool]() -> QWidget* {
+        return new frmAnalysis(services.running->module(), services.launcher, *tool);
+    };
+    // The tester bridge is bound by name at its first use, like the program's own.
+    auto tester = std::make_shared<std::unique_ptr<QuelbrinFxLibrary>>();
+    options.forms["frmTest"] = [services, tester]() -> QWidget* {
+        DeskProgram& program = *services.running;
+        if (!*tester) {
+            *tester = std::make_unique<QuelbrinFxLibrary>(program.context().programFolder());
+        }
+        MDI* window = program.window();
+        return new frmTest(program.module(), **tester, [window] { return window->windowHandle(); });
+    };
+}
 
 }  // namespace qdesk

@@ -1,0 +1,232 @@
+#include "UI/core/forms/frmMD.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace qdesk {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size())); }
+std::string ss(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+template <class T>
+T* named(T* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
+}
+
+}  // namespace
+
+frmMD::frmMD(DeskModule& module, NumericTool& numericTool, QWidget* parent)
+    : QWidget(parent), m_module(module), m_debugger(module, numericTool) {
+    setObjectName("frmMD");
+    setWindowTitle("Memory Debuger");
+    createControls();
+    connectControls();
+    // Load: the model, then its first loop, its versions and the first memo.
+    for (const auto& m : lineSimModels()) {
+        cmbModel->addItem(qs(m));
+    }
+    cmbModel->setCurrentIndex(0);
+    modelClicked();
+}
+
+frmMD::~frmMD() { FiFoTimer->stop(); }
+
+void frmMD::closeEvent(QCloseEvent* event) {
+    FiFoTimer->stop();
+    btnFiFo->setText("Continue");
+    m_debugger.requestStop();
+    if (m_debugger.dumping()) {
+        // The dump runs on this window's stack; the window closes after it.
+        m_closeAfterDump = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void frmMD::createControls() {
+    auto* outer = new QVBoxLayout(this);
+    auto* frame = named(new QGroupBox, "Frame1");
+    auto* grid = new QGridLayout(frame);
+    cmbModel = named(new QComboBox, "cmbModel");
+    cmbChannel = named(new QComboBox, "cmbChannel");
+    txtMemo = named(new QLineEdit, "txtMemo");
+    txtDetail = named(new QPlainTextEdit, "txtDetail");
+    cmbVersion = named(new QComboBox, "cmbVersion");
+    grid->addWidget(new QLabel("Model"), 0, 0);
+    grid->addWidget(cmbModel, 0, 1);
+    grid->addWidget(new QLabel("Channel"), 0, 2);
+    grid->addWidget(cmbChannel, 0, 3);
+    grid->addWidget(new QLabel("Backup Memo"), 1, 0);
+    grid->addWidget(txtMemo, 1, 1, 1, 3);
+    grid->addWidget(new QLabel("Detail Memo"), 2, 0);
+    grid->addWidget(txtDetail, 2, 1, 1, 3);
+    grid->addWidget(new QLabel("All Version"), 3, 0);
+    grid->addWidget(cmbVersion, 3, 1, 1, 3);
+
+    Command2 = named(new QPushButton("Plot Current"), "Command2");
+    btnBackup = named(new QPushButton("Backup Current"), "btnBackup");
+    btnVersion = named(new QPushButton("Plot Version"), "btnVersion");
+    btnRestore = named(new QPushButton("Restore to Current"), "btnRestore");
+    grid->addWidget(Command2, 4, 0);
+    grid->addWidget(btnBackup, 4, 1);
+    grid->addWidget(btnVersion, 4, 2);
+    grid->addWidget(btnRestore, 4, 3);
+
+    auto* kinds = new QGridLayout;
+    for (int i = 0; i < kCaptureKinds; ++i) {
+        auto*& c = chkFileID[static_cast<std::size_t>(i)];
+        c = named(new QCheckBox(QString::fromLatin1(kCaptureNames[static_cast<std::size_t>(i)])),
+                  QString("chkFileID_%1").arg(i));
+        kinds->addWidget(c, i / 5, i % 5);
+    }
+    grid->addLayout(kinds, 5, 0, 1, 4);
+
+    btnDump = named(new QPushButton("Dump Log"), "btnDump");
+    btnFiFo = named(new QPushButton("Continue"), "btnFiFo");
+    lblDumpLog = named(new QLabel("Dump Log"), "lblDumpLog");
+    grid->addWidget(btnDump, 6, 0);
+    grid->addWidget(btnFiFo, 6, 1);
+    grid->addWidget(lblDumpLog, 6, 2, 1, 2);
+    outer->addWidget(frame);
+
+    FiFoTimer = new QTimer(this);
+    FiFoTimer->setObjectName("FiFoTimer");
+    FiFoTimer->setInterval(10);
+}
+
+void frmMD::runHandler(const char* name, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        const DeskError d = toDeskError(e);
+        m_module.ctx.prompter().message(std::string(name) + " error: num=" + std::to_string(d.number()) +
+                                        ",desc=" + d.description());
+    }
+}
+
+CaptureChoice frmMD::chosen() const {
+    CaptureChoice c{};
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        c[i] = chkFileID[i]->isChecked();
+    }
+    return c;
+}
+
+std::string frmMD::model() const { return ss(cmbModel->currentText()); }
+std::string frmMD::loop() const { return ss(cmbChannel->currentText()); }
+
+void frmMD::modelClicked() {
+    cmbChannel->clear();
+    for (const auto& l : modelLoops(model())) {
+        cmbChannel->addItem(qs(l));
+    }
+    cmbChannel->setCurrentIndex(0);
+    channelClicked();
+}
+
+void frmMD::channelClicked() {
+    cmbVersion->clear();
+    for (const auto& v : m_debugger.versions(model(), loop())) {
+        cmbVersion->addItem(qs(v));
+    }
+    if (cmbVersion->count() > 0) {
+        cmbVersion->setCurrentIndex(0);
+        versionClicked();
+    }
+}
+
+void frmMD::versionClicked() {
+    QString memo = qs(m_debugger.versionMemo(model(), loop(), ss(cmbVersion->currentText())));
+    memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    txtDetail->setPlainText(memo);
+}
+
+void frmMD::dumpClicked() {
+    if (m_debugger.dumping()) {
+        return;
+    }
+    btnDump->setText("Dumpping");
+    lblDumpLog->setText("Dumpping");
+    int maximum = 0;
+    try {
+        maximum = m_debugger.DumpLogs(chosen());
+    } catch (...) {
+        btnDump->setText("Dump Log");
+        lblDumpLog->setText("Dump Log");
+        throw;
+    }
+    btnDump->setText("Dump Log");
+    lblDumpLog->setText(QString("Max Dump Counter:%1").arg(maximum));
+    if (m_closeAfterDump) {
+        m_closeAfterDump = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+void frmMD::fifoTick() {
+    if (m_inTick) {
+        return;
+    }
+    m_inTick = true;
+    runHandler("FiFoTimer_Timer", [this] {
+        dumpClicked();
+        m_module.ctx.events().processEvents();
+        if (FiFoTimer->isActive()) {
+            m_debugger.PlotWithMatlab(false, chosen());
+        }
+    });
+    m_inTick = false;
+}
+
+void frmMD::connectControls() {
+    connect(cmbModel, &QComboBox::activated, this, [this] { runHandler("cmbModel_Click", [this] { modelClicked(); }); });
+    connect(cmbChannel, &QComboBox::activated, this,
+            [this] { runHandler("cmbChannel_Click", [this] { channelClicked(); }); });
+    connect(cmbVersion, &QComboBox::activated, this,
+            [this] { runHandler("cmbVersion_Click", [this] { versionClicked(); }); });
+    connect(btnBackup, &QPushButton::clicked, this, [this] {
+        runHandler("btnBackup_Click", [this] {
+            QString detail = txtDetail->toPlainText();
+            detail.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+            m_debugger.BackupCurrent(model(), loop(), ss(txtMemo->text()), ss(detail));
+        });
+    });
+    connect(btnRestore, &QPushButton::clicked, this, [this] {
+        runHandler("btnRestore_Click",
+                   [this] { m_debugger.RestoreVersion(model(), loop(), ss(cmbVersion->currentText())); });
+    });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { runHandler("Command2_Click", [this] { m_debugger.PlotWithMatlab(true, chosen()); }); });
+    connect(btnVersion, &QPushButton::clicked, this, [this] {
+        runHandler("btnVersion_Click", [this] {
+            m_debugger.RestoreVersion(model(), loop(), ss(cmbVersion->currentText()));
+            m_debugger.PlotWithMatlab(true, chosen());
+        });
+    });
+    connect(btnDump, &QPushButton::clicked, this, [this] { runHandler("btnDump_Click", [this] { dumpClicked(); }); });
+    connect(btnFiFo, &QPushButton::clicked, this, [this] {
+        if (btnFiFo->text() == "Continue") {
+            btnFiFo->setText("STOP");
+            FiFoTimer->start();
+        } else {
+            btnFiFo->setText("Continue");
+            FiFoTimer->stop();
+            m_debugger.requestStop();
+        }
+    });
+    connect(FiFoTimer, &QTimer::timeout, this, [this] { fifoTick(); });
+}
+
+}  // namespace qdesk
