@@ -186,9 +186,8 @@ void frmMonitor::tabChanged(int index) {
 
 void frmMonitor::connectControls() {
     connect(SSTab, &QTabWidget::currentChanged, this, [this](int i) { tabChanged(i); });
-    connect(btnLoadMap, &QPushButton::clicked, this, [this] { runHandler("btnLoadMap_Click", [this] { loadMap(); }); });
-    connect(txtFileName, &QLineEdit::returnPressed, this,
-            [this] { runHandler("txtFileName_KeyPress", [this] { loadMap(); }); });
+    connect(btnLoadMap, &QPushButton::clicked, this, [this] { loadMapShowingErrors(); });
+    connect(txtFileName, &QLineEdit::returnPressed, this, [this] { loadMapShowingErrors(); });
     connect(btnAuto, &QPushButton::clicked, this, [this] { runHandler("btnAuto_Click", [this] { autoMap(); }); });
     connect(btnChoose, &QPushButton::clicked, this, [this] { runHandler("btnChoose_Click", [this] { chooseMap(); }); });
     connect(OptCO, &QRadioButton::clicked, this, [this] { runHandler("OptCO_Click", [this] { sideClicked(true); }); });
@@ -275,6 +274,17 @@ void frmMonitor::loadMap() {
     mirrorGroupCombos();
     const SysSetting& s = m_module.ctx.settings();
     LoadVersionByDir(s.bUseMap1 ? s.strMap1 : s.strMap2);
+}
+
+void frmMonitor::loadMapShowingErrors() {
+    // An error of the load ends its steps and shows its description alone.
+    try {
+        loadMap();
+    } catch (const DeskError& e) {
+        showMessage(e.description());
+    } catch (const std::exception& e) {
+        showMessage(toDeskError(e).description());
+    }
 }
 
 void frmMonitor::autoMap() {

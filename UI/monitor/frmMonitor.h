@@ -100,6 +100,7 @@ private:
     void layoutForSize();
     void tabChanged(int index);
     void loadMap();
+    void loadMapShowingErrors();
     void autoMap();
     void chooseMap();
     void sideClicked(bool office);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -349,6 +350,62 @@ TEST_F(MonitorWindowTest, ClosingDuringAPassEndsThePassFirst) {
     EXPECT_TRUE(refusedInside) << "the close waits for the pass";
     EXPECT_FALSE(t.ctx->settings().bFormOpen[3]);
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+}
+
+TEST_F(MonitorWindowTest, LoadMapStopsThePollAndRefusesAMissingFile) {
+    pickCountersAndBuild();
+    ASSERT_TRUE(waitFor([&] { return boxText(0) == "000011"; }));
+    montest::writeBytes(t.file("next.lst"), "X 4000 1 cnt_rx\r\n");
+    child<QLineEdit>("txtFileName")->setText(QString::fromStdString(t.file("next.lst")));
+    QTest::keyClick(child<QLineEdit>("txtFileName"), Qt::Key_Return);
+    EXPECT_EQ(child<QPushButton>("btnStart")->text(), "Start");
+    EXPECT_EQ(child<QLabel>("lblStatus")->text(), "STOP");
+    EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+    // The side of the stored map in use: the remote side at start.
+    EXPECT_TRUE(child<QRadioButton>("OptCPE")->isChecked());
+    EXPECT_EQ(t.ctx->settings().strMap2, t.file("next.lst"));
+    EXPECT_FALSE(m.Vars.vars.contains("cnt_tx"));
+    EXPECT_EQ(child<QListWidget>("lstDest")->count(), 3) << "the picked names stay";
+
+    child<QLineEdit>("txtFileName")->setText("missing.lst");
+    QTest::mouseClick(child<QPushButton>("btnLoadMap"), Qt::LeftButton);
+    EXPECT_EQ(t.prompter->messages(), std::vector<std::string>{"Map file not exist!"});
+    EXPECT_TRUE(m.Vars.vars.contains("cnt_rx"));
+
+    // Started again without a rebuild, the rows whose variables went with
+    // the old map end each pass with a line naming the step.
+    child<QPushButton>("btnStart")->click();
+    auto* log = child<QListWidget>("lstLog");
+    ASSERT_TRUE(waitFor([&] { return log->count() > 0; }));
+    EXPECT_TRUE(log->item(0)->text().startsWith("Monitor variables have problem!, CodePos=8,")) << log->item(0)->text().toStdString();
+    child<QPushButton>("btnStart")->click();
+}
+
+TEST_F(MonitorWindowTest, RateSpecsLogPanelAndNameCaptions) {
+    form.reset();
+    SysSetting& s = t.ctx->settings();
+    s.iVarDisp = 2;
+    s.iRateDs = {1000, 0, 3000, 0, 0, 0};
+    s.iRateUs = {100, 200, 300, 0, 0, 0};
+    s.strRateMsg = {"A", "B", "C", "", "", ""};
+    form = std::make_unique<frmMonitor>(m, connection, launcher);
+    form->show();
+    EXPECT_EQ(s.iVarDisp, 1) << "every opening starts with names";
+    auto* spec = child<QComboBox>("cmbSpec");
+    ASSERT_EQ(spec->count(), 2);
+    EXPECT_EQ(spec->itemText(1), "C:DS Limit=3000,US Limit=300");
+    choose("cmbSpec", "C:DS Limit=3000,US Limit=300");
+    EXPECT_EQ(s.iSpecDs, 3000);
+    EXPECT_EQ(s.iSpecUs, 300);
+
+    s.bShowLog = false;
+    child<QTabWidget>("SSTab")->setCurrentIndex(1);
+    EXPECT_EQ(child<QPushButton>("btnShowLog")->text(), "Show Log") << "the first look at the tab hides the log";
+    EXPECT_FALSE(child<QListWidget>("lstLog")->isVisible());
+    QTest::mouseClick(child<QPushButton>("btnShowLog"), Qt::LeftButton);
+    EXPECT_EQ(child<QPushButton>("btnShowLog")->text(), "No Log");
+    EXPECT_TRUE(child<QListWidget>("lstLog")->isVisible());
+    EXPECT_TRUE(s.bShowLog);
 }
 
 TEST_F(MonitorWindowTest, WatchingTheDemoBox) {
