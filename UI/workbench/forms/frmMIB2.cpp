@@ -76,7 +76,11 @@ int frmMIB2::px(int twips) const {
 void frmMIB2::createControls() {
     resize(px(kFormWidthTwips), px(kFormHeightTwips));
     Label2 = named(new QLabel(QStringLiteral("DisplayMode"), this), "Label2");
-    Label2->setGeometry(px(120), px(120), px(1000), px(252));
+    Label2->setGeometry(px(120), px(120), px(1080), px(312));
+    // The designed width was made for a smaller font: keep the caption whole.
+    QFont small = Label2->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    Label2->setFont(small);
     cmbDisplayMode = named(new QComboBox(this), "cmbDisplayMode");
     cmbDisplayMode->setGeometry(px(1200), px(120), px(1332), px(312));
     btnAction = named(new QPushButton(QStringLiteral("Refresh"), this), "btnAction");

@@ -1,0 +1,254 @@
+// The MIB table window offscreen in the program, against the emulated TCP
+// box through the built library: opened from the MIB menu, listings by
+// display mode on Refresh and tab clicks, nothing read while disconnected,
+// the plot buttons reading the box and starting gnuplot through a recording
+// launcher, and the layout as the window is resized.
+
+#include "tests/desk/WindowTestSupport.h"
+
+#include "UI/app/FormRegistry.h"
+#include "UI/core/FakeLinkApi.h"
+#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/core/TextHelpers.h"
+#include "UI/workbench/MibTableTexts.h"
+#include "UI/workbench/PerTonePlots.h"
+#include "UI/workbench/forms/frmMIB2Listing.h"
+#include "sim/box/BoxModel.h"
+#include "sim/box/DemoImage.h"
+#include "sim/box/TcpBoxServer.h"
+#include "tests/uicore/DeskTestContext.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qdesk {
+namespace {
+
+std::string shown(QWidget* form) {
+    return form->findChild<QPlainTextEdit*>("txtInfor")->toPlainText().toStdString();
+}
+
+void choose(QWidget* form, const char* combo, int index) {
+    form->findChild<QComboBox*>(combo)->setCurrentIndex(index);
+}
+
+void click(QWidget* form, const char* button) {
+    QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+// The composed text of a tab, over the fake link.
+TEST(MibTabText, ModesSidesAndDisconnected) {
+    test::DeskTestContext t;
+    FakeLinkApi link;
+    DeskModule m{*t.ctx, link};
+    t.ctx->settings().iPort = 1;
+    EXPECT_EQ(MibTabText(m, "LineT", "1-Local"), std::nullopt);  // not connected: nothing read
+    EXPECT_TRUE(link.calls.empty());
+    t.ctx->settings().bConnected = true;
+
+    const std::string local = GetMIB2TableText(m, "CorvaneT", false);
+    struct Case {
+        const char* table;
+        const char* mode;
+        bool standard;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"CorvaneT", "1-Local", false, "\r\n" + local},
+        {"CorvaneT", "2-Remote", false, std::string("\r\n\r\n") + kRemoteBanner},
+        {"CorvaneT", "3-Both", false, "\r\n" + local + "\r\n\r\n" + kRemoteBanner},
+        {"CorvaneT", "2-Remote", true, "\r\n"},
+        {"CorvaneT", "3-Both", true, "\r\n" + local + "\r\n"},
+        {"SCStatusSegmentT", "3-Both", false, "\r\n\r\n"},
+        {"LineT", "9-Other", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.mode + (c.standard ? " standard" : ""));
+        t.ctx->settings().bStandard = c.standard;
+        EXPECT_EQ(MibTabText(m, c.table, c.mode), c.expected);
+    }
+}
+
+class MibTableWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qsim::loadDemoImage(box);
+        ASSERT_TRUE(server.start());
+        MdiOptions options;
+        options.timing.shutdownSettleMs = 0;
+        options.timing.shutdownPumpCount = 1;
+        registerMibTableForms(options, FormServices{running, launcher});
+        p = std::make_unique<desktest::TestProgram>(std::make_unique<QuelbrinLinkLibrary>(desktest::binFolder()),
+                                                    std::move(options));
+        running = p->program.get();
+        desktest::writeBytes(p->t.file("QuelbrinUI.ini"), "COMMVER=30\r\nIP=127.0.0.1\r\nPORT=" +
+                                                              std::to_string(server.port()) + "\r\nIC=1\r\n");
+        std::filesystem::create_directory(p->t.file("work"));
+        ASSERT_EQ(p->program->start(), StartupOutcome::ShowWindow);
+        p->window().resize(1200, 900);
+        p->window().show();
+        p->t.prompter->clear();  // the start-up's own messages (no variable map here)
+    }
+    void TearDown() override {
+        p.reset();
+        server.stop();
+        EXPECT_EQ(box.violations(), std::vector<std::string>{});
+    }
+
+    QWidget* openForm() {
+        QAction* item = p->window().findChild<QAction*>("mnuMIB");
+        EXPECT_NE(item, nullptr);
+        EXPECT_TRUE(item != nullptr && item->isVisible());
+        if (item != nullptr) {
+            item->trigger();
+        }
+        return p->window().findChild<QWidget*>("frmMIB2");
+    }
+    SysSetting& settings() { return p->program->context().settings(); }
+    std::vector<std::string> messages() { return p->t.prompter->messages(); }
+
+    qsim::BoxModel box;
+    qsim::TcpBoxServer server{box};
+    DeskProgram* running = nullptr;
+    RecordingLauncher launcher;
+    std::unique_ptr<desktest::TestProgram> p;
+};
+
+TEST_F(MibTableWindow, OpensMaximisedWithItsControls) {
+    QWidget* form = openForm();
+    ASSERT_NE(form, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(form->windowTitle(), "MIB");
+    auto* tabs = form->findChild<QTabWidget*>("SSMIB2");
+    ASSERT_EQ(tabs->count(), 14);
+    EXPECT_EQ(tabs->tabText(0), "LineT");
+    EXPECT_EQ(tabs->tabText(4), "SCStatusSegmentT");
+    EXPECT_EQ(tabs->tabText(9), "LineConfProfT");
+    EXPECT_EQ(tabs->tabText(13), "CorvaneT");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    auto* modes = form->findChild<QComboBox*>("cmbDisplayMode");
+    ASSERT_EQ(modes->count(), 3);
+    EXPECT_EQ(modes->currentText(), "1-Local");
+    auto* plotChoices = form->findChild<QComboBox*>("cmbSCStatusSegmentT");
+    ASSERT_EQ(plotChoices->count(), 6);
+    EXPECT_EQ(plotChoices->itemText(1), "3-xdsl2SCStatusSegmentLog");
+    EXPECT_EQ(form->findChild<QComboBox*>("cmbLineConf")->currentText(), "1-PSD setting");
+    // The plot controls live on their tabs.
+    EXPECT_EQ(form->findChild<QPushButton*>("btnPlot")->parentWidget(), tabs->widget(4));
+    EXPECT_EQ(form->findChild<QPushButton*>("btnLineConf")->parentWidget(), tabs->widget(9));
+
+    // Laid out to the window's size: the frame below the tabs, margins of 20.
+    auto* frame = form->findChild<QGroupBox*>("FrmXdslStatus");
+    auto* text = form->findChild<QPlainTextEdit*>("txtInfor");
+    EXPECT_EQ(tabs->width(), form->width() - 20);
+    EXPECT_EQ(frame->width(), form->width() - 20);
+    EXPECT_EQ(text->width(), frame->width() - 20);
+    EXPECT_EQ(frame->height(), form->height() - tabs->height() - tabs->y() - 40);
+    EXPECT_EQ(text->height(), frame->height() - 40);
+    // Too small for the layout: the resize ends quietly.
+    sub->showNormal();
+    sub->resize(60, 60);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MibTableWindow, ListingsFollowModeOnRefreshAndTabClicks) {
+    desktest::clickMenuBarItem(p->window(), "mnuConnect");
+    ASSERT_TRUE(settings().bConnected);
+    settings().bStandard = true;
+    box.setMib({1, 0, 1, 1, 14}, 4);   // xdsl2LineStatusPwrMngState
+    box.setMib({1, 0, 1, 1, 20}, 0x3E8);  // xdsl2LineStatusAttainableRateDs
+    QWidget* form = openForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(shown(form), "");
+
+    click(form, "btnAction");
+    const std::string local = shown(form);
+    EXPECT_EQ(local.rfind(std::string("\n\n") + kLocalBanner + "\n", 0), 0u) << local;
+    EXPECT_NE(local.find(PadRight("xdsl2LineStatusPwrMngState=4", 60) + "|4-No power management\n"), std::string::npos);
+    EXPECT_NE(local.find("xdsl2LineStatusAttainableRateDs=1000 "), std::string::npos);
+
+    // A new mode waits for Refresh; in standard mode Both adds one line break.
+    choose(form, "cmbDisplayMode", 2);
+    EXPECT_EQ(shown(form), local);
+    click(form, "btnAction");
+    EXPECT_EQ(shown(form), local + "\n");
+
+    // Clicking a tab shows its table: SCStatusSegmentT holds only line breaks.
+    auto* tabs = form->findChild<QTabWidget*>("SSMIB2");
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+    ASSERT_EQ(tabs->currentIndex(), 4);
+    EXPECT_EQ(shown(form), "\n\n");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_NE(shown(form).find("------------------------     Index=11     ------------------------"),
+              std::string::npos);
+    desktest::savePicture(*form, "mib-table-window.png");
+
+    // Disconnected: Refresh and tab clicks leave the text as it is.
+    const std::string before = shown(form);
+    desktest::clickMenuBarItem(p->window(), "mnuConnect");
+    ASSERT_FALSE(settings().bConnected);
+    click(form, "btnAction");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(shown(form), before);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MibTableWindow, PlotButtonsReadTheBoxAndStartGnuplot) {
+    desktest::clickMenuBarItem(p->window(), "mnuConnect");
+    ASSERT_TRUE(settings().bConnected);
+    settings().bStandard = true;
+    box.setMib({1, 0, 6, 1, 5}, 0x123456);  // one word: no handshake yet
+    box.setMib({1, 0, 6, 1, 6}, 0x1E1EFF);  // one word where 512 bytes belong
+    box.setMib({1, 0, 10, 1, 8}, 0x1E0040);
+    box.setMib({1, 0, 10, 1, 7}, 0x000000);
+    QWidget* form = openForm();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QTabWidget*>("SSMIB2")->setCurrentIndex(4);
+    desktest::savePicture(*form, "mib-table-plots.png");
+
+    choose(form, "cmbSCStatusSegmentT", 2);  // quiet line noise
+    click(form, "btnPlot");
+    EXPECT_EQ(messages(), std::vector<std::string>{kQlnMissingMessage});
+    EXPECT_FALSE(std::filesystem::exists(p->t.file("work/SCStatusSegmentQln.txt")));
+
+    p->t.prompter->clear();
+    choose(form, "cmbSCStatusSegmentT", 3);  // signal-to-noise ratio
+    click(form, "btnPlot");
+    EXPECT_EQ(messages(), std::vector<std::string>{kPlotLengthMessage});
+    EXPECT_EQ(desktest::readBytes(p->t.file("work/SCStatusSegmentSnr.txt")), " 8  30\r\n 16  30\r\n");
+    EXPECT_TRUE(launcher.requests.empty());
+
+    // The PSD words: 40 are expected, so one word that does not end the list
+    // is a short text; a first word with high byte 0 is an empty list.
+    p->t.prompter->clear();
+    form->findChild<QTabWidget*>("SSMIB2")->setCurrentIndex(9);
+    click(form, "btnLineConf");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Plot have problem,Desc=Type mismatch"});
+    box.setMib({1, 0, 10, 1, 8}, 0x00FFFF);
+    p->t.prompter->clear();
+    click(form, "btnLineConf");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(desktest::readBytes(p->t.file("work/LineConfProfilePSD.txt")), "");
+    EXPECT_EQ(desktest::readBytes(p->t.file("work/LineConfProfilePSDR.txt")), "");
+    ASSERT_EQ(launcher.requests.size(), 1u);
+    EXPECT_EQ(launcher.requests[0].program, "gnuplot");
+    EXPECT_EQ(launcher.requests[0].arguments, (std::vector<std::string>{"-persist", "LineConfProfilePSD.scr", "-"}));
+    EXPECT_EQ(launcher.requests[0].workingFolder, p->t.file("work"));
+}
+
+}  // namespace
+}  // namespace qdesk
