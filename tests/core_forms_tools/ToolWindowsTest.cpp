@@ -1,1 +1,215 @@
-int main() { return 0; }
+// The tool windows offscreen against the emulated TCP box through the built
+// library: the link test's memory and MIB buttons, the front-end test's
+// commands, the analysis window's dump size and the memory debugger's
+// versions. Pictures of each window go to the test output folder.
+
+#include "UI/core/DeskModule.h"
+#include "UI/core/FakeFxApi.h"
+#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/core/forms/frmAFE.h"
+#include "UI/core/forms/frmAnalysis.h"
+#include "UI/core/forms/frmMD.h"
+#include "UI/core/forms/frmTest.h"
+#include "sim/box/BoxModel.h"
+#include "sim/box/TcpBoxServer.h"
+
+#include "tests/uicore/DeskTestContext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace qdesk {
+namespace {
+
+constexpr int kX = 0x40;
+
+int s_argc = 1;
+char s_name[] = "core_forms_tools_window_tests";
+char* s_argv[] = {s_name, nullptr};
+QApplication* s_app = nullptr;
+
+class ApplicationEnvironment final : public ::testing::Environment {
+public:
+    void TearDown() override {
+        delete s_app;
+        s_app = nullptr;
+    }
+};
+const ::testing::Environment* const s_environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+class RecordingTool final : public NumericTool {
+public:
+    std::vector<std::string> commands;
+    bool connect() override { return true; }
+    bool Execute(const std::string& c) override {
+        commands.push_back(c);
+        return true;
+    }
+};
+
+void savePicture(QWidget& w, const std::string& name) {
+    const char* out = std::getenv("QUELBRIN_TEST_OUTPUT");
+    if (out != nullptr) {
+        std::filesystem::create_directories(out);
+        w.grab().save(QString::fromStdString(std::string(out) + "/" + name + ".png"));
+    }
+}
+
+class ToolWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (s_app == nullptr) {
+            s_app = new QApplication(s_argc, s_argv);
+        }
+        s_model = std::make_unique<qsim::BoxModel>();
+        s_server = std::make_unique<qsim::TcpBoxServer>(*s_model);
+        ASSERT_TRUE(s_server->start());
+        const char* bin = std::getenv("QUELBRIN_BIN");
+        ASSERT_NE(bin, nullptr);
+        s_link = std::make_unique<QuelbrinLinkLibrary>(bin);
+        s_link->SetIPPort("127.0.0.1", s_server->port());
+        const LinkResult r = s_link->QBAction(1, 30);
+        ASSERT_TRUE(r.reached()) << r.detail;
+        ASSERT_EQ(r.value, 1);
+    }
+    static void TearDownTestSuite() {
+        if (s_link) {
+            s_link->QBAction(2, 0);
+        }
+        if (s_server) {
+            s_server->stop();
+        }
+        EXPECT_EQ(s_model->violations(), std::vector<std::string>{});
+        s_link.reset();
+        s_server.reset();
+        s_model.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(s_link); }
+
+    template <class T>
+    T* child(QWidget& w, const char* name) {
+        T* c = w.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void click(QWidget& w, const char* name) { QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton); }
+    void show(QWidget& w) {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& r : t.prompter->records()) {
+            out.push_back(r.text);
+        }
+        return out;
+    }
+
+    static inline std::unique_ptr<qsim::BoxModel> s_model;
+    static inline std::unique_ptr<qsim::TcpBoxServer> s_server;
+    static inline std::unique_ptr<QuelbrinLinkLibrary> s_link;
+
+    test::DeskTestContext t;
+    DeskModule m{*t.ctx, *s_link};
+};
+
+TEST_F(ToolWindows, LinkTestReadsWritesAndReadsMibObjectsThroughTheLibrary) {
+    s_model->write(2, kX, 0x1234, 0x00BEEF);
+    s_model->setMib({2, 0, 1, 0, 1}, 0x1F);
+    FakeFxApi fx;
+    frmTest form(m, fx, [] { return 1; });
+    show(form);
+    EXPECT_EQ(form.windowTitle(), "Form1");
+    EXPECT_TRUE(child<QAbstractButton>(form, "Option1_1")->isChecked());
+    child<QLineEdit>(form, "txtPort")->setText("2");
+    child<QLineEdit>(form, "txtAddr")->setText("1234");
+    click(form, "Command2");
+    EXPECT_EQ(child<QLineEdit>(form, "txtData")->text(), "00BEEF");
+    EXPECT_EQ(t.ctx->settings().iPort, 2);
+
+    child<QLineEdit>(form, "txtData")->setText("C0FFEE");
+    click(form, "Command3");
+    EXPECT_EQ(s_model->read(2, kX, 0x1234), 0xC0FFEEu);
+
+    click(form, "cmbMIBAction_0");
+    EXPECT_EQ(child<QLineEdit>(form, "txtMIB_5")->text(), "31");
+
+    child<QLineEdit>(form, "txtAddr")->setText("0x1234");
+    click(form, "Command2");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Address don't need to write 0x"});
+    savePicture(form, "frmTest");
+}
+
+TEST_F(ToolWindows, FrontEndTestSendsItsCommandsToMessageFlag) {
+    m.Vars.vars.emplace("MessageFlag", "X", "3000", 1, "");
+    RecordingLauncher launcher;
+    frmAFE form(m, launcher);
+    show(form);
+    EXPECT_EQ(child<QComboBox>(form, "cmbDB")->count(), 1001);
+    click(form, "chkStartTx");  // unticked
+    EXPECT_EQ(s_model->read(1, kX, 0x3000), 0x10u);
+    click(form, "chkStartTx");  // ticked again
+    EXPECT_EQ(s_model->read(1, kX, 0x3000), 0x20u);
+    click(form, "btnReadAFE");
+    EXPECT_EQ(s_model->read(1, kX, 0x3000), 0x80u);
+    EXPECT_TRUE(messages().empty());
+    savePicture(form, "frmAFE");
+}
+
+TEST_F(ToolWindows, AnalysisOpensWithTheDumpSizeAndKeepsTheNewOne) {
+    t.ctx->settings().iSocSize = 2048;
+    m.Vars.vars.emplace("ptbuf", "X", "7000", 4, "");
+    RecordingLauncher launcher;
+    RecordingTool tool;
+    frmAnalysis form(m, launcher, tool);
+    show(form);
+    EXPECT_EQ(form.windowTitle(), "Memory Analysis");
+    EXPECT_EQ(child<QLineEdit>(form, "txtSize")->text(), "2048");
+    child<QLineEdit>(form, "txtSize")->setText("4");
+    click(form, "btnAnalysisLog");  // the dump is taken; the file dialog is cancelled
+    EXPECT_EQ(t.ctx->settings().iSocSize, 4);
+    EXPECT_TRUE(std::filesystem::exists(t.file("run.out")));
+    EXPECT_TRUE(launcher.requests.empty());
+    savePicture(form, "frmAnalysis");
+}
+
+TEST_F(ToolWindows, MemoryDebuggerListsVersionsAndShowsTheirMemo) {
+    for (const char* k : kCaptureNames) {
+        test::writeBytes(t.file(std::string(k) + ".log"), "\r\n1\r\n2");
+    }
+    RecordingTool tool;
+    frmMD form(m, tool);
+    show(form);
+    EXPECT_EQ(child<QComboBox>(form, "cmbChannel")->count(), 23);
+    EXPECT_EQ(child<QComboBox>(form, "cmbVersion")->count(), 0);
+    child<QLineEdit>(form, "txtMemo")->setText("v1");
+    child<QPlainTextEdit>(form, "txtDetail")->setPlainText("loop 1\nfirst try");
+    click(form, "btnBackup");
+    auto* channel = child<QComboBox>(form, "cmbChannel");
+    emit channel->activated(0);
+    ASSERT_EQ(child<QComboBox>(form, "cmbVersion")->count(), 1);
+    EXPECT_EQ(child<QPlainTextEdit>(form, "txtDetail")->toPlainText(), "loop 1\nfirst try");
+
+    child<QCheckBox>(form, "chkFileID_0")->setChecked(true);
+    click(form, "Command2");
+    EXPECT_EQ(tool.commands.back(), "ToneStudy2('0', '1000000000')");
+    // Over TCP the link has no capture: the largest attempt count is 0.
+    click(form, "btnDump");
+    EXPECT_EQ(child<QLabel>(form, "lblDumpLog")->text(), "Max Dump Counter:0");
+    EXPECT_TRUE(messages().empty());
+    savePicture(form, "frmMD");
+}
+
+}  // namespace
+}  // namespace qdesk
