@@ -102,6 +102,13 @@ frmVDSL::~frmVDSL() {
     if (!m_closing) {
         formUnload();
     }
+    // The controls go after this object's own part: nothing they signal
+    // while being taken down may reach it.
+    lstHis->removeEventFilter(this);
+    lstHis->model()->disconnect(this);
+    for (const auto& control : m_controls) {
+        control.second->disconnect(this);
+    }
 }
 
 void frmVDSL::formLoad() {

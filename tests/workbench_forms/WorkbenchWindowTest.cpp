@@ -1,0 +1,313 @@
+// The workbench window offscreen: what its load fills, the port picker, a
+// MIB object picked and polled by Timer2 against the emulated TCP box
+// through the built library, a command line run by the Run button, the
+// connection report started and stopped, closing, and the main window's
+// VDSLStatus items. Waits run the event loop until a condition holds or a
+// deadline passes.
+
+#include "tests/desk/WindowTestSupport.h"
+
+#include "UI/app/FormRegistry.h"
+#include "UI/core/FakeFxApi.h"
+#include "UI/core/FakeLinkApi.h"
+#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/workbench/forms/frmVDSL.h"
+#include "sim/box/BoxModel.h"
+#include "sim/box/TcpBoxServer.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace qdesk {
+namespace {
+
+using desktest::readBytes;
+using desktest::waitFor;
+using desktest::writeBytes;
+
+constexpr int kDeadlineMs = 10000;
+
+const std::string kHeader =
+    "/* MIB objects %group% */\r\n"
+    "#define KV_MIB_LINE 0\r\n"
+    "/* %table% */\r\n"
+    "/* %LINE% */\r\n"
+    "#define KV_MIB_LineStatus 2\r\n"
+    "/* %entrys% */\r\n"
+    "/* %LineStatus% */\r\n"
+    "#define KV_MIB_Rate 5\r\n"
+    "#define KV_MIB_Margin 6\r\n"
+    "/* %End% */\r\n";
+
+std::vector<std::string> items(QComboBox* c) {
+    std::vector<std::string> out;
+    for (int i = 0; i < c->count(); ++i) {
+        out.push_back(c->itemText(i).toStdString());
+    }
+    return out;
+}
+
+std::vector<std::string> rows(QListWidget* l) {
+    std::vector<std::string> out;
+    for (int i = 0; i < l->count(); ++i) {
+        out.push_back(l->item(i)->text().toStdString());
+    }
+    return out;
+}
+
+// A window over a test context and a link, with the tester faked.
+struct Bench {
+    explicit Bench(LinkApi& link, bool header = true) : module(*t.ctx, link) {
+        desktest::application();
+        if (header) {
+            writeBytes(t.file("vdslmib3.h"), kHeader);
+        }
+        SysSetting& s = t.ctx->settings();
+        s.iPorts = 5;
+        s.iPortEnable[1] = 1;
+        s.iPortEnable[3] = 1;
+        s.iPort = 1;
+    }
+    frmVDSL& open() {
+        WorkbenchOptions o;
+        o.fx = &fx;
+        window = std::make_unique<frmVDSL>(module, *connection, launcher, o);
+        window->show();
+        return *window;
+    }
+    template <typename T>
+    T* child(const char* name) {
+        T* c = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    desktest::TestContext t;
+    DeskModule module;
+    desktest::RecordingView view;
+    std::unique_ptr<DeskConnection> connection = std::make_unique<DeskConnection>(module, view);
+    FakeFxApi fx;
+    RecordingLauncher launcher;
+    std::unique_ptr<frmVDSL> window;
+};
+
+TEST(WorkbenchWindow, LoadFillsTheListsAndThePortPickerSetsTheCurrentPort) {
+    FakeLinkApi link;
+    Bench b(link);
+    writeBytes(b.t.file("rawcmd_hot.txt"), "msg one\r\nsleep 1\r\n");
+    frmVDSL& w = b.open();
+
+    EXPECT_TRUE(b.t.ctx->settings().bFormOpen[6]);
+    EXPECT_EQ(w.windowTitle().toStdString(), "VDSL Status Monitor");
+    auto* tab = b.child<QTabWidget>("MibTab");
+    ASSERT_EQ(tab->count(), 5);
+    EXPECT_EQ(tab->currentIndex(), 0);
+    EXPECT_EQ(tab->tabText(4).toStdString(), "ProfileMgr");
+
+    // With ports 1 and 3 of five enabled.
+    auto* port = b.child<QComboBox>("cmbPort");
+    EXPECT_EQ(items(port), (std::vector<std::string>{"1-P01", "3-P03"}));
+    EXPECT_EQ(items(b.child<QComboBox>("cmbGroup")), (std::vector<std::string>{"0-LINE"}));
+    EXPECT_EQ(items(b.child<QComboBox>("cmbParam")), (std::vector<std::string>{"5-Rate", "6-Margin"}));
+    EXPECT_EQ(b.child<QComboBox>("cmbTime2")->currentText().toStdString(), "1000");
+    EXPECT_EQ(b.child<QTimer>("Timer2")->interval(), 1000);
+    EXPECT_EQ(b.child<QComboBox>("cmbTime")->currentText().toStdString(), "60");
+    EXPECT_EQ(b.child<QComboBox>("cmbMins")->currentText().toStdString(), "0");
+    EXPECT_EQ(b.child<QComboBox>("cmbReport")->currentText().toStdString(), "1-Connection Report");
+    EXPECT_EQ(b.child<QComboBox>("cmbINPDs")->count(), 18);
+    EXPECT_EQ(items(b.child<QComboBox>("cmbCmd")), (std::vector<std::string>{"msg one", "sleep 1"}));
+    EXPECT_EQ(b.child<QComboBox>("cmbSim")->currentText().toStdString(), "1");
+    EXPECT_GT(b.child<QComboBox>("cmbDistance")->count(), 0);
+    EXPECT_TRUE(b.child<QListWidget>("lstHis")->isHidden());
+    EXPECT_FALSE(b.child<QListWidget>("lstMIB")->isHidden());
+    EXPECT_TRUE(b.child<QGroupBox>("fmeTestCondition")->isHidden());
+    EXPECT_TRUE(b.child<QPushButton>("btnChoose")->isHidden());
+    EXPECT_TRUE(b.child<QPushButton>("btnClearCR")->isHidden());
+    for (const char* timer : {"Timer1", "Timer2", "Timer3", "timerCR"}) {
+        EXPECT_FALSE(b.child<QTimer>(timer)->isActive()) << timer;
+    }
+    EXPECT_EQ(b.t.prompter->messages(), std::vector<std::string>{});
+
+    // Choosing 3-P03 makes port 3 current for the whole program.
+    port->setCurrentIndex(1);
+    emit port->activated(1);
+    EXPECT_EQ(b.t.ctx->settings().iPort, 3);
+
+    // The watch list keeps its height when the window is made very low.
+    w.resize(900, 640);
+    auto* list = b.child<QListWidget>("lstMIB");
+    const int height = list->height();
+    w.resize(900, 40);
+    EXPECT_EQ(list->height(), height);
+    w.resize(900, 640);
+    EXPECT_EQ(b.child<QListWidget>("lstHis")->geometry(), list->geometry());
+    desktest::savePicture(w, "workbench_mib_tab.png");
+
+    // The preference window's refill.
+    b.t.ctx->settings().iPortEnable[3] = 0;
+    w.FillPortList();
+    EXPECT_EQ(items(port), std::vector<std::string>{"1-P01"});
+    EXPECT_EQ(b.t.ctx->settings().iPort, 1);
+
+    w.close();
+    EXPECT_FALSE(b.t.ctx->settings().bFormOpen[6]);
+}
+
+TEST(WorkbenchWindow, AMissingHeaderStopsTheLoadWithItsError) {
+    FakeLinkApi link;
+    Bench b(link, false);
+    writeBytes(b.t.file("rawcmd_hot.txt"), "msg one\r\n");
+    b.open();
+    ASSERT_EQ(b.t.prompter->messages().size(), 1u);
+    EXPECT_EQ(b.t.prompter->messages()[0].rfind("Exception: Error Num=53,Description=", 0), 0u)
+        << b.t.prompter->messages()[0];
+    EXPECT_FALSE(b.t.ctx->settings().bFormOpen[6]);
+    EXPECT_EQ(b.child<QComboBox>("cmbCmd")->count(), 1);
+    EXPECT_EQ(b.child<QComboBox>("cmbReport")->count(), 0);
+}
+
+TEST(WorkbenchWindow, RunButtonRunsTheCommandLine) {
+    FakeLinkApi link;
+    Bench b(link);
+    frmVDSL& w = b.open();
+    b.t.ctx->settings().bHistory = false;
+    b.child<QTabWidget>("MibTab")->setCurrentIndex(2);
+    auto* cmd = b.child<QComboBox>("cmbCmd");
+    cmd->setEditText(QStringLiteral("msgcr bench note"));
+    QTest::mouseClick(b.child<QPushButton>("btnRun"), Qt::LeftButton);
+    ASSERT_EQ(w.reportLines().lines().size(), 1u);
+    EXPECT_NE(w.reportLines().lines()[0].find("bench note"), std::string::npos);
+    const std::vector<std::string> his = rows(b.child<QListWidget>("lstHis"));
+    ASSERT_FALSE(his.empty());
+    EXPECT_EQ(his[0], "Run Command: msgcr bench note");
+    EXPECT_NE(items(cmd).size(), 0u);
+    desktest::savePicture(w, "workbench_runner_tab.png");
+
+    // The main window's ClearHistory empties the list and the watch list's copy.
+    b.child<QListWidget>("lstHis")->clear();
+    EXPECT_TRUE(w.watch().lstHis().empty());
+}
+
+TEST(WorkbenchWindow, ConnectionReportStartsAndStops) {
+    FakeLinkApi link;
+    Bench b(link);
+    b.t.ctx->settings().bConnected = true;
+    frmVDSL& w = b.open();
+    b.child<QTabWidget>("MibTab")->setCurrentIndex(1);
+    auto* start = b.child<QPushButton>("btnCR");
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(start->text().toStdString(), "Stop");
+    EXPECT_TRUE(b.child<QTimer>("timerCR")->isActive());
+    EXPECT_GT(b.child<QListWidget>("lstCR")->count(), 0);
+    // The report tick writes the queued lines to the report file.
+    ASSERT_TRUE(waitFor([&] { return readBytes(b.t.file("CR.txt")) != "<missing>"; }, kDeadlineMs));
+    desktest::savePicture(w, "workbench_report_tab.png");
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(start->text().toStdString(), "Start");
+    EXPECT_FALSE(b.child<QTimer>("timerCR")->isActive());
+}
+
+class WorkbenchOverBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        link = std::make_unique<QuelbrinLinkLibrary>(desktest::binFolder());
+        ASSERT_TRUE(link->SetIPPort("127.0.0.1", server.port()).reached());
+        const LinkResult r = link->QBAction(1, 30);
+        ASSERT_TRUE(r.reached()) << r.detail;
+        ASSERT_EQ(r.value, 1);
+    }
+    void TearDown() override {
+        if (link) {
+            link->QBAction(2, 0);
+        }
+        server.stop();
+        EXPECT_EQ(model.violations(), std::vector<std::string>{});
+    }
+
+    qsim::BoxModel model;
+    qsim::TcpBoxServer server{model};
+    std::unique_ptr<QuelbrinLinkLibrary> link;
+};
+
+TEST_F(WorkbenchOverBox, PickedObjectIsPolledByTimer2) {
+    Bench b(*link);
+    b.t.ctx->settings().bConnected = true;
+    b.t.ctx->settings().iDisplayFormat = 2;
+    frmVDSL& w = b.open();
+    model.setMib({1, 0, 2, 0, 6}, 0x1A);
+
+    auto* param = b.child<QComboBox>("cmbParam");
+    param->setCurrentIndex(1);
+    emit param->activated(1);
+    QTest::mouseClick(b.child<QPushButton>("btnGetMIB"), Qt::LeftButton);
+    auto* list = b.child<QListWidget>("lstMIB");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_NE(list->item(0)->text().toStdString().find("6-Margin"), std::string::npos);
+
+    auto* period = b.child<QComboBox>("cmbTime2");
+    period->setCurrentIndex(0);
+    emit period->activated(0);
+    EXPECT_EQ(b.child<QTimer>("Timer2")->interval(), 100);
+    auto* repeat = b.child<QPushButton>("btnRepeatMIB");
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    EXPECT_EQ(repeat->text().toStdString(), "Stop");
+    EXPECT_TRUE(b.child<QTimer>("Timer2")->isActive());
+    ASSERT_TRUE(waitFor([&] { return list->item(0)->text().contains(QStringLiteral("=1A")); }, kDeadlineMs))
+        << list->item(0)->text().toStdString();
+    model.setMib({1, 0, 2, 0, 6}, 0x2B);
+    ASSERT_TRUE(waitFor([&] { return list->item(0)->text().contains(QStringLiteral("=2B")); }, kDeadlineMs));
+    desktest::savePicture(w, "workbench_watch_polled.png");
+
+    // Closing stops the poll for good.
+    w.close();
+    EXPECT_FALSE(b.child<QTimer>("Timer2")->isActive());
+    EXPECT_EQ(b.t.prompter->messages(), std::vector<std::string>{});
+}
+
+TEST(WorkbenchMenus, VDSLStatusItemsActOnTheWindow) {
+    MdiOptions options;
+    DeskProgram* running = nullptr;
+    RecordingLauncher launcher;
+    registerWorkbenchForms(options, FormServices{running, launcher});
+    desktest::TestProgram p(std::make_unique<FakeLinkApi>(), options);
+    running = p.program.get();
+    writeBytes(p.t.file("vdslmib3.h"), kHeader);
+    ASSERT_EQ(p.program->start(), StartupOutcome::ShowWindow);
+    MDI& mdi = p.window();
+
+    mdi.findChild<QAction*>("mnuVDSLStatusShow")->trigger();
+    auto* w = dynamic_cast<frmVDSL*>(mdi.form("frmVDSL"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(p.program->context().settings().bFormOpen[6]);
+    auto* his = w->findChild<QListWidget*>("lstHis");
+    auto* mib = w->findChild<QListWidget*>("lstMIB");
+    mdi.findChild<QAction*>("mnuVDSLStatusShowHistory")->trigger();
+    EXPECT_FALSE(his->isHidden());
+    EXPECT_TRUE(mib->isHidden());
+    EXPECT_TRUE(w->watch().historyVisible());
+    mdi.findChild<QAction*>("mnuVDSLStatusShowMIB")->trigger();
+    EXPECT_TRUE(his->isHidden());
+    EXPECT_FALSE(w->watch().historyVisible());
+    desktest::savePicture(mdi, "workbench_in_main_window.png");
+
+    // Closed, the window goes; Show loads it afresh.
+    QPointer<frmVDSL> first = w;
+    first->parentWidget()->close();
+    // The sub-window is deleted later: the test's wait must run deferred deletes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kDeadlineMs));
+    EXPECT_FALSE(p.program->context().settings().bFormOpen[6]);
+    mdi.findChild<QAction*>("mnuVDSLStatusShow")->trigger();
+    EXPECT_TRUE(p.program->context().settings().bFormOpen[6]);
+}
+
+}  // namespace
+}  // namespace qdesk
