@@ -4,6 +4,7 @@
 #include "UI/core/DeskLogs.h"
 #include "UI/core/TextHelpers.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -86,7 +87,13 @@ void MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
     std::string_view varPart = rowKey;
     const std::size_t colon = rowKey.find(':');
     if (colon != std::string::npos) {
-        passPort = ToLong(std::string_view(rowKey).substr(0, colon));
+        const std::string_view portText = std::string_view(rowKey).substr(0, colon);
+        int port = 0;
+        const auto parsed = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+        // The plain form is read here; anything else gets the full reading
+        // (and its error).
+        passPort = parsed.ec == std::errc() && parsed.ptr == portText.data() + portText.size() ? port
+                                                                                               : ToLong(portText);
         const std::size_t second = rowKey.find(':', colon + 1);
         varPart = std::string_view(rowKey).substr(colon + 1, second == std::string::npos ? std::string::npos
                                                                                         : second - colon - 1);
