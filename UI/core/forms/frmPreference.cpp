@@ -123,6 +123,10 @@ void frmPreference::ShowPortChecks(int count, bool checked) {
         box->setObjectName(QStringLiteral("chkPort_%1").arg(i));
         box->setGeometry(origin.x() + ((i - 1) % kPortsPerRow) * px(kPortStepXTwips),
                          origin.y() + ((i - 1) / kPortsPerRow) * px(kPortStepYTwips), px(kPortStepXTwips), 20);
+        // Ports stand 600 twips apart: a smaller font keeps "P24" inside its place.
+        QFont small = box->font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        box->setFont(small);
         box->setChecked(checked);
         // Connected after its first value, so building the boxes refills no list.
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { portClicked(i, on); });

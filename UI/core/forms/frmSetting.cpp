@@ -85,34 +85,34 @@ void frmSetting::createControls() {
 void frmSetting::createUpperControls() {
     auto* version = new QGroupBox(QStringLiteral("Version"), this);
     version->setObjectName(QStringLiteral("Frame1"));
-    version->setGeometry(6, 2, 340, 42);
+    version->setGeometry(6, 2, 400, 42);
     const char* versions[3] = {"V1(USB,Quist)", "V2(UART)", "V3(Net,Pelmor,Lunet)"};
-    const int versionX[3] = {8, 112, 200};
-    const int versionW[3] = {100, 85, 136};
+    const int versionX[3] = {8, 132, 226};
+    const int versionW[3] = {122, 92, 170};
     for (int i = 0; i < 3; ++i) {
         OptVer[i] = new QRadioButton(QString::fromLatin1(versions[i]), version);
         OptVer[i]->setObjectName(name("OptVer", i));
         OptVer[i]->setGeometry(versionX[i], 18, versionW[i], kEditHeight);
     }
     OptVer[1]->setEnabled(false);
-    label(this, "Firmware Dir", 354, 12, 70);
-    txtFwDir = edit(this, "txtFwDir", 425, 12, 188);
+    label(this, "Firmware Dir", 412, 12, 80);
+    txtFwDir = edit(this, "txtFwDir", 494, 12, 119);
 
     auto* usb = new QGroupBox(QStringLiteral("V1 USB Parameter"), this);
     usb->setObjectName(QStringLiteral("Frame2"));
-    usb->setGeometry(6, 48, 340, 46);
-    label(usb, "Serial Number:", 8, 19, 84);
-    txtUsbSerial = edit(usb, "txtUsbSerial", 94, 19, 120);
-    btnUsbSerial = button(usb, "btnUsbSerial", "Setup Serial", 222, 17, 108);
-    btnDescDriver = button(this, "btnDescDriver", "Driver infor", 354, 64, 100);
+    usb->setGeometry(6, 48, 400, 46);
+    label(usb, "Serial Number:", 8, 19, 100);
+    txtUsbSerial = edit(usb, "txtUsbSerial", 110, 19, 150);
+    btnUsbSerial = button(usb, "btnUsbSerial", "Setup Serial", 270, 17, 120);
+    btnDescDriver = button(this, "btnDescDriver", "Driver infor", 412, 64, 100);
 
-    label(this, "Advanced mode password", 6, 104, 150);
-    txtPwd = edit(this, "txtPwd", 158, 104, 110);
+    label(this, "Advanced mode password", 6, 104, 170);
+    txtPwd = edit(this, "txtPwd", 178, 104, 140);
     txtPwd->setEchoMode(QLineEdit::Password);
-    btnAdvMode = button(this, "btnAdvMode", "Enter", 274, 102, 70);
+    btnAdvMode = button(this, "btnAdvMode", "Enter", 326, 102, 70);
     chkStandard = new QCheckBox(QStringLiteral("Standard"), this);
     chkStandard->setObjectName(QStringLiteral("chkStandard"));
-    chkStandard->setGeometry(354, 104, 100, kEditHeight);
+    chkStandard->setGeometry(412, 104, 100, kEditHeight);
 
     auto* net = new QGroupBox(QStringLiteral("V3 Network Parameter"), this);
     net->setObjectName(QStringLiteral("Frame3"));
