@@ -1,15 +1,22 @@
 #include "UI/core/QuelbrinLinkLibrary.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace qdesk {
 namespace {
 
-constexpr std::array<const char*, 15> kNames = {
+enum Fn : std::size_t {
+    kQBAction, kQBGetLastError, kReadMemory, kWriteMemory, kReadMIB, kWriteMIB, kDescMIB,
+    kDescDriver, kDumpMemory, kDumpMemoryWithCount, kReadRemoteFile, kWriteRemoteFile,
+    kRawCommand, kSetIPPort, kSetUSBSerialNumber, kFnCount
+};
+
+constexpr std::array<const char*, kFnCount> kNames = {
     "QBAction",   "QBGetLastError", "ReadMemory",          "WriteMemory",    "ReadMIB",
     "WriteMIB",   "DescMIB",        "DescDriver",          "DumpMemory",     "DumpMemoryWithCount",
     "ReadRemoteFile", "WriteRemoteFile", "RawCommand",     "SetIPPort",      "SetUSBSerialNumber",
@@ -41,72 +48,12 @@ int withTextBuffer(std::string& value, F&& f) {
     return result;
 }
 
-std::string loaderError() {
-    const char* e = ::dlerror();
-    return e != nullptr ? std::string(e) : std::string("unknown reason");
-}
-
-}  // namespace
-
-void QuelbrinLinkLibrary::HandleCloser::operator()(void* handle) const {
-    if (handle != nullptr) {
-        ::dlclose(handle);
-    }
-}
-
-QuelbrinLinkLibrary::QuelbrinLinkLibrary(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
-    }
-    m_path = folder.empty() ? std::string(kFileName) : folder + (folder == "/" ? "" : "/") + kFileName;
-    if (m_path.find('/') == std::string::npos) {
-        // dlopen would search the system paths for a bare name; the library
-        // must come from the program folder.
-        m_path = "./" + m_path;
-    }
-}
-
-QuelbrinLinkLibrary::~QuelbrinLinkLibrary() = default;
-
-void* QuelbrinLinkLibrary::resolve(Fn fn, LinkResult& fault) {
-    if (m_functions[fn] != nullptr) {
-        return m_functions[fn];
-    }
-    if (!m_handle) {
-        ::dlerror();
-        void* h = ::dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (h == nullptr) {
-            fault.fault = LinkFault::LibraryMissing;
-            fault.detail = m_path + " (" + loaderError() + ")";
-            return nullptr;
-        }
-        m_handle.reset(h);
-    }
-    ::dlerror();
-    void* f = ::dlsym(m_handle.get(), kNames[fn]);
-    if (f == nullptr) {
-        fault.fault = LinkFault::FunctionMissing;
-        fault.detail = std::string(kNames[fn]) + " in " + m_path;
-        return nullptr;
-    }
-    m_functions[fn] = f;
-    return f;
-}
-
+// Calls function fn with the caller's text as its last argument, through
+// withTextBuffer; a fault leaves the text as it was.
 template <class Sig, class... Args>
-LinkResult QuelbrinLinkLibrary::call(Fn fn, Args... args) {
+LinkResult callText(LazyLibrary& library, Fn fn, std::string& value, Args... args) {
     LinkResult r;
-    void* f = resolve(fn, r);
-    if (f != nullptr) {
-        r.value = reinterpret_cast<Sig*>(f)(args...);
-    }
-    return r;
-}
-
-template <class Sig, class... Args>
-LinkResult QuelbrinLinkLibrary::callText(Fn fn, std::string& value, Args... args) {
-    LinkResult r;
-    void* f = resolve(fn, r);
+    void* f = library.resolve(fn, r);
     if (f == nullptr) {
         return r;
     }
@@ -114,18 +61,25 @@ LinkResult QuelbrinLinkLibrary::callText(Fn fn, std::string& value, Args... args
     return r;
 }
 
+}  // namespace
+
+QuelbrinLinkLibrary::QuelbrinLinkLibrary(std::string folder)
+    : m_library(std::move(folder), kFileName, kNames) {}
+
+QuelbrinLinkLibrary::~QuelbrinLinkLibrary() = default;
+
 LinkResult QuelbrinLinkLibrary::QBAction(int code, int value) {
-    return call<QBActionFn>(kQBAction, code, value);
+    return m_library.call<QBActionFn>(kQBAction, code, value);
 }
 
 LinkResult QuelbrinLinkLibrary::QBGetLastError(int unused, int& error) {
-    return call<QBGetLastErrorFn>(kQBGetLastError, unused, &error);
+    return m_library.call<QBGetLastErrorFn>(kQBGetLastError, unused, &error);
 }
 
 LinkResult QuelbrinLinkLibrary::ReadMemory(int port, const std::string& address, std::string& value,
                                            int space) {
     LinkResult r;
-    void* f = resolve(kReadMemory, r);
+    void* f = m_library.resolve(kReadMemory, r);
     if (f == nullptr) {
         return r;
     }
@@ -137,57 +91,58 @@ LinkResult QuelbrinLinkLibrary::ReadMemory(int port, const std::string& address,
 
 LinkResult QuelbrinLinkLibrary::WriteMemory(int port, const std::string& address, const std::string& value,
                                             int space) {
-    return call<WriteMemoryFn>(kWriteMemory, port, address.c_str(), value.c_str(), space);
+    return m_library.call<WriteMemoryFn>(kWriteMemory, port, address.c_str(), value.c_str(), space);
 }
 
 LinkResult QuelbrinLinkLibrary::ReadMIB(int port, int group, int table, int index, int param, int interval,
                                         std::string& value) {
-    return callText<ReadMIBFn>(kReadMIB, value, port, group, table, index, param, interval);
+    return callText<ReadMIBFn>(m_library, kReadMIB, value, port, group, table, index, param, interval);
 }
 
 LinkResult QuelbrinLinkLibrary::WriteMIB(int port, int group, int table, int index, int param,
                                          const std::string& value) {
-    return call<WriteMIBFn>(kWriteMIB, port, group, table, index, param, value.c_str());
+    return m_library.call<WriteMIBFn>(kWriteMIB, port, group, table, index, param, value.c_str());
 }
 
 LinkResult QuelbrinLinkLibrary::DescMIB(int port, int group, int table, int index, int param, int interval,
                                         std::string& value) {
-    return callText<ReadMIBFn>(kDescMIB, value, port, group, table, index, param, interval);
+    return callText<ReadMIBFn>(m_library, kDescMIB, value, port, group, table, index, param, interval);
 }
 
 LinkResult QuelbrinLinkLibrary::DescDriver(std::string& value) {
-    return callText<DescDriverFn>(kDescDriver, value);
+    return callText<DescDriverFn>(m_library, kDescDriver, value);
 }
 
 LinkResult QuelbrinLinkLibrary::DumpMemory(int port, int space, const std::string& address, int count,
                                            const std::string& path, int format) {
-    return call<DumpMemoryFn>(kDumpMemory, port, space, address.c_str(), count, path.c_str(), format);
+    return m_library.call<DumpMemoryFn>(kDumpMemory, port, space, address.c_str(), count, path.c_str(),
+                                        format);
 }
 
 LinkResult QuelbrinLinkLibrary::DumpMemoryWithCount(int count, const std::string& address, int space,
                                                     const std::string& address2, int space2) {
-    return call<DumpMemoryWithCountFn>(kDumpMemoryWithCount, count, address.c_str(), space, address2.c_str(),
-                                       space2);
+    return m_library.call<DumpMemoryWithCountFn>(kDumpMemoryWithCount, count, address.c_str(), space,
+                                                 address2.c_str(), space2);
 }
 
 LinkResult QuelbrinLinkLibrary::ReadRemoteFile(const std::string& localPath, const std::string& remoteName) {
-    return call<FileFn>(kReadRemoteFile, localPath.c_str(), remoteName.c_str());
+    return m_library.call<FileFn>(kReadRemoteFile, localPath.c_str(), remoteName.c_str());
 }
 
 LinkResult QuelbrinLinkLibrary::WriteRemoteFile(const std::string& localPath, const std::string& remoteName) {
-    return call<FileFn>(kWriteRemoteFile, localPath.c_str(), remoteName.c_str());
+    return m_library.call<FileFn>(kWriteRemoteFile, localPath.c_str(), remoteName.c_str());
 }
 
 LinkResult QuelbrinLinkLibrary::RawCommand(const std::string& text) {
-    return call<TextFn>(kRawCommand, text.c_str());
+    return m_library.call<TextFn>(kRawCommand, text.c_str());
 }
 
 LinkResult QuelbrinLinkLibrary::SetIPPort(const std::string& address, int port) {
-    return call<SetIPPortFn>(kSetIPPort, address.c_str(), port);
+    return m_library.call<SetIPPortFn>(kSetIPPort, address.c_str(), port);
 }
 
 LinkResult QuelbrinLinkLibrary::SetUSBSerialNumber(const std::string& serial) {
-    return call<TextFn>(kSetUSBSerialNumber, serial.c_str());
+    return m_library.call<TextFn>(kSetUSBSerialNumber, serial.c_str());
 }
 
 }  // namespace qdesk

@@ -1,21 +1,18 @@
 #pragma once
-// The real binding of the desk to QuelbrinLink: the library file
-// libQuelbrinLink.so is loaded from a folder (the program folder) at the
-// first call of any function, and each exported function is looked up at its
-// own first call. So a missing library, or a library without one of the
-// functions, shows only when that function is first used, as a LinkResult
-// fault (the function does not run). A failed load is tried again at the
-// next call, so a library put in place later is found.
+// The real binding of the desk to QuelbrinLink: libQuelbrinLink.so from a
+// folder (the program folder), loaded and resolved as a LazyLibrary: at the
+// first call, each function at its own first call, a missing library or
+// function as a LinkResult fault, a failed load tried again at the next call
+// so a library put in place later is found.
 //
-// The library stays mapped for the rest of the process once loaded
-// (RTLD_NODELETE): its worker threads and display window may outlive this
-// object. Calls block for as long as the library's function does (up to the
-// link's request time-outs). User-interface thread only.
+// The library stays mapped once loaded: its worker threads and display
+// window may outlive this object. Calls block for as long as the library's
+// function does (up to the link's request time-outs). User-interface thread
+// only.
 
+#include "UI/core/LazyLibrary.h"
 #include "UI/core/LinkApi.h"
 
-#include <array>
-#include <memory>
 #include <string>
 
 namespace qdesk {
@@ -30,8 +27,8 @@ public:
     QuelbrinLinkLibrary(const QuelbrinLinkLibrary&) = delete;
     QuelbrinLinkLibrary& operator=(const QuelbrinLinkLibrary&) = delete;
 
-    const std::string& libraryPath() const { return m_path; }
-    bool loaded() const { return m_handle != nullptr; }
+    const std::string& libraryPath() const { return m_library.path(); }
+    bool loaded() const { return m_library.loaded(); }
 
     LinkResult QBAction(int code, int value) override;
     LinkResult QBGetLastError(int unused, int& error) override;
@@ -56,27 +53,7 @@ public:
     LinkResult SetUSBSerialNumber(const std::string& serial) override;
 
 private:
-    enum Fn : int {
-        kQBAction, kQBGetLastError, kReadMemory, kWriteMemory, kReadMIB, kWriteMIB, kDescMIB,
-        kDescDriver, kDumpMemory, kDumpMemoryWithCount, kReadRemoteFile, kWriteRemoteFile,
-        kRawCommand, kSetIPPort, kSetUSBSerialNumber, kFnCount
-    };
-
-    // The function's address, or nullptr with the fault filled in.
-    void* resolve(Fn fn, LinkResult& fault);
-
-    template <class Sig, class... Args>
-    LinkResult call(Fn fn, Args... args);
-    template <class Sig, class... Args>
-    LinkResult callText(Fn fn, std::string& value, Args... args);
-
-    struct HandleCloser {
-        void operator()(void* handle) const;
-    };
-
-    std::string m_path;
-    std::unique_ptr<void, HandleCloser> m_handle;
-    std::array<void*, kFnCount> m_functions{};
+    LazyLibrary m_library;
 };
 
 }  // namespace qdesk
