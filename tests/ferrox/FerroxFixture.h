@@ -7,6 +7,7 @@
 #include "platform/MessageSink.h"
 #include "sim/tester/FakeCapture.h"
 #include "sim/tester/TesterEmulator.h"
+#include "tests/support/FerroxTestTimings.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +39,8 @@ private:
     std::vector<Bytes> m_frames;
 };
 
-inline ferrox::FerroxTimings fastTimings() {
-    ferrox::FerroxTimings t;
-    t.replyWaitMs = 150;
-    t.pollIntervalMs = 20;
-    t.terminateWaitMs = 300;
-    t.readErrorPauseMs = 5;
-    t.phyReplyWaitMs = 40;
-    t.boardStatusWaitMs = 30;
-    t.fpgaSettleMs = 30;
-    return t;
-}
-
-inline std::uint16_t codeOf(const Bytes& f) {
-    return f.size() >= 16 ? static_cast<std::uint16_t>((f[14] << 8) | f[15]) : 0;
-}
+using qtest::codeOf;
+using qtest::fastTimings;
 
 class FerroxFixture : public ::testing::Test {
 protected:

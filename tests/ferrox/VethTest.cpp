@@ -6,95 +6,43 @@
 
 #include "FerroxAPI/FerroxSystem.h"
 #include "FerroxAPI/PcapCaptureBackend.h"
-#include "ProcessRunner.h"
 #include "platform/HostLoop.h"
 #include "sim/tester/TesterEmulator.h"
 #include "sim/tester/TesterPeer.h"
+#include "tests/support/NetnsVeth.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char kChildFlag[] = "QUELBRIN_FERROX_NETNS_CHILD";
-constexpr int kSkipCode = 77;
-constexpr char kHostIf[] = "fxhost";
-constexpr char kTesterIf[] = "fxtester";
-constexpr char kAlias[] = "Ferrox Ethernet Adapter (veth)";
-
-bool inChild() {
-    return std::getenv(kChildFlag) != nullptr;
-}
-
-// Runs the current test again inside a new network and mount namespace.
-void runInNamespace() {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to create a network namespace and a veth pair";
-    }
-    if (fxtest::runProgram({"unshare", "--net", "--mount", "--propagation", "private", "true"}) != 0) {
-        GTEST_SKIP() << "creating a network namespace is not permitted here (unshare --net failed)";
-    }
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    // The path must be resolved here: inside unshare, /proc/self/exe is unshare itself.
-    std::error_code ec;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    ASSERT_FALSE(ec) << "cannot find this test program: " << ec.message();
-    const int rc = fxtest::runProgram(
-        {"unshare", "--net", "--mount", "--propagation", "private", "--", self, filter},
-        {std::string(kChildFlag) + "=1"});
-    if (rc == kSkipCode) {
-        GTEST_SKIP() << "a veth pair cannot be made in the new namespace (see the child's output)";
-    }
-    EXPECT_EQ(rc, 0) << "the run inside the namespace failed (see its output above)";
-}
-
-// Inside the namespace: a sysfs of this namespace, then the pair and a decoy.
-void buildLinks() {
-    const auto skip = [](const char* what) {
-        std::fprintf(stderr, "cannot %s: %s\n", what, std::strerror(errno));
-        std::_Exit(kSkipCode);
-    };
-    if (mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0) {
-        skip("mount sysfs");
-    }
-    const std::vector<std::vector<std::string>> commands = {
-        {"ip", "link", "add", kHostIf, "type", "veth", "peer", "name", kTesterIf},
-        {"ip", "link", "add", "fxdecoy", "type", "veth", "peer", "name", "fxdecoypeer"},
-        {"ip", "link", "set", "fxdecoy", "alias", "Ferrox Ethernet Adapte"},
-        {"ip", "link", "set", kHostIf, "alias", kAlias},
-        {"ip", "link", "set", "fxdecoy", "up"},
-        {"ip", "link", "set", kHostIf, "up"},
-        {"ip", "link", "set", kTesterIf, "up"},
-    };
-    for (const auto& c : commands) {
-        if (fxtest::runProgram(c) != 0) {
-            skip("set up the links");
-        }
-    }
-}
+// A second pair whose alias is one letter short: detection must not take it.
+const std::vector<std::vector<std::string>> kDecoyLinks = {
+    {"ip", "link", "add", "fxdecoy", "type", "veth", "peer", "name", "fxdecoypeer"},
+    {"ip", "link", "set", "fxdecoy", "alias", "Ferrox Ethernet Adapte"},
+    {"ip", "link", "set", "fxdecoy", "up"},
+};
 
 int elapsedMs(Clock::time_point since) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
 TEST(FerroxVeth, DetectConnectAndModeChangesOverARealAdapter) {
-    if (!inChild()) {
-        runInNamespace();
+    if (!qtest::inNetnsChild()) {
+        qtest::rerunInNetns();
         return;
     }
-    buildLinks();
+    qtest::buildVethLinks(kDecoyLinks);
     ferrox::PcapCaptureBackend backend;
     fxsim::TesterEmulator emulator;
-    auto testerEnd = backend.open(kTesterIf, {});
+    auto testerEnd = backend.open(qtest::kVethTesterIf, {});
     ASSERT_NE(testerEnd, nullptr);
     fxsim::TesterPeer peer(std::move(testerEnd), emulator);
 
@@ -107,9 +55,9 @@ TEST(FerroxVeth, DetectConnectAndModeChangesOverARealAdapter) {
 
     char out[1024];
     ASSERT_EQ(system.detect(out), 1);
-    EXPECT_STREQ(out, kAlias);
+    EXPECT_STREQ(out, qtest::kVethHostAlias);
     ASSERT_TRUE(system.selectedAdapter().has_value());
-    EXPECT_EQ(system.adapters()[*system.selectedAdapter()].name, kHostIf);
+    EXPECT_EQ(system.adapters()[*system.selectedAdapter()].name, qtest::kVethHostIf);
 
     struct Step {
         const char* name;
@@ -138,15 +86,15 @@ TEST(FerroxVeth, DetectConnectAndModeChangesOverARealAdapter) {
 }
 
 TEST(FerroxVeth, ReceiveThreadStopsWithin300MsOnAnIdleLink) {
-    if (!inChild()) {
-        runInNamespace();
+    if (!qtest::inNetnsChild()) {
+        qtest::rerunInNetns();
         return;
     }
-    buildLinks();
+    qtest::buildVethLinks(kDecoyLinks);
     ferrox::PcapCaptureBackend backend;
-    auto testerEnd = backend.open(kTesterIf, {});
+    auto testerEnd = backend.open(qtest::kVethTesterIf, {});
     ASSERT_NE(testerEnd, nullptr);
-    std::shared_ptr<ferrox::CaptureDevice> hostEnd = backend.open(kHostIf, {});
+    std::shared_ptr<ferrox::CaptureDevice> hostEnd = backend.open(qtest::kVethHostIf, {});
     ASSERT_NE(hostEnd, nullptr);
 
     struct CountingSink : ferrox::FrameSink {

@@ -11,18 +11,6 @@ std::atomic<qfx::FxBridge*> g_bridge{nullptr};
 
 }  // namespace
 
-ferrox::FerroxTimings fastTimings() {
-    ferrox::FerroxTimings t;
-    t.replyWaitMs = 150;
-    t.pollIntervalMs = 20;
-    t.terminateWaitMs = 300;
-    t.readErrorPauseMs = 5;
-    t.phyReplyWaitMs = 40;
-    t.boardStatusWaitMs = 30;
-    t.fpgaSettleMs = 30;
-    return t;
-}
-
 void BridgeFixture::onFrame(const unsigned char* frame, int length, int /*seconds*/, int /*microseconds*/) {
     if (qfx::FxBridge* b = g_bridge.load()) {
         b->onFrame(frame, length);

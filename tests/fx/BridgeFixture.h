@@ -12,6 +12,7 @@
 #include "platform/MessageSink.h"
 #include "sim/tester/FakeCapture.h"
 #include "sim/tester/TesterEmulator.h"
+#include "tests/support/FerroxTestTimings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,11 +27,8 @@ namespace fxbridgetest {
 
 using fxsim::Bytes;
 
-ferrox::FerroxTimings fastTimings();
-
-inline std::uint16_t codeOf(const Bytes& f) {
-    return f.size() >= 16 ? static_cast<std::uint16_t>((f[14] << 8) | f[15]) : 0;
-}
+using qtest::codeOf;
+using qtest::fastTimings;
 
 class BridgeFixture : public ::testing::Test {
 protected:

@@ -5,83 +5,22 @@
 // and mounts a fresh sysfs there), so no real interface is touched. Needs
 // root; skipped with a message where namespaces are not permitted.
 
-#include "ProcessRunner.h"
 #include "UI/core/QuelbrinFxLibrary.h"
 #include "FerroxAPI/PcapCaptureBackend.h"
 #include "platform/HostLoop.h"
 #include "sim/tester/TesterEmulator.h"
 #include "sim/tester/TesterPeer.h"
+#include "tests/support/NetnsVeth.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
+#include <utility>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr char kChildFlag[] = "QUELBRIN_FX_NETNS_CHILD";
-constexpr int kSkipCode = 77;
-constexpr char kHostIf[] = "fxhost";
-constexpr char kTesterIf[] = "fxtester";
-constexpr char kAlias[] = "Ferrox Ethernet Adapter (veth)";
-
-bool inChild() {
-    return std::getenv(kChildFlag) != nullptr;
-}
-
-// Runs the current test again inside a new network and mount namespace.
-void runInNamespace() {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to create a network namespace and a veth pair";
-    }
-    if (fxtest::runProgram({"unshare", "--net", "--mount", "--propagation", "private", "true"}) != 0) {
-        GTEST_SKIP() << "creating a network namespace is not permitted here (unshare --net failed)";
-    }
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    // Resolved here: inside unshare, /proc/self/exe is unshare itself.
-    std::error_code ec;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    ASSERT_FALSE(ec) << "cannot find this test program: " << ec.message();
-    const int rc = fxtest::runProgram(
-        {"unshare", "--net", "--mount", "--propagation", "private", "--", self, filter},
-        {std::string(kChildFlag) + "=1"});
-    if (rc == kSkipCode) {
-        GTEST_SKIP() << "a veth pair cannot be made in the new namespace (see the child's output)";
-    }
-    EXPECT_EQ(rc, 0) << "the run inside the namespace failed (see its output above)";
-}
-
-// Inside the namespace: this namespace's sysfs (for the alias), then the pair.
-void buildLinks() {
-    const auto skip = [](const char* what) {
-        std::fprintf(stderr, "cannot %s: %s\n", what, std::strerror(errno));
-        std::_Exit(kSkipCode);
-    };
-    if (mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0) {
-        skip("mount sysfs");
-    }
-    const std::vector<std::vector<std::string>> commands = {
-        {"ip", "link", "add", kHostIf, "type", "veth", "peer", "name", kTesterIf},
-        {"ip", "link", "set", kHostIf, "alias", kAlias},
-        {"ip", "link", "set", kHostIf, "up"},
-        {"ip", "link", "set", kTesterIf, "up"},
-    };
-    for (const auto& c : commands) {
-        if (fxtest::runProgram(c) != 0) {
-            skip("set up the links");
-        }
-    }
-}
 
 int value(const qdesk::LinkResult& r) {
     EXPECT_TRUE(r.reached()) << r.detail;
@@ -89,23 +28,23 @@ int value(const qdesk::LinkResult& r) {
 }
 
 TEST(FxVeth, AStreamOf1000PacketsIsCountedOnBothPortsThroughTheBridge) {
-    if (!inChild()) {
-        runInNamespace();
+    if (!qtest::inNetnsChild()) {
+        qtest::rerunInNetns();
         return;
     }
-    buildLinks();
+    qtest::buildVethLinks();
     const char* bin = std::getenv("QUELBRIN_BIN");
     ASSERT_NE(bin, nullptr);
 
     fxsim::TesterEmulator emulator;
     emulator.setKnobs({.crossCable = true});
     ferrox::PcapCaptureBackend backend;
-    auto testerEnd = backend.open(kTesterIf, {});
+    auto testerEnd = backend.open(qtest::kVethTesterIf, {});
     ASSERT_NE(testerEnd, nullptr);
     fxsim::TesterPeer peer(std::move(testerEnd), emulator);
 
     qdesk::QuelbrinFxLibrary fx(bin);
-    ASSERT_EQ(value(fx.FxAction(1, 1)), 1) << "detect and connect over " << kHostIf;
+    ASSERT_EQ(value(fx.FxAction(1, 1)), 1) << "detect and connect over " << qtest::kVethHostIf;
     ASSERT_EQ(value(fx.FxSetup(1, 21, 0)), 1);
     EXPECT_EQ(emulator.mode(), 2);
 

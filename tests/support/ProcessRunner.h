@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace fxtest {
+namespace qtest {
 
 int runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
 
-}  // namespace fxtest
+}  // namespace qtest

@@ -1,4 +1,4 @@
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 
 extern char** environ;
 
-namespace fxtest {
+namespace qtest {
 
 int runProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
     std::vector<char*> argv;
@@ -36,4 +36,4 @@ int runProgram(const std::vector<std::string>& args, const std::vector<std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace fxtest
+}  // namespace qtest
