@@ -9,6 +9,7 @@
 #include "Dll/LinkModule.h"
 #include "Dll/TransportFactory.h"
 #include "platform/MessageSink.h"
+#include "tests/support/LinkModuleTestSetup.h"
 
 #include "Dll/QuelbrinLink.h"
 
@@ -37,34 +38,20 @@ struct FakeTransport final : qlink::LinkTransport {
     }
 };
 
-class LinkActions : public ::testing::Test {
+class LinkActions : public qtest::LinkModuleTest {
 protected:
     void SetUp() override {
-        auto& m = qlink::LinkModule::instance();
-        QBAction(2, 0);
-        m.timing() = qlink::LinkTiming{};
-        m.timing().connectSettleMs = 0;
-        m.timing().requestWaitMs = 0;
-        m.timing().disconnectSettleMs = 0;
-        m.setTransportFactory(qlink::makeDefaultTransport);
-        m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { boxes.push_back(r); });
-    }
-    void TearDown() override {
-        QBAction(2, 0);
-        qplat::setMessageHandler(m_oldHandler);
+        LinkModuleTest::SetUp();
+        timing().requestWaitMs = 0;
     }
     void useFake() {
         qlink::LinkModule::instance().setTransportFactory(
             [this](qlink::LinkModule&, int) { return std::make_unique<FakeTransport>(&opens, &closes, &ports); });
     }
 
-    std::vector<qplat::MessageBoxRequest> boxes;
     int opens = 0;
     int closes = 0;
     std::vector<int> ports;
-
-private:
-    qplat::MessageHandler m_oldHandler;
 };
 
 TEST_F(LinkActions, CodesThatNeedNoLink) {

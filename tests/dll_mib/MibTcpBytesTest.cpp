@@ -15,9 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "Dll/LinkModule.h"
-#include "Dll/TransportFactory.h"
 #include "tests/dll_mib/MibTestSupport.h"
+#include "tests/support/LinkModuleTestSetup.h"
 
 #include "Dll/QuelbrinLink.h"
 
@@ -117,13 +116,7 @@ private:
 };
 
 TEST(MibTcpBytes, CommandsThreeAndFourAsTheBoxReadsThem) {
-    auto& m = qlink::LinkModule::instance();
-    QBAction(2, 0);
-    m.timing() = qlink::LinkTiming{};
-    m.timing().connectSettleMs = 0;
-    m.timing().disconnectSettleMs = 0;
-    m.timing().socketTimeoutMs = 2000;
-    m.setTransportFactory(qlink::makeDefaultTransport);
+    qtest::resetLinkModule().socketTimeoutMs = 2000;
     ScriptedBox box;
     ASSERT_GT(box.port(), 0);
     SetIPPort("127.0.0.1", box.port());

@@ -13,6 +13,7 @@
 #include "platform/ComNameMapper.h"
 #include "platform/MessageSink.h"
 #include "sim/box/SerialBoxStream.h"
+#include "tests/support/LinkModuleTestSetup.h"
 
 #include "Dll/QuelbrinLink.h"
 
@@ -21,24 +22,17 @@ namespace {
 constexpr int kReadTimeoutMs = 100;
 constexpr int kWaitMs = 5000;
 
-class SerialLink : public ::testing::Test {
+class SerialLink : public qtest::LinkModuleTest {
 protected:
     void SetUp() override {
-        auto& m = qlink::LinkModule::instance();
-        QBAction(2, 0);
-        m.timing() = qlink::LinkTiming{};
-        m.timing().connectSettleMs = 0;
-        m.timing().disconnectSettleMs = 0;
-        m.timing().serialReadTimeoutMs = kReadTimeoutMs;
-        m.setTransportFactory(qlink::makeDefaultTransport);
-        m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { boxes.push_back(r); });
+        LinkModuleTest::SetUp();
+        timing().serialReadTimeoutMs = kReadTimeoutMs;
         ASSERT_TRUE(box.open());
         qplat::comNameMapper().setDevice(1, box.devicePath());
     }
     void TearDown() override {
-        QBAction(2, 0);
+        LinkModuleTest::TearDown();
         qplat::comNameMapper().setDevice(1, "");
-        qplat::setMessageHandler(m_oldHandler);
     }
 
     // Waits (yielding, never sleeping) until pred holds under the link's lock.
@@ -58,10 +52,6 @@ protected:
     }
 
     qsim::SerialBoxStream box;
-    std::vector<qplat::MessageBoxRequest> boxes;
-
-private:
-    qplat::MessageHandler m_oldHandler;
 };
 
 TEST_F(SerialLink, StreamSetsLampsAndFillsTheRingInBatches) {

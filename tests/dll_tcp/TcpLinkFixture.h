@@ -12,6 +12,7 @@
 #include "platform/MessageSink.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
+#include "tests/support/LinkModuleTestSetup.h"
 
 #include "Dll/QuelbrinLink.h"
 
@@ -19,25 +20,18 @@ namespace tcptest {
 
 constexpr int kWaitMs = 5000;  // deadline for conditions, never a sleep
 
-class TcpLink : public ::testing::Test {
+class TcpLink : public qtest::LinkModuleTest {
 protected:
     void SetUp() override {
-        auto& m = qlink::LinkModule::instance();
-        QBAction(2, 0);
-        m.timing() = qlink::LinkTiming{};
-        m.timing().connectSettleMs = 0;
-        m.timing().disconnectSettleMs = 0;
-        m.timing().socketTimeoutMs = 2000;
-        m.setTransportFactory(qlink::makeDefaultTransport);
-        m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { boxes.push_back(r); });
+        LinkModuleTest::SetUp();
+        timing().socketTimeoutMs = 2000;
         ASSERT_TRUE(server.start());
         SetIPPort("127.0.0.1", server.port());
     }
 
     void TearDown() override {
-        QBAction(2, 0);
+        LinkModuleTest::TearDown();
         server.stop();
-        qplat::setMessageHandler(m_oldHandler);
         EXPECT_EQ(model.violations(), std::vector<std::string>{});
     }
 
@@ -60,10 +54,6 @@ protected:
 
     qsim::BoxModel model;
     qsim::TcpBoxServer server{model};
-    std::vector<qplat::MessageBoxRequest> boxes;
-
-private:
-    qplat::MessageHandler m_oldHandler;
 };
 
 }  // namespace tcptest

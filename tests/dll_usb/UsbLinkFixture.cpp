@@ -4,6 +4,7 @@
 
 #include "Dll/TransportFactory.h"
 #include "Dll/UsbLinkTransport.h"
+#include "tests/support/LinkModuleTestSetup.h"
 
 namespace usbtest {
 
@@ -46,11 +47,8 @@ bool Recorder::sawTrace(const std::string& text) const {
 }
 
 void UsbLink::SetUp() {
-    QBAction(2, 0);
+    qtest::resetLinkModule();
     auto& m = module();
-    m.timing() = qlink::LinkTiming{};
-    m.timing().connectSettleMs = 0;
-    m.timing().disconnectSettleMs = 0;
     m.timing().usbStepSettleMs = 0;
     m.timing().requestWaitMs = 5000;  // answers come in milliseconds; the wait only bounds a fault
     m.setUsbSerial("");
