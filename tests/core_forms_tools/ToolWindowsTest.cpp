@@ -5,17 +5,16 @@
 
 #include "UI/core/DeskModule.h"
 #include "UI/core/FakeFxApi.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
 #include "UI/core/forms/frmAFE.h"
 #include "UI/core/forms/frmAnalysis.h"
 #include "UI/core/forms/frmMD.h"
 #include "UI/core/forms/frmTest.h"
 #include "sim/box/BoxModel.h"
-#include "sim/box/TcpBoxServer.h"
+#include "tests/support/BoxLinkSession.h"
+#include "tests/support/DeskWindowSupport.h"
 
 #include "tests/uicore/DeskTestContext.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -26,27 +25,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace qdesk {
 namespace {
 
 constexpr int kX = 0x40;
-
-int s_argc = 1;
-char s_name[] = "core_forms_tools_window_tests";
-char* s_argv[] = {s_name, nullptr};
-QApplication* s_app = nullptr;
-
-class ApplicationEnvironment final : public ::testing::Environment {
-public:
-    void TearDown() override {
-        delete s_app;
-        s_app = nullptr;
-    }
-};
-const ::testing::Environment* const s_environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 class RecordingTool final : public NumericTool {
 public:
@@ -58,44 +42,15 @@ public:
     }
 };
 
-void savePicture(QWidget& w, const std::string& name) {
-    const char* out = std::getenv("QUELBRIN_TEST_OUTPUT");
-    if (out != nullptr) {
-        std::filesystem::create_directories(out);
-        w.grab().save(QString::fromStdString(std::string(out) + "/" + name + ".png"));
-    }
-}
-
 class ToolWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (s_app == nullptr) {
-            s_app = new QApplication(s_argc, s_argv);
-        }
-        s_model = std::make_unique<qsim::BoxModel>();
-        s_server = std::make_unique<qsim::TcpBoxServer>(*s_model);
-        ASSERT_TRUE(s_server->start());
-        const char* bin = std::getenv("QUELBRIN_BIN");
-        ASSERT_NE(bin, nullptr);
-        s_link = std::make_unique<QuelbrinLinkLibrary>(bin);
-        s_link->SetIPPort("127.0.0.1", s_server->port());
-        const LinkResult r = s_link->QBAction(1, 30);
-        ASSERT_TRUE(r.reached()) << r.detail;
-        ASSERT_EQ(r.value, 1);
+        deskwin::application();
+        s_session.open();
     }
-    static void TearDownTestSuite() {
-        if (s_link) {
-            s_link->QBAction(2, 0);
-        }
-        if (s_server) {
-            s_server->stop();
-        }
-        EXPECT_EQ(s_model->violations(), std::vector<std::string>{});
-        s_link.reset();
-        s_server.reset();
-        s_model.reset();
-    }
-    void SetUp() override { ASSERT_TRUE(s_link); }
+    static void TearDownTestSuite() { s_session.close(); }
+
+    void SetUp() override { ASSERT_TRUE(s_session.isOpen()); }
 
     template <class T>
     T* child(QWidget& w, const char* name) {
@@ -116,17 +71,15 @@ protected:
         return out;
     }
 
-    static inline std::unique_ptr<qsim::BoxModel> s_model;
-    static inline std::unique_ptr<qsim::TcpBoxServer> s_server;
-    static inline std::unique_ptr<QuelbrinLinkLibrary> s_link;
+    static inline deskwin::BoxLinkSession s_session;
 
     test::DeskTestContext t;
-    DeskModule m{*t.ctx, *s_link};
+    DeskModule m{*t.ctx, s_session.link()};
 };
 
 TEST_F(ToolWindows, LinkTestReadsWritesAndReadsMibObjectsThroughTheLibrary) {
-    s_model->write(2, kX, 0x1234, 0x00BEEF);
-    s_model->setMib({2, 0, 1, 0, 1}, 0x1F);
+    s_session.box().write(2, kX, 0x1234, 0x00BEEF);
+    s_session.box().setMib({2, 0, 1, 0, 1}, 0x1F);
     FakeFxApi fx;
     frmTest form(m, fx, [] { return 1; });
     show(form);
@@ -140,7 +93,7 @@ TEST_F(ToolWindows, LinkTestReadsWritesAndReadsMibObjectsThroughTheLibrary) {
 
     child<QLineEdit>(form, "txtData")->setText("C0FFEE");
     click(form, "Command3");
-    EXPECT_EQ(s_model->read(2, kX, 0x1234), 0xC0FFEEu);
+    EXPECT_EQ(s_session.box().read(2, kX, 0x1234), 0xC0FFEEu);
 
     click(form, "cmbMIBAction_0");
     EXPECT_EQ(child<QLineEdit>(form, "txtMIB_5")->text(), "31");
@@ -148,7 +101,7 @@ TEST_F(ToolWindows, LinkTestReadsWritesAndReadsMibObjectsThroughTheLibrary) {
     child<QLineEdit>(form, "txtAddr")->setText("0x1234");
     click(form, "Command2");
     EXPECT_EQ(messages(), std::vector<std::string>{"Address don't need to write 0x"});
-    savePicture(form, "frmTest");
+    deskwin::savePicture(form, "frmTest.png");
 }
 
 TEST_F(ToolWindows, FrontEndTestSendsItsCommandsToMessageFlag) {
@@ -158,13 +111,13 @@ TEST_F(ToolWindows, FrontEndTestSendsItsCommandsToMessageFlag) {
     show(form);
     EXPECT_EQ(child<QComboBox>(form, "cmbDB")->count(), 1001);
     click(form, "chkStartTx");  // unticked
-    EXPECT_EQ(s_model->read(1, kX, 0x3000), 0x10u);
+    EXPECT_EQ(s_session.box().read(1, kX, 0x3000), 0x10u);
     click(form, "chkStartTx");  // ticked again
-    EXPECT_EQ(s_model->read(1, kX, 0x3000), 0x20u);
+    EXPECT_EQ(s_session.box().read(1, kX, 0x3000), 0x20u);
     click(form, "btnReadAFE");
-    EXPECT_EQ(s_model->read(1, kX, 0x3000), 0x80u);
+    EXPECT_EQ(s_session.box().read(1, kX, 0x3000), 0x80u);
     EXPECT_TRUE(messages().empty());
-    savePicture(form, "frmAFE");
+    deskwin::savePicture(form, "frmAFE.png");
 }
 
 TEST_F(ToolWindows, AnalysisOpensWithTheDumpSizeAndKeepsTheNewOne) {
@@ -181,7 +134,7 @@ TEST_F(ToolWindows, AnalysisOpensWithTheDumpSizeAndKeepsTheNewOne) {
     EXPECT_EQ(t.ctx->settings().iSocSize, 4);
     EXPECT_TRUE(std::filesystem::exists(t.file("run.out")));
     EXPECT_TRUE(launcher.requests.empty());
-    savePicture(form, "frmAnalysis");
+    deskwin::savePicture(form, "frmAnalysis.png");
 }
 
 TEST_F(ToolWindows, MemoryDebuggerListsVersionsAndShowsTheirMemo) {
@@ -208,7 +161,7 @@ TEST_F(ToolWindows, MemoryDebuggerListsVersionsAndShowsTheirMemo) {
     click(form, "btnDump");
     EXPECT_EQ(child<QLabel>(form, "lblDumpLog")->text(), "Max Dump Counter:0");
     EXPECT_TRUE(messages().empty());
-    savePicture(form, "frmMD");
+    deskwin::savePicture(form, "frmMD.png");
 }
 
 }  // namespace

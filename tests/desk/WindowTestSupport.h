@@ -4,18 +4,17 @@
 
 #include "DeskTestSupport.h"
 
+#include "tests/support/DeskWindowSupport.h"
+
 #include "UI/app/DeskProgram.h"
 
-#include <QApplication>
-#include <QImage>
-
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace desktest {
 
-QApplication& application();
+using deskwin::application;
+using deskwin::waitFor;
 
 struct TestProgram {
     // link: the binding the program uses (owned by the program).
@@ -29,9 +28,10 @@ struct TestProgram {
 
 // Clicks a menu-bar item where it is drawn.
 void clickMenuBarItem(qdesk::MDI& window, const char* name);
-// Saves a picture of the window into the test output folder; the path.
-std::string savePicture(QWidget& window, const std::string& name);
-// Lets events run until pred holds or the deadline passes.
-bool waitFor(const std::function<bool()>& pred, int timeoutMs);
+// Saves a picture of the window, caption above, into the test output
+// folder; the path.
+inline std::string savePicture(QWidget& window, const std::string& name) {
+    return deskwin::saveCaptionedPicture(window, name);
+}
 
 }  // namespace desktest

@@ -5,14 +5,11 @@
 
 #include "MonitorTestSupport.h"
 
-#include "UI/core/QuelbrinLinkLibrary.h"
 #include "UI/monitor/MonitorPoll.h"
 #include "sim/box/BoxModel.h"
-#include "sim/box/TcpBoxServer.h"
+#include "tests/support/BoxLinkSession.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace qdesk {
 namespace {
@@ -30,32 +27,12 @@ public:
 class BoxPollTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_model = std::make_unique<qsim::BoxModel>();
-        s_server = std::make_unique<qsim::TcpBoxServer>(*s_model);
-        ASSERT_TRUE(s_server->start());
-        const char* bin = std::getenv("QUELBRIN_BIN");
-        ASSERT_NE(bin, nullptr);
-        s_link = std::make_unique<QuelbrinLinkLibrary>(bin);
-        s_link->SetIPPort("127.0.0.1", s_server->port());
-        const LinkResult r = s_link->QBAction(1, 30);
-        ASSERT_TRUE(r.reached()) << r.detail;
-        ASSERT_EQ(r.value, 1);
+        s_session.open();
     }
-    static void TearDownTestSuite() {
-        if (s_link) {
-            s_link->QBAction(2, 0);
-        }
-        if (s_server) {
-            s_server->stop();
-        }
-        EXPECT_EQ(s_model->violations(), std::vector<std::string>{});
-        s_link.reset();
-        s_server.reset();
-        s_model.reset();
-    }
+    static void TearDownTestSuite() { s_session.close(); }
 
     void SetUp() override {
-        ASSERT_TRUE(s_link);
+        ASSERT_TRUE(s_session.isOpen());
         t.ctx->settings().bConnected = true;
     }
     void build(std::vector<std::string> names, int mode = 1) {
@@ -67,10 +44,10 @@ protected:
         in.frameWidthTwips = 14000;
         rows.build(m.Vars, in);
     }
-    static qsim::BoxModel& box() { return *s_model; }
+    static qsim::BoxModel& box() { return s_session.box(); }
 
     montest::MonitorContext t;
-    DeskModule m{*t.ctx, *s_link};
+    DeskModule m{*t.ctx, s_session.link()};
     MonitorRows rows;
     MonitorLog log;
     FwInfo fw;
@@ -79,9 +56,7 @@ protected:
     MonitorPoll poll{m, rows, log, fw, state, host};
 
 private:
-    static inline std::unique_ptr<qsim::BoxModel> s_model;
-    static inline std::unique_ptr<qsim::TcpBoxServer> s_server;
-    static inline std::unique_ptr<QuelbrinLinkLibrary> s_link;
+    static inline deskwin::BoxLinkSession s_session;
 };
 
 TEST_F(BoxPollTest, FormatsAndChangesInBoxMemory) {

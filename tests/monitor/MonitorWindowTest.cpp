@@ -9,13 +9,12 @@
 #include "MonitorTestSupport.h"
 
 #include "UI/core/DeskConnection.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
 #include "UI/monitor/frmMonitor.h"
 #include "sim/box/BoxModel.h"
+#include "tests/support/BoxLinkSession.h"
+#include "tests/support/DeskWindowSupport.h"
 #include "sim/box/DemoImage.h"
-#include "sim/box/TcpBoxServer.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -32,8 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace qdesk {
 namespace {
 
@@ -41,30 +38,6 @@ using montest::addVar;
 
 constexpr int kX = 0x40;
 constexpr int kDeadlineMs = 10000;
-
-int s_argc = 1;
-char s_name[] = "monitor_window_tests";
-char* s_argv[] = {s_name, nullptr};
-QApplication* s_app = nullptr;
-
-// The application ends after the last test, before the exit handlers: Qt
-// Test's input devices hang off it and must go before Qt's own statics.
-class ApplicationEnvironment final : public ::testing::Environment {
-public:
-    void TearDown() override {
-        delete s_app;
-        s_app = nullptr;
-    }
-};
-const ::testing::Environment* const s_environment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-QApplication& application() {
-    if (s_app == nullptr) {
-        s_app = new QApplication(s_argc, s_argv);
-    }
-    return *s_app;
-}
 
 // The program's pump, with a hook a test can act in (inside a poll pass).
 class QtPump final : public EventPump {
@@ -91,39 +64,19 @@ public:
 };
 
 bool waitFor(const std::function<bool()>& pred) {
-    return QTest::qWaitFor(pred, kDeadlineMs);
+    return deskwin::waitFor(pred, kDeadlineMs);
 }
 
 class MonitorWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        application();
-        s_model = std::make_unique<qsim::BoxModel>();
-        s_server = std::make_unique<qsim::TcpBoxServer>(*s_model);
-        ASSERT_TRUE(s_server->start());
-        const char* bin = std::getenv("QUELBRIN_BIN");
-        ASSERT_NE(bin, nullptr);
-        s_link = std::make_unique<QuelbrinLinkLibrary>(bin);
-        s_link->SetIPPort("127.0.0.1", s_server->port());
-        const LinkResult r = s_link->QBAction(1, 30);
-        ASSERT_TRUE(r.reached()) << r.detail;
-        ASSERT_EQ(r.value, 1);
+        deskwin::application();
+        s_session.open();
     }
-    static void TearDownTestSuite() {
-        if (s_link) {
-            s_link->QBAction(2, 0);
-        }
-        if (s_server) {
-            s_server->stop();
-        }
-        EXPECT_EQ(s_model->violations(), std::vector<std::string>{});
-        s_link.reset();
-        s_server.reset();
-        s_model.reset();
-    }
+    static void TearDownTestSuite() { s_session.close(); }
 
     void SetUp() override {
-        ASSERT_TRUE(s_link);
+        ASSERT_TRUE(s_session.isOpen());
         SysSetting& s = t.ctx->settings();
         s.bConnected = true;
         s.iPorts = 2;
@@ -193,20 +146,18 @@ protected:
         ASSERT_EQ(child<QListWidget>("lstDest")->count(), 3);
         QTest::mouseClick(child<QPushButton>("btnMonitor"), Qt::LeftButton);
     }
-    static qsim::BoxModel& box() { return *s_model; }
+    static qsim::BoxModel& box() { return s_session.box(); }
 
     QtPump* pump = new QtPump;
     montest::MonitorContext t{std::unique_ptr<EventPump>(pump)};
-    DeskModule m{*t.ctx, *s_link};
+    DeskModule m{*t.ctx, s_session.link()};
     StubView view;
     DeskConnection connection{m, view};
     RecordingLauncher launcher;
     std::unique_ptr<frmMonitor> form;
 
 private:
-    static inline std::unique_ptr<qsim::BoxModel> s_model;
-    static inline std::unique_ptr<qsim::TcpBoxServer> s_server;
-    static inline std::unique_ptr<QuelbrinLinkLibrary> s_link;
+    static inline deskwin::BoxLinkSession s_session;
 };
 
 TEST_F(MonitorWindowTest, LoadsWithItsControlsByName) {
@@ -275,7 +226,7 @@ TEST_F(MonitorWindowTest, PickedVariablesAreWatchedAndChangesColoured) {
     EXPECT_EQ(boxText(1), "23");
     EXPECT_TRUE(t.prompter->messages().empty());
 
-    const std::string out = std::string(std::getenv("QUELBRIN_TEST_OUTPUT")) + "/monitor-window-offscreen.png";
+    const std::string out = deskwin::outputPath("monitor-window-offscreen.png");
     EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(out.c_str())));
 }
 
@@ -451,12 +402,11 @@ TEST_F(MonitorWindowTest, WatchingTheDemoBox) {
     const QString first = boxText(frameRow);
     ASSERT_TRUE(waitFor([&] { return boxText(frameRow) != first && child<QListWidget>("lstLog")->count() > 40; }));
 
-    const std::string outFolder = std::getenv("QUELBRIN_TEST_OUTPUT");
-    EXPECT_TRUE(form->grab().save(QString::fromStdString(outFolder + "/monitor-demo.png")));
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(deskwin::outputPath("monitor-demo.png"))));
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // Under Xvfb: the X server's own picture of the screen.
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        EXPECT_TRUE(screen.save(QString::fromStdString(outFolder + "/monitor-demo-xvfb.png")));
+        EXPECT_TRUE(screen.save(QString::fromStdString(deskwin::outputPath("monitor-demo-xvfb.png"))));
     }
     QTest::mouseClick(child<QPushButton>("btnStart"), Qt::LeftButton);
     EXPECT_TRUE(t.prompter->messages().empty());
