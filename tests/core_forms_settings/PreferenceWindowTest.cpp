@@ -3,7 +3,7 @@
 // logger window.
 
 #include "../uicore/DeskTestContext.h"
-#include "WindowTestMain.h"
+#include "tests/support/DeskWindowSupport.h"
 
 #include "UI/core/DeskView.h"
 #include "UI/core/FakeLinkApi.h"
@@ -46,7 +46,7 @@ QStringList items(QComboBox* combo) {
 class PreferenceWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        settingtest::application();
+        deskwin::application();
         SysSetting& s = t.ctx->settings();
         s.iPorts = 2;
         s.iPortEnable[1] = 1;
@@ -122,7 +122,7 @@ TEST_F(PreferenceWindow, MaxPortBuildsRowsOfTwelveAndRefillsTheOpenLists) {
     EXPECT_EQ(monitorPorts()->count(), 14);
     EXPECT_EQ(monitorPorts()->itemText(13), "14-P14");
     EXPECT_EQ(benchPorts()->count(), 14);
-    settingtest::savePicture(*form, "preference-14-ports.png");
+    deskwin::savePicture(*form, "preference-14-ports.png");
 
     // Nothing changes for 0, letters or more than 24 ports.
     for (const char* bad : {"0", "abc", "25"}) {
@@ -175,7 +175,7 @@ TEST_F(PreferenceWindow, ClosedWindowsAreNotTouched) {
 }
 
 TEST(LoggerWindow, StartReadsTheChosenNumber) {
-    settingtest::application();
+    deskwin::application();
     frmLogger form;
     form.show();
     auto* list = form.findChild<QComboBox*>("cmbLogger");
@@ -185,7 +185,7 @@ TEST(LoggerWindow, StartReadsTheChosenNumber) {
     list->setCurrentIndex(2);
     QTest::mouseClick(form.findChild<QPushButton*>("btnLogger"), Qt::LeftButton);
     EXPECT_EQ(form.chosenKind(), 3);
-    settingtest::savePicture(form, "logger.png");
+    deskwin::savePicture(form, "logger.png");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // built library.
 
 #include "../uicore/DeskTestContext.h"
-#include "WindowTestMain.h"
+#include "tests/support/DeskWindowSupport.h"
 
 #include "UI/core/FakeLinkApi.h"
 #include "UI/core/QuelbrinLinkLibrary.h"
@@ -37,7 +37,7 @@ constexpr int kX = 0x40;
 class SettingWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        settingtest::application();
+        deskwin::application();
         SysSetting& s = t.ctx->settings();
         s.iCommVer = 10;
         s.strIP = "10.0.0.9";
@@ -96,7 +96,7 @@ TEST_F(SettingWindow, LoadFillsTheControlsFromTheSettings) {
     EXPECT_EQ(child<QTimer>("Timer1")->interval(), 1000);
     EXPECT_NEAR(heightTwips(), 2400, 20);
     EXPECT_TRUE(link.calls.empty());  // opening sends nothing to the library
-    settingtest::savePicture(*form, "setting-normal.png");
+    deskwin::savePicture(*form, "setting-normal.png");
 }
 
 TEST_F(SettingWindow, AdvancedModeNeedsTheAccessCodeAndLeavingDisconnects) {
@@ -112,7 +112,7 @@ TEST_F(SettingWindow, AdvancedModeNeedsTheAccessCodeAndLeavingDisconnects) {
     EXPECT_TRUE(t.ctx->settings().bAdvMode);
     EXPECT_NEAR(heightTwips(), 7380, 20);
     EXPECT_TRUE(child<QLineEdit>("txtPwd")->text().isEmpty());  // the code does not stay in the box
-    settingtest::savePicture(*form, "setting-advanced.png");
+    deskwin::savePicture(*form, "setting-advanced.png");
 
     // Connected through the main menu: leaving runs the menu's command.
     t.ctx->settings().bConnected = true;
@@ -242,7 +242,7 @@ TEST_F(SettingWindow, RecordingAndPlaybackSendTheStoreCodes) {
     QTimer* timer = child<QTimer>("Timer1");
     timer->setSingleShot(true);
     timer->start(0);
-    ASSERT_TRUE(settingtest::waitFor([timer] { return !timer->isActive(); }, 5000));
+    ASSERT_TRUE(deskwin::waitFor([timer] { return !timer->isActive(); }, 5000));
     EXPECT_EQ(child<QScrollBar>("HS")->value(), 100);
     EXPECT_EQ(child<QLabel>("lblTime")->text(), "Tick:1");
     EXPECT_EQ(link.calls,
@@ -300,7 +300,7 @@ TEST_F(SettingWindow, AMissingLibraryIsAMessageNotACrash) {
 class SettingLinkButtons : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        settingtest::application();
+        deskwin::application();
         s_model = std::make_unique<qsim::BoxModel>();
         s_server = std::make_unique<qsim::TcpBoxServer>(*s_model);
         ASSERT_TRUE(s_server->start());
