@@ -5,6 +5,7 @@
 #include "UI/core/DeskModule.h"
 #include "UI/core/FakeLinkApi.h"
 
+#include "tests/support/ForwardingLink.h"
 #include "tests/uicore/DeskTestContext.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,10 @@ public:
 };
 
 // QBAction answers by (code, value), 1 when not given; everything else is the fake's.
-class CaptureLink final : public LinkApi {
+class CaptureLink final : public deskwin::ForwardingLink {
 public:
+    CaptureLink() : ForwardingLink(fake) {}
+
     FakeLinkApi fake;
     std::map<std::pair<int, int>, int> answers;
     std::vector<std::pair<int, int>> actions;
@@ -44,36 +47,6 @@ public:
         }
         return r;
     }
-    LinkResult QBGetLastError(int u, int& e) override { return fake.QBGetLastError(u, e); }
-    LinkResult ReadMemory(int p, const std::string& a, std::string& v, int s) override {
-        return fake.ReadMemory(p, a, v, s);
-    }
-    LinkResult WriteMemory(int p, const std::string& a, const std::string& v, int s) override {
-        return fake.WriteMemory(p, a, v, s);
-    }
-    LinkResult ReadMIB(int p, int g, int t, int i, int pa, int in, std::string& v) override {
-        return fake.ReadMIB(p, g, t, i, pa, in, v);
-    }
-    LinkResult WriteMIB(int p, int g, int t, int i, int pa, const std::string& v) override {
-        return fake.WriteMIB(p, g, t, i, pa, v);
-    }
-    LinkResult DescMIB(int p, int g, int t, int i, int pa, int in, std::string& v) override {
-        return fake.DescMIB(p, g, t, i, pa, in, v);
-    }
-    LinkResult DescDriver(std::string& v) override { return fake.DescDriver(v); }
-    LinkResult DumpMemory(int p, int s, const std::string& a, int c, const std::string& path, int f) override {
-        return fake.DumpMemory(p, s, a, c, path, f);
-    }
-    LinkResult DumpMemoryWithCount(int c, const std::string& a, int s, const std::string& a2, int s2) override {
-        return fake.DumpMemoryWithCount(c, a, s, a2, s2);
-    }
-    LinkResult ReadRemoteFile(const std::string& l, const std::string& r) override { return fake.ReadRemoteFile(l, r); }
-    LinkResult WriteRemoteFile(const std::string& l, const std::string& r) override {
-        return fake.WriteRemoteFile(l, r);
-    }
-    LinkResult RawCommand(const std::string& t) override { return fake.RawCommand(t); }
-    LinkResult SetIPPort(const std::string& a, int p) override { return fake.SetIPPort(a, p); }
-    LinkResult SetUSBSerialNumber(const std::string& s) override { return fake.SetUSBSerialNumber(s); }
 };
 
 struct ToolModule {

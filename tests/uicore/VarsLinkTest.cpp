@@ -8,6 +8,7 @@
 #include "UI/core/VarAccess.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
+#include "tests/support/ForwardingLink.h"
 
 #include <gtest/gtest.h>
 
@@ -20,54 +21,26 @@ using test::DeskTestContext;
 using test::MailboxFirmware;
 
 // The real library, with the firmware stand-in watching the mailbox words.
-class FirmwareLink final : public LinkApi {
+class FirmwareLink final : public deskwin::ForwardingLink {
 public:
-    FirmwareLink(LinkApi& real, MailboxFirmware& fw) : m_real(real), m_fw(fw) {}
+    FirmwareLink(LinkApi& real, MailboxFirmware& fw) : ForwardingLink(real), m_fw(fw) {}
 
     LinkResult ReadMemory(int port, const std::string& address, std::string& value, int space) override {
         if (port == 1 && space == test::kX) {
             m_fw.beforeRead(static_cast<std::uint32_t>(std::strtoul(address.c_str(), nullptr, 16)));
         }
-        return m_real.ReadMemory(port, address, value, space);
+        return ForwardingLink::ReadMemory(port, address, value, space);
     }
     LinkResult WriteMemory(int port, const std::string& address, const std::string& value, int space) override {
-        LinkResult r = m_real.WriteMemory(port, address, value, space);
+        LinkResult r = ForwardingLink::WriteMemory(port, address, value, space);
         if (r.value == 1 && port == 1 && space == test::kX) {
             m_fw.afterWrite(static_cast<std::uint32_t>(std::strtoul(address.c_str(), nullptr, 16)),
                             static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 16)));
         }
         return r;
     }
-    LinkResult QBAction(int code, int value) override { return m_real.QBAction(code, value); }
-    LinkResult QBGetLastError(int unused, int& error) override { return m_real.QBGetLastError(unused, error); }
-    LinkResult ReadMIB(int p, int g, int t, int i, int q, int n, std::string& v) override {
-        return m_real.ReadMIB(p, g, t, i, q, n, v);
-    }
-    LinkResult WriteMIB(int p, int g, int t, int i, int q, const std::string& v) override {
-        return m_real.WriteMIB(p, g, t, i, q, v);
-    }
-    LinkResult DescMIB(int p, int g, int t, int i, int q, int n, std::string& v) override {
-        return m_real.DescMIB(p, g, t, i, q, n, v);
-    }
-    LinkResult DescDriver(std::string& v) override { return m_real.DescDriver(v); }
-    LinkResult DumpMemory(int p, int s, const std::string& a, int c, const std::string& f, int fmt) override {
-        return m_real.DumpMemory(p, s, a, c, f, fmt);
-    }
-    LinkResult DumpMemoryWithCount(int c, const std::string& a, int s, const std::string& a2, int s2) override {
-        return m_real.DumpMemoryWithCount(c, a, s, a2, s2);
-    }
-    LinkResult ReadRemoteFile(const std::string& l, const std::string& r) override {
-        return m_real.ReadRemoteFile(l, r);
-    }
-    LinkResult WriteRemoteFile(const std::string& l, const std::string& r) override {
-        return m_real.WriteRemoteFile(l, r);
-    }
-    LinkResult RawCommand(const std::string& t) override { return m_real.RawCommand(t); }
-    LinkResult SetIPPort(const std::string& a, int p) override { return m_real.SetIPPort(a, p); }
-    LinkResult SetUSBSerialNumber(const std::string& s) override { return m_real.SetUSBSerialNumber(s); }
 
 private:
-    LinkApi& m_real;
     MailboxFirmware& m_fw;
 };
 
