@@ -1,5 +1,8 @@
 #include "UI/core/forms/frmAFE.h"
 
+#include "UI/core/HandlerError.h"
+#include "UI/core/forms/FormText.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,19 +13,6 @@
 
 namespace qdesk {
 
-namespace {
-
-QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size())); }
-std::string ss(const QString& s) { return s.toLocal8Bit().toStdString(); }
-
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-}  // namespace
-
 frmAFE::frmAFE(DeskModule& module, ProgramLauncher& launcher, QWidget* parent)
     : QWidget(parent), m_module(module), m_test(module, launcher) {
     setObjectName("frmAFE");
@@ -31,7 +21,7 @@ frmAFE::frmAFE(DeskModule& module, ProgramLauncher& launcher, QWidget* parent)
     connectControls();
     // Load
     for (const auto& level : toneLevels()) {
-        cmbDB->addItem(qs(level));
+        cmbDB->addItem(localQString(level));
     }
     cmbDB->setCurrentIndex(0);
 }
@@ -80,20 +70,14 @@ void frmAFE::createControls() {
 }
 
 void frmAFE::runHandler(const char* name, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m_module.ctx.prompter().message(std::string(name) + " error: num=" + std::to_string(d.number()) +
-                                        ",desc=" + d.description());
-    }
+    runHandlerReportingErrors(m_module.ctx.prompter(), name, body);
 }
 
 void frmAFE::connectControls() {
     connect(btnSetupBin, &QPushButton::clicked, this, [this] {
         runHandler("btnSetupBin_Click", [this] {
-            m_test.GenerateSample(ss(cmbDB->currentText()), ss(txtMinBin->text()), ss(txtMaxBin->text()),
-                                  ss(txtMissingBin->text()));
+            m_test.GenerateSample(localString(cmbDB->currentText()), localString(txtMinBin->text()),
+                                  localString(txtMaxBin->text()), localString(txtMissingBin->text()));
         });
     });
     connect(btnWrite, &QPushButton::clicked, this, [this] { runHandler("btnWrite_Click", [this] { m_test.WriteSamples(); }); });

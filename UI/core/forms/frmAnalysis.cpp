@@ -1,6 +1,8 @@
 #include "UI/core/forms/frmAnalysis.h"
 
 #include "UI/core/AnalysisLogCopy.h"
+#include "UI/core/HandlerError.h"
+#include "UI/core/forms/FormText.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -11,19 +13,6 @@
 #include <QPushButton>
 
 namespace qdesk {
-
-namespace {
-
-QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size())); }
-std::string ss(const QString& s) { return s.toLocal8Bit().toStdString(); }
-
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-}  // namespace
 
 frmAnalysis::frmAnalysis(DeskModule& module, ProgramLauncher& launcher, NumericTool& numericTool, QWidget* parent)
     : QWidget(parent), m_module(module), m_tools(module, launcher, numericTool, {}) {
@@ -66,17 +55,11 @@ void frmAnalysis::createControls() {
 }
 
 void frmAnalysis::runHandler(const char* name, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m_module.ctx.prompter().message(std::string(name) + " error: num=" + std::to_string(d.number()) +
-                                        ",desc=" + d.description());
-    }
+    runHandlerReportingErrors(m_module.ctx.prompter(), name, body);
 }
 
 void frmAnalysis::showOutput(const std::string& text) {
-    QString shown = qs(text);
+    QString shown = localQString(text);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.remove(QLatin1Char('\r'));
     txtOutput->setPlainText(shown);
@@ -85,15 +68,15 @@ void frmAnalysis::showOutput(const std::string& text) {
 void frmAnalysis::connectControls() {
     connect(btnAnalysis, &QPushButton::clicked, this, [this] {
         runHandler("btnAnalysis_Click", [this] {
-            const std::string name = ss(cmbAnalysis->currentText());
-            m_tools.RunAnalysis(name, 1, ss(txtSize->text()));
+            const std::string name = localString(cmbAnalysis->currentText());
+            m_tools.RunAnalysis(name, 1, localString(txtSize->text()));
             showOutput(m_tools.RunAnalysis(name, 2, m_module.ctx.programFile("run.out")));
         });
     });
     connect(btnAnalysisLog, &QPushButton::clicked, this, [this] {
         runHandler("btnAnalysisLog_Click", [this] {
-            const std::string name = ss(cmbAnalysis->currentText());
-            m_tools.RunAnalysis(name, 1, ss(txtSize->text()));
+            const std::string name = localString(cmbAnalysis->currentText());
+            m_tools.RunAnalysis(name, 1, localString(txtSize->text()));
             const std::string path =
                 m_module.ctx.prompter().openFile("Log File (*.out)|*.out", m_module.ctx.programFolder());
             if (path.empty()) {
@@ -103,7 +86,8 @@ void frmAnalysis::connectControls() {
         });
     });
     connect(btnSaveLog, &QPushButton::clicked, this, [this] {
-        runHandler("btnSaveLog_Click", [this] { SaveAnalysisLog(m_module.ctx, ss(txtLogPath->text())); });
+        runHandler("btnSaveLog_Click",
+                   [this] { SaveAnalysisLog(m_module.ctx, localString(txtLogPath->text())); });
     });
 }
 

@@ -1,5 +1,8 @@
 #include "UI/core/forms/frmMD.h"
 
+#include "UI/core/HandlerError.h"
+#include "UI/core/forms/FormText.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,19 +16,6 @@
 
 namespace qdesk {
 
-namespace {
-
-QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size())); }
-std::string ss(const QString& s) { return s.toLocal8Bit().toStdString(); }
-
-template <class T>
-T* named(T* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-}  // namespace
-
 frmMD::frmMD(DeskModule& module, NumericTool& numericTool, QWidget* parent)
     : QWidget(parent), m_module(module), m_debugger(module, numericTool) {
     setObjectName("frmMD");
@@ -34,7 +24,7 @@ frmMD::frmMD(DeskModule& module, NumericTool& numericTool, QWidget* parent)
     connectControls();
     // Load: the model, then its first loop, its versions and the first memo.
     for (const auto& m : lineSimModels()) {
-        cmbModel->addItem(qs(m));
+        cmbModel->addItem(localQString(m));
     }
     cmbModel->setCurrentIndex(0);
     modelClicked();
@@ -107,13 +97,7 @@ void frmMD::createControls() {
 }
 
 void frmMD::runHandler(const char* name, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m_module.ctx.prompter().message(std::string(name) + " error: num=" + std::to_string(d.number()) +
-                                        ",desc=" + d.description());
-    }
+    runHandlerReportingErrors(m_module.ctx.prompter(), name, body);
 }
 
 CaptureChoice frmMD::chosen() const {
@@ -124,13 +108,17 @@ CaptureChoice frmMD::chosen() const {
     return c;
 }
 
-std::string frmMD::model() const { return ss(cmbModel->currentText()); }
-std::string frmMD::loop() const { return ss(cmbChannel->currentText()); }
+std::string frmMD::model() const {
+    return localString(cmbModel->currentText());
+}
+std::string frmMD::loop() const {
+    return localString(cmbChannel->currentText());
+}
 
 void frmMD::modelClicked() {
     cmbChannel->clear();
     for (const auto& l : modelLoops(model())) {
-        cmbChannel->addItem(qs(l));
+        cmbChannel->addItem(localQString(l));
     }
     cmbChannel->setCurrentIndex(0);
     channelClicked();
@@ -139,7 +127,7 @@ void frmMD::modelClicked() {
 void frmMD::channelClicked() {
     cmbVersion->clear();
     for (const auto& v : m_debugger.versions(model(), loop())) {
-        cmbVersion->addItem(qs(v));
+        cmbVersion->addItem(localQString(v));
     }
     if (cmbVersion->count() > 0) {
         cmbVersion->setCurrentIndex(0);
@@ -148,7 +136,8 @@ void frmMD::channelClicked() {
 }
 
 void frmMD::versionClicked() {
-    QString memo = qs(m_debugger.versionMemo(model(), loop(), ss(cmbVersion->currentText())));
+    QString memo =
+        localQString(m_debugger.versionMemo(model(), loop(), localString(cmbVersion->currentText())));
     memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     txtDetail->setPlainText(memo);
 }
@@ -200,18 +189,19 @@ void frmMD::connectControls() {
         runHandler("btnBackup_Click", [this] {
             QString detail = txtDetail->toPlainText();
             detail.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-            m_debugger.BackupCurrent(model(), loop(), ss(txtMemo->text()), ss(detail));
+            m_debugger.BackupCurrent(model(), loop(), localString(txtMemo->text()), localString(detail));
         });
     });
     connect(btnRestore, &QPushButton::clicked, this, [this] {
-        runHandler("btnRestore_Click",
-                   [this] { m_debugger.RestoreVersion(model(), loop(), ss(cmbVersion->currentText())); });
+        runHandler("btnRestore_Click", [this] {
+            m_debugger.RestoreVersion(model(), loop(), localString(cmbVersion->currentText()));
+        });
     });
     connect(Command2, &QPushButton::clicked, this,
             [this] { runHandler("Command2_Click", [this] { m_debugger.PlotWithMatlab(true, chosen()); }); });
     connect(btnVersion, &QPushButton::clicked, this, [this] {
         runHandler("btnVersion_Click", [this] {
-            m_debugger.RestoreVersion(model(), loop(), ss(cmbVersion->currentText()));
+            m_debugger.RestoreVersion(model(), loop(), localString(cmbVersion->currentText()));
             m_debugger.PlotWithMatlab(true, chosen());
         });
     });

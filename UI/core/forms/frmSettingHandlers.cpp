@@ -6,6 +6,7 @@
 #include "UI/core/Conversions.h"
 #include "UI/core/DeskConnection.h"
 #include "UI/core/DeskFiles.h"
+#include "UI/core/HandlerError.h"
 #include "UI/core/SettingEdits.h"
 #include "UI/core/SettingsFile.h"
 #include "UI/core/TextHelpers.h"
@@ -97,12 +98,7 @@ void frmSetting::connectControls() {
 }
 
 void frmSetting::runHandler(const char* handlerName, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        message(std::string(handlerName) + " error: num=" + std::to_string(d.number()) + ",desc=" + d.description());
-    }
+    runHandlerReportingErrors(m_module.ctx.prompter(), handlerName, body);
 }
 
 void frmSetting::message(const std::string& text) {

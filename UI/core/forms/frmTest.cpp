@@ -1,5 +1,8 @@
 #include "UI/core/forms/frmTest.h"
 
+#include "UI/core/HandlerError.h"
+#include "UI/core/forms/FormText.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,15 +17,6 @@
 namespace qdesk {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<int>(s.size())); }
-std::string ss(const QString& s) { return s.toLocal8Bit().toStdString(); }
-
-template <class T>
-T* named(T* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 
 QLineEdit* box(const char* name, const char* text) {
     auto* e = named(new QLineEdit(QString::fromLatin1(text)), QString::fromLatin1(name));
@@ -163,51 +157,48 @@ int frmTest::space() const {
     return 0x00;
 }
 
-std::string frmTest::portText() const { return ss(txtPort->text()); }
+std::string frmTest::portText() const {
+    return localString(txtPort->text());
+}
 void frmTest::setPortText(const std::string& text) {
-    if (qs(text) != txtPort->text()) {
-        txtPort->setText(qs(text));
+    if (localQString(text) != txtPort->text()) {
+        txtPort->setText(localQString(text));
     }
 }
 
 void frmTest::runHandler(const char* name, const std::function<void()>& body) {
-    // A handler's error is shown and the window goes on.
-    try {
-        body();
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m_module.ctx.prompter().message(std::string(name) + " error: num=" + std::to_string(d.number()) +
-                                        ",desc=" + d.description());
-    }
+    runHandlerReportingErrors(m_module.ctx.prompter(), name, body);
 }
 
 void frmTest::readMemoryR() {
     std::string port = portText();
-    const auto data = m_run.ReadMemoryRTest(port, ss(txtAddr->text()), space(), ss(txtLength->text()));
+    const auto data =
+        m_run.ReadMemoryRTest(port, localString(txtAddr->text()), space(), localString(txtLength->text()));
     setPortText(port);
     if (data) {
-        txtData->setText(qs(*data));
+        txtData->setText(localQString(*data));
     }
 }
 
 void frmTest::connectControls() {
     connect(btnTest, &QPushButton::clicked, this, [this] {
-        runHandler("btnTest_Click", [this] { m_run.TestAction(cmbID->currentIndex(), ss(txtPar->text())); });
+        runHandler("btnTest_Click",
+                   [this] { m_run.TestAction(cmbID->currentIndex(), localString(txtPar->text())); });
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         runHandler("Command2_Click", [this] {
             std::string port = portText();
-            const auto data = m_run.ReadMemoryTest(port, ss(txtAddr->text()), space());
+            const auto data = m_run.ReadMemoryTest(port, localString(txtAddr->text()), space());
             setPortText(port);
             if (data) {
-                txtData->setText(qs(*data));
+                txtData->setText(localQString(*data));
             }
         });
     });
     connect(Command3, &QPushButton::clicked, this, [this] {
         runHandler("Command3_Click", [this] {
             std::string port = portText();
-            m_run.WriteMemoryTest(port, ss(txtAddr->text()), ss(txtData->text()), space());
+            m_run.WriteMemoryTest(port, localString(txtAddr->text()), localString(txtData->text()), space());
             setPortText(port);
         });
     });
@@ -233,11 +224,11 @@ void frmTest::connectControls() {
     connect(Command1, &QPushButton::clicked, this, [this] {
         runHandler("Command1_Click", [this] {
             std::string port = portText();
-            std::string length = ss(txtLength->text());
-            m_run.DumpTest(port, space(), ss(txtAddr->text()), length, ss(txtLogfile->text()),
-                           ss(txtDumpType->text()));
+            std::string length = localString(txtLength->text());
+            m_run.DumpTest(port, space(), localString(txtAddr->text()), length,
+                           localString(txtLogfile->text()), localString(txtDumpType->text()));
             setPortText(port);
-            txtLength->setText(qs(length));
+            txtLength->setText(localQString(length));
         });
     });
     for (int action = 0; action < 2; ++action) {
@@ -245,12 +236,12 @@ void frmTest::connectControls() {
             runHandler("cmbMIBAction_Click", [this, action] {
                 std::array<std::string, 6> fields;
                 for (std::size_t i = 0; i < fields.size(); ++i) {
-                    fields[i] = ss(txtMIB[i]->text());
+                    fields[i] = localString(txtMIB[i]->text());
                 }
                 std::string port = portText();
                 m_run.MibTest(action, fields, port);
                 setPortText(port);
-                txtMIB[5]->setText(qs(fields[5]));
+                txtMIB[5]->setText(localQString(fields[5]));
             });
         });
     }
@@ -268,8 +259,8 @@ void frmTest::connectControls() {
     });
     connect(Command6, &QPushButton::clicked, this, [this] {
         runHandler("Command6_Click", [this] {
-            const auto result =
-                m_run.PacketTest(ss(Text2[0]->text()), ss(Text2[1]->text()), ss(Text2[2]->text()));
+            const auto result = m_run.PacketTest(localString(Text2[0]->text()), localString(Text2[1]->text()),
+                                                 localString(Text2[2]->text()));
             if (result) {
                 m_module.ctx.prompter().message(*result);
             }
@@ -280,7 +271,7 @@ void frmTest::connectControls() {
             // The box shows lines with LF alone; the cipher's line ends are CR LF.
             QString text = Text1->toPlainText();
             text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-            QString plain = qs(m_run.TestDecrypt(ss(text), m_testKey));
+            QString plain = localQString(m_run.TestDecrypt(localString(text), m_testKey));
             plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
             Text1->setPlainText(plain);
         });

@@ -1,6 +1,7 @@
 #include "UI/workbench/forms/frmVDSL.h"
 
 #include "UI/app/PortList.h"
+#include "UI/core/HandlerError.h"
 #include "UI/core/QuelbrinFxLibrary.h"
 #include "UI/core/TesterControl.h"
 #include "UI/workbench/QtNoiseGenSocket.h"
@@ -226,13 +227,7 @@ void frmVDSL::runHandler(const char* name, const std::function<void()>& body) {
         return;  // a control changed by the mirror, not by the operator
     }
     ++m_handlerDepth;
-    try {
-        body();
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m_module.ctx.prompter().message(std::string(name) + " error: num=" + std::to_string(d.number()) +
-                                        ",desc=" + d.description());
-    }
+    runHandlerReportingErrors(m_module.ctx.prompter(), name, body);
     --m_handlerDepth;
     mirrorAll();
     if (m_handlerDepth == 0 && m_closeAfterRun && !m_runner.running()) {
