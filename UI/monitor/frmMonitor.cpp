@@ -5,8 +5,10 @@
 
 #include "UI/core/DeskCaption.h"
 #include "UI/core/FwInfo.h"
+#include "UI/core/HandlerError.h"
 #include "UI/core/TextHelpers.h"
 #include "UI/monitor/MonitorMaps.h"
+#include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
 
 #include <QCheckBox>
@@ -25,14 +27,6 @@
 
 namespace qdesk {
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string str(const QString& text) {
-    return text.toLatin1().toStdString();
-}
 
 void fill(QComboBox* combo, std::initializer_list<const char*> items) {
     combo->clear();
@@ -67,10 +61,10 @@ void frmMonitor::formLoad() {
     SysSetting& s = m_module.ctx.settings();
     m_connection.linkState.iState = kLinkStopped;
     SSTab->setCurrentIndex(0);
-    txtFwInfo->setPlainText(qs(GetFwInfoText(m_connection.fwInfo, 1)));
+    txtFwInfo->setPlainText(latin1QString(GetFwInfoText(m_connection.fwInfo, 1)));
 
     m_bLoading = true;
-    txtFileName->setText(qs(s.bUseMap1 ? s.strMap1 : s.strMap2));
+    txtFileName->setText(latin1QString(s.bUseMap1 ? s.strMap1 : s.strMap2));
     (s.bUseMap1 ? OptCO : OptCPE)->setChecked(true);
     m_bLoading = false;
 
@@ -171,7 +165,7 @@ void frmMonitor::layoutForSize() {
 
 void frmMonitor::tabChanged(int index) {
     if (index == 2) {
-        txtFwInfo->setPlainText(qs(GetFwInfoText(m_connection.fwInfo, 1)));
+        txtFwInfo->setPlainText(latin1QString(GetFwInfoText(m_connection.fwInfo, 1)));
     }
     if (index == 1) {
         layoutForSize();
@@ -207,7 +201,7 @@ void frmMonitor::connectControls() {
         runHandler("btnScroll_Click", [this] { buildRows(); });
     });
     connect(txtHsValue, &QLineEdit::returnPressed, this, [this] {
-        if (m_rows.setPageText(str(txtHsValue->text()))) {
+        if (m_rows.setPageText(latin1String(txtHsValue->text()))) {
             runHandler("txtHsValue_KeyPress", [this] { buildRows(); });
         }
     });
@@ -251,7 +245,7 @@ bool frmMonitor::eventFilter(QObject* watched, QEvent* event) {
                 m_rows.iFocusRow = -1;
                 // Text the operator typed and left counts as a change at
                 // the next read.
-                if (m_rows.hasRow(row) && str(txtVar[i]->text()) != m_rows.text(row)) {
+                if (m_rows.hasRow(row) && latin1String(txtVar[i]->text()) != m_rows.text(row)) {
                     m_rows.clearValue(row);
                 }
             }
@@ -265,7 +259,8 @@ void frmMonitor::loadMap() {
     if (m_module.ctx.settings().bConnected && btnStart->text() == QStringLiteral("Stop")) {
         stopPoll();
     }
-    const std::string message = loadMonitorMap(m_module, str(txtFileName->text()), OptCO->isChecked());
+    const std::string message =
+        loadMonitorMap(m_module, latin1String(txtFileName->text()), OptCO->isChecked());
     if (!message.empty()) {
         showMessage(message);
         return;
@@ -306,7 +301,7 @@ void frmMonitor::autoMap() {
         showMessage(choice.message);
         return;
     }
-    txtFileName->setText(qs(choice.path));
+    txtFileName->setText(latin1QString(choice.path));
     loadMap();
 }
 
@@ -316,7 +311,7 @@ void frmMonitor::chooseMap() {
     if (chosen.empty()) {
         return;
     }
-    txtFileName->setText(qs(relativeToFwDir(m_module.ctx.settings().strFwDir, chosen)));
+    txtFileName->setText(latin1QString(relativeToFwDir(m_module.ctx.settings().strFwDir, chosen)));
     loadMap();
 }
 
@@ -325,14 +320,14 @@ void frmMonitor::sideClicked(bool office) {
         return;
     }
     const SysSetting& s = m_module.ctx.settings();
-    txtFileName->setText(qs(office ? s.strMap1 : s.strMap2));
+    txtFileName->setText(latin1QString(office ? s.strMap1 : s.strMap2));
     loadMap();
 }
 
 void frmMonitor::LoadVersionByDir(const std::string& path) {
     cmbVersion->clear();
     for (const std::string& item : qdesk::LoadVersionByDir(m_module.ctx, path)) {
-        cmbVersion->addItem(qs(item));
+        cmbVersion->addItem(latin1QString(item));
     }
     if (cmbVersion->count() > 0) {
         cmbVersion->setCurrentIndex(0);
@@ -359,7 +354,7 @@ void frmMonitor::RemoveGroup(const std::string& strGrp) {
 void frmMonitor::FillPortList() {
     cmbPort->clear();
     for (const std::string& item : PortListItems(m_module.ctx.settings())) {
-        cmbPort->addItem(qs(item));
+        cmbPort->addItem(latin1QString(item));
     }
     cmbPort->setCurrentIndex(0);
     m_module.ctx.settings().iPort = currentPort();
@@ -376,10 +371,11 @@ void frmMonitor::fillRateSpecs() {
     cmbSpec->clear();
     for (int n = 0; n < SysSetting::kRateSpecs; ++n) {
         if (s.iRateDs[static_cast<std::size_t>(n)] > 0) {
-            cmbSpec->addItem(qs(s.strRateMsg[static_cast<std::size_t>(n)] + ":DS Limit=" +
-                                std::to_string(s.iRateDs[static_cast<std::size_t>(n)]) + ",US Limit=" +
-                                std::to_string(s.iRateUs[static_cast<std::size_t>(n)])),
-                             n);
+            cmbSpec->addItem(
+                latin1QString(s.strRateMsg[static_cast<std::size_t>(n)] +
+                              ":DS Limit=" + std::to_string(s.iRateDs[static_cast<std::size_t>(n)]) +
+                              ",US Limit=" + std::to_string(s.iRateUs[static_cast<std::size_t>(n)])),
+                n);
         }
     }
     if (cmbSpec->count() > 0) {
@@ -392,15 +388,7 @@ void frmMonitor::showMessage(const std::string& text) {
 }
 
 void frmMonitor::runHandler(const char* name, const std::function<void()>& body) {
-    // A handler's error is shown and the window goes on.
-    try {
-        body();
-    } catch (const DeskError& e) {
-        showMessage(std::string(name) + " error: num=" + std::to_string(e.number()) + ",desc=" + e.description());
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        showMessage(std::string(name) + " error: num=" + std::to_string(d.number()) + ",desc=" + d.description());
-    }
+    runHandlerReportingErrors(m_module.ctx.prompter(), name, body);
 }
 
 bool frmMonitor::pollEnabled() const {

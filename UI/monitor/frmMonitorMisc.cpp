@@ -3,6 +3,7 @@
 // and log-panel controls over MonitorWriter.
 
 #include "UI/core/VarAccess.h"
+#include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"
 
@@ -20,18 +21,10 @@
 namespace qdesk {
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string str(const QString& text) {
-    return text.toLatin1().toStdString();
-}
-
 void setItems(QComboBox* combo, const std::vector<std::string>& items) {
     combo->clear();
     for (const std::string& item : items) {
-        combo->addItem(qs(item));
+        combo->addItem(latin1QString(item));
     }
 }
 
@@ -62,23 +55,23 @@ void frmMonitor::connectPickerControls() {
         lstDest->clear();
     });
     connect(cmbSortVar, &QComboBox::activated, this, [this] {
-        m_picker.setSortMode(str(cmbSortVar->currentText()));
+        m_picker.setSortMode(latin1String(cmbSortVar->currentText()));
         mirrorDest();
     });
     connect(lstSrc, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) {
-            showDetails(str(lstSrc->item(row)->text()), true);
+            showDetails(latin1String(lstSrc->item(row)->text()), true);
         }
     });
     connect(lstDest, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) {
-            showDetails(str(lstDest->item(row)->text()), false);
+            showDetails(latin1String(lstDest->item(row)->text()), false);
         }
     });
     connect(btnSetupGroup, &QPushButton::clicked, this, [this] {
         const QString name = cmbDestGroup->currentText();
         bool added = false;
-        const std::string message = m_picker.SetupGroup(str(name), added);
+        const std::string message = m_picker.SetupGroup(latin1String(name), added);
         if (!message.empty()) {
             showMessage(message);
             return;
@@ -99,8 +92,9 @@ void frmMonitor::connectPickerControls() {
             mirrorGroupCombos();
         }
     });
-    connect(cmbUnitGroup, &QComboBox::activated, this,
-            [this] { m_picker.setUnitGroup(currentSourceItem(), str(cmbUnitGroup->currentText())); });
+    connect(cmbUnitGroup, &QComboBox::activated, this, [this] {
+        m_picker.setUnitGroup(currentSourceItem(), latin1String(cmbUnitGroup->currentText()));
+    });
 }
 
 void frmMonitor::mirrorGroupCombos() {
@@ -114,7 +108,7 @@ void frmMonitor::mirrorGroupCombos() {
 }
 
 void frmMonitor::viewGroup() {
-    m_picker.viewGroup(str(cmbGroup->currentText()), str(txtLike->text()));
+    m_picker.viewGroup(latin1String(cmbGroup->currentText()), latin1String(txtLike->text()));
     mirrorSource();
 }
 
@@ -122,7 +116,7 @@ void frmMonitor::mirrorSource() {
     lstSrc->clear();
     QStringList items;
     for (const std::string& name : m_picker.source()) {
-        items << qs(name);
+        items << latin1QString(name);
     }
     lstSrc->addItems(items);
     if (lstSrc->count() > 0) {
@@ -134,7 +128,7 @@ void frmMonitor::mirrorDest() {
     lstDest->clear();
     QStringList items;
     for (const std::string& name : m_picker.dest()) {
-        items << qs(name);
+        items << latin1QString(name);
     }
     lstDest->addItems(items);
     if (lstDest->count() > 0 && !cmbSortVar->currentText().startsWith(QLatin1String("1-"))) {
@@ -146,7 +140,7 @@ std::vector<std::string> frmMonitor::selectedNames(QListWidget* list) const {
     std::vector<std::string> names;
     for (int i = 0; i < list->count(); ++i) {
         if (list->item(i)->isSelected()) {
-            names.push_back(str(list->item(i)->text()));
+            names.push_back(latin1String(list->item(i)->text()));
         }
     }
     return names;
@@ -154,7 +148,7 @@ std::vector<std::string> frmMonitor::selectedNames(QListWidget* list) const {
 
 std::string frmMonitor::currentSourceItem() const {
     const QListWidgetItem* item = lstSrc->currentItem();
-    return item != nullptr ? str(item->text()) : std::string();
+    return item != nullptr ? latin1String(item->text()) : std::string();
 }
 
 void frmMonitor::showDetails(const std::string& name, bool fromSource) {
@@ -162,10 +156,10 @@ void frmMonitor::showDetails(const std::string& name, bool fromSource) {
     if (v == nullptr) {
         return;
     }
-    txtInfo->setPlainText(qs(v->GetVarInfo()));
-    cmbUnitGroup->setCurrentIndex(cmbUnitGroup->findText(qs(v->strGroup)));
-    txtAddr->setText(qs(v->addr));
-    cmbType->setCurrentText(qs(v->memtype));
+    txtInfo->setPlainText(latin1QString(v->GetVarInfo()));
+    cmbUnitGroup->setCurrentIndex(cmbUnitGroup->findText(latin1QString(v->strGroup)));
+    txtAddr->setText(latin1QString(v->addr));
+    cmbType->setCurrentText(latin1QString(v->memtype));
     chkshowlog->setChecked(v->showlog != 0);
     if (fromSource) {
         m_strSelVar = name;
@@ -174,24 +168,24 @@ void frmMonitor::showDetails(const std::string& name, bool fromSource) {
 
 EditorFields frmMonitor::editorFields() const {
     EditorFields f;
-    f.addr = str(txtAddr->text());
-    f.data = str(txtData->text());
+    f.addr = latin1String(txtAddr->text());
+    f.data = latin1String(txtData->text());
     f.base = m_dataBase;
-    f.step = {str(txtValue[0]->text()), str(txtValue[1]->text())};
-    f.size = str(txtSize->text());
-    f.type = str(cmbType->currentText());
+    f.step = {latin1String(txtValue[0]->text()), latin1String(txtValue[1]->text())};
+    f.size = latin1String(txtSize->text());
+    f.type = latin1String(cmbType->currentText());
     f.format = cmbFormat->currentIndex();
     return f;
 }
 
 void frmMonitor::applyEditorFields(const EditorFields& f) {
-    txtAddr->setText(qs(f.addr));
-    txtData->setText(qs(f.data));
+    txtAddr->setText(latin1QString(f.addr));
+    txtData->setText(latin1QString(f.data));
     m_dataBase = f.base;
     Label8->setText(QString::fromLatin1(MonitorWriter::dataBaseCaption(f.base)));
-    txtValue[0]->setText(qs(f.step[0]));
-    txtValue[1]->setText(qs(f.step[1]));
-    cmbType->setCurrentText(qs(f.type));
+    txtValue[0]->setText(latin1QString(f.step[0]));
+    txtValue[1]->setText(latin1QString(f.step[1]));
+    cmbType->setCurrentText(latin1QString(f.type));
     if (f.format >= 0 && f.format < cmbFormat->count()) {
         cmbFormat->setCurrentIndex(f.format);
     }
@@ -210,7 +204,7 @@ void frmMonitor::connectMiscControls() {
     });
     connect(chkContinue, &QCheckBox::clicked, this, [this] { continueClicked(); });
     connect(txtSecs, &QLineEdit::textEdited, this, [this] {
-        if (MonitorWriter::isNumber(str(txtSecs->text()))) {
+        if (MonitorWriter::isNumber(latin1String(txtSecs->text()))) {
             continueClicked();
         }
     });
@@ -233,7 +227,7 @@ void frmMonitor::connectMiscControls() {
             btnDumpCount->setText(QStringLiteral("Dumpping"));
             std::string message;
             try {
-                message = m_writer.DumpMemory(currentSourceItem(), str(txtCount->text()), selected);
+                message = m_writer.DumpMemory(currentSourceItem(), latin1String(txtCount->text()), selected);
             } catch (...) {
                 btnDumpCount->setText(QStringLiteral("Dump Memory"));
                 throw;
@@ -246,7 +240,8 @@ void frmMonitor::connectMiscControls() {
     });
     connect(btnDumpHis, &QPushButton::clicked, this, [this] {
         runHandler("btnDumpHis_Click", [this] {
-            const std::string message = m_writer.PlotHistory(m_strSelVar, str(cmbPlotType->currentText()));
+            const std::string message =
+                m_writer.PlotHistory(m_strSelVar, latin1String(cmbPlotType->currentText()));
             if (!message.empty()) {
                 showMessage(message);
             }
@@ -254,7 +249,7 @@ void frmMonitor::connectMiscControls() {
     });
     connect(chkshowlog, &QCheckBox::clicked, this, [this] {
         const std::int16_t value = chkshowlog->isChecked() ? 1 : 0;
-        const std::string addr = str(txtAddr->text());
+        const std::string addr = latin1String(txtAddr->text());
         clsVar* src = m_module.Vars.vars.find(currentSourceItem());
         if (src == nullptr) {
             return;
@@ -263,7 +258,7 @@ void frmMonitor::connectMiscControls() {
             src->showlog = value;
         }
         const QListWidgetItem* item = lstDest->currentItem();
-        clsVar* dest = item != nullptr ? m_module.Vars.vars.find(str(item->text())) : nullptr;
+        clsVar* dest = item != nullptr ? m_module.Vars.vars.find(latin1String(item->text())) : nullptr;
         if (dest != nullptr && dest->addr == addr) {
             dest->showlog = value;
         }
@@ -292,8 +287,8 @@ void frmMonitor::connectMiscControls() {
 void frmMonitor::writeClicked(int mode, bool fromTimer) {
     EditorFields f = editorFields();
     const WriteOutcome outcome = m_writer.Write(mode, f, currentPort(), currentSourceItem());
-    txtValue[0]->setText(qs(f.step[0]));
-    txtValue[1]->setText(qs(f.step[1]));
+    txtValue[0]->setText(latin1QString(f.step[0]));
+    txtValue[1]->setText(latin1QString(f.step[1]));
     if (!outcome.message.empty()) {
         if (fromTimer) {
             // A repeat that cannot write stops, rather than stacking a
@@ -320,7 +315,7 @@ void frmMonitor::colourWriteButtons() {
 
 void frmMonitor::continueClicked() {
     if (chkContinue->isChecked()) {
-        Timer2->setInterval(MonitorWriter::repeatIntervalMs(str(txtSecs->text())));
+        Timer2->setInterval(MonitorWriter::repeatIntervalMs(latin1String(txtSecs->text())));
         Timer2->start();
     } else {
         Timer2->stop();

@@ -2,6 +2,7 @@
 // lamp, the merged repaints of the row boxes and the change log, and the
 // clicks and Enter keys of the rows.
 
+#include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"
 
@@ -19,14 +20,6 @@
 
 namespace qdesk {
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string str(const QString& text) {
-    return text.toLatin1().toStdString();
-}
 
 const QColor kChangedColour(255, 192, 80);
 const QColor kLampGrey(0xC0, 0xC0, 0xC0);
@@ -57,10 +50,10 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
 void frmMonitor::createRowWidgets(int i) {
     const std::string suffix = "_" + std::to_string(i);
     auto* label = new RowLabel(fmMonitor);
-    label->setObjectName(qs("lblVar" + suffix));
+    label->setObjectName(latin1QString("lblVar" + suffix));
     label->resize(px(3408), px(kRowLabelHeightTwips));
     auto* box = new QLineEdit(fmMonitor);
-    box->setObjectName(qs("txtVar" + suffix));
+    box->setObjectName(latin1QString("txtVar" + suffix));
     box->resize(px(1155), px(345));
     box->setFont(QFont(QStringLiteral("Courier"), 9));
     setColour(box, QPalette::Base, Qt::white);
@@ -95,10 +88,10 @@ void frmMonitor::buildRows() {
     }
     RowBuildInput in;
     for (int i = 0; i < lstDest->count(); ++i) {
-        in.destNames.push_back(str(lstDest->item(i)->text()));
+        in.destNames.push_back(latin1String(lstDest->item(i)->text()));
     }
     for (int i = 0; i < cmbPort->count(); ++i) {
-        in.portItems.push_back(str(cmbPort->itemText(i)));
+        in.portItems.push_back(latin1String(cmbPort->itemText(i)));
     }
     in.selectedPort = cmbPort->currentIndex();
     in.mode = cmbAction->currentText().section('-', 0, 0).toInt();
@@ -119,9 +112,9 @@ void frmMonitor::buildRows() {
         const MonitorRow& r = m_rows.row(i);
         RowLabel* label = lblVar[static_cast<std::size_t>(i)];
         QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
-        label->setProperty("Tag", qs(r.key));
-        label->setText(qs(r.caption));
-        label->setToolTip(qs(r.toolTip));
+        label->setProperty("Tag", latin1QString(r.key));
+        label->setText(latin1QString(r.caption));
+        label->setToolTip(latin1QString(r.toolTip));
         label->move(px(r.labelLeft), px(r.labelTop));
         label->setVisible(r.labelVisible && !r.key.empty());
         box->clear();
@@ -149,7 +142,7 @@ void frmMonitor::repaintRows() {
         const MonitorRow& r = m_rows.row(i);
         QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
         if (!box->hasFocus()) {
-            const QString text = qs(m_rows.text(i));
+            const QString text = latin1QString(m_rows.text(i));
             if (box->text() != text) {
                 box->setText(text);
             }
@@ -172,7 +165,7 @@ void frmMonitor::repaintLog() {
         QStringList lines;
         lines.reserve(static_cast<qsizetype>(m_log.size() - m_logShown));
         for (std::size_t i = m_logShown; i < m_log.size(); ++i) {
-            lines << qs(m_log.line(i).text);
+            lines << latin1QString(m_log.line(i).text);
         }
         lstLog->addItems(lines);
         m_logShown = m_log.size();
@@ -233,8 +226,8 @@ void frmMonitor::pollTick() {
     }
     if (outcome == PassOutcome::Completed) {
         showLamp();
-        txtPC->setPlainText(qs(m_connection.linkState.strMsg));
-        lblMsg->setText(qs(m_poll.completedMessage()));
+        txtPC->setPlainText(latin1QString(m_connection.linkState.strMsg));
+        lblMsg->setText(latin1QString(m_poll.completedMessage()));
     }
     if (!Timer1->isActive()) {
         repaintAll();
@@ -281,8 +274,8 @@ void frmMonitor::rowLabelClicked(int i, bool twice) {
         return;
     }
     m_strSelVar = key;
-    txtInfo->setPlainText(qs(info));
-    cmbUnitGroup->setCurrentIndex(cmbUnitGroup->findText(qs(group)));
+    txtInfo->setPlainText(latin1QString(info));
+    cmbUnitGroup->setCurrentIndex(cmbUnitGroup->findText(latin1QString(group)));
     applyEditorFields(f);
     chkContinue->setChecked(false);
     continueClicked();
@@ -305,7 +298,7 @@ void frmMonitor::rowEnter(int i) {
     QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
     RowWrite result = RowWrite::Problem;
     try {
-        result = m_writer.writeRowValue(key, str(box->text()));
+        result = m_writer.writeRowValue(key, latin1String(box->text()));
     } catch (const std::exception&) {
         result = RowWrite::Problem;
     }
