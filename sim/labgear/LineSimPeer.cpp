@@ -1,6 +1,6 @@
 #include "sim/labgear/LineSimPeer.h"
 
-#include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -46,7 +46,7 @@ bool LineSimPeer::start() {
     if (::openpty(&m_master, &m_slave, name, &tio, nullptr) != 0) {
         return false;
     }
-    if (::pipe2(m_wake, O_CLOEXEC) != 0) {
+    if (!m_wake.open()) {
         stop();
         return false;
     }
@@ -58,17 +58,10 @@ bool LineSimPeer::start() {
 }
 
 void LineSimPeer::stop() {
-    if (m_thread.joinable()) {
-        const char b = 'x';
-        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &b, 1);
-        m_thread.join();
-    }
-    for (int* fd : {&m_master, &m_slave, &m_wake[0], &m_wake[1]}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
-    }
+    m_wake.wakeAndJoin(m_thread);
+    closeFd(m_master);
+    closeFd(m_slave);
+    m_wake.close();
     std::lock_guard lock(m_mutex);
     if (!m_pending.empty()) {
         m_violations.push_back("bytes without a line feed: " + m_pending);
@@ -79,17 +72,11 @@ void LineSimPeer::stop() {
 void LineSimPeer::run() {
     char buf[256];
     while (true) {
-        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        const std::optional<short> events = m_wake.waitFor(m_master);
+        if (!events) {
             return;
         }
-        if (fds[1].revents != 0) {
-            return;
-        }
-        if ((fds[0].revents & POLLIN) != 0) {
+        if ((*events & POLLIN) != 0) {
             const ssize_t n = ::read(m_master, buf, sizeof buf);
             if (n > 0) {
                 take(buf, static_cast<std::size_t>(n));

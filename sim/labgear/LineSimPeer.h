@@ -10,6 +10,8 @@
 // so the desk may open and close it for each command.
 // Thread-safe; tests wait with waitForCommands().
 
+#include "sim/labgear/WakePipe.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -51,7 +53,7 @@ private:
 
     int m_master = -1;
     int m_slave = -1;
-    int m_wake[2] = {-1, -1};
+    WakePipe m_wake;
     std::string m_devicePath;
     std::thread m_thread;
 

@@ -1,11 +1,7 @@
 #include "sim/labgear/NoiseGenPeer.h"
 
-#include <cerrno>
-
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,7 +15,7 @@ NoiseGenPeer::~NoiseGenPeer() {
 
 bool NoiseGenPeer::start() {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listen < 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) {
+    if (m_listen < 0 || !m_wake.open()) {
         stop();
         return false;
     }
@@ -39,17 +35,9 @@ bool NoiseGenPeer::start() {
 }
 
 void NoiseGenPeer::stop() {
-    if (m_thread.joinable()) {
-        const char b = 'x';
-        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &b, 1);
-        m_thread.join();
-    }
-    for (int* fd : {&m_listen, &m_wake[0], &m_wake[1]}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
-    }
+    m_wake.wakeAndJoin(m_thread);
+    closeFd(m_listen);
+    m_wake.close();
 }
 
 void NoiseGenPeer::setKnobs(const NoiseGenKnobs& knobs) {
@@ -59,14 +47,7 @@ void NoiseGenPeer::setKnobs(const NoiseGenKnobs& knobs) {
 
 void NoiseGenPeer::run() {
     while (true) {
-        pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        if (fds[1].revents != 0) {
+        if (!m_wake.waitFor(m_listen)) {
             return;
         }
         const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
@@ -90,14 +71,7 @@ void NoiseGenPeer::serve(int fd) {
     char buf[1024];
     int count = 0;
     while (true) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        if (fds[1].revents != 0) {
+        if (!m_wake.waitFor(fd)) {
             return;
         }
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);

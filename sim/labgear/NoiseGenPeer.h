@@ -10,6 +10,8 @@
 // close the connection after a number of lines.
 // Thread-safe; tests wait with waitUntil().
 
+#include "sim/labgear/WakePipe.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -50,7 +52,7 @@ private:
     void serve(int fd);
 
     int m_listen = -1;
-    int m_wake[2] = {-1, -1};
+    WakePipe m_wake;
     std::uint16_t m_port = 0;
     std::thread m_thread;
 
