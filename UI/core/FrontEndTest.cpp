@@ -2,6 +2,7 @@
 
 #include "UI/core/Conversions.h"
 #include "UI/core/DeskFiles.h"
+#include "UI/core/FileLines.h"
 #include "UI/core/VarAccess.h"
 
 #include <cmath>
@@ -114,17 +115,7 @@ void FrontEndTest::WriteSamples() {
             throw *err;
         }
         std::int32_t n = 0;
-        std::size_t pos = 0;
-        while (pos < bytes.size()) {
-            std::size_t end = bytes.find('\n', pos);
-            if (end == std::string::npos) {
-                end = bytes.size();
-            }
-            std::string line = bytes.substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            pos = end + 1;
+        for (auto& line : fileLines(bytes)) {
             if (line.find("lipping") != std::string::npos) {
                 ctx.prompter().message("clipping");
                 return;

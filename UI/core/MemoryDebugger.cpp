@@ -1,6 +1,7 @@
 #include "UI/core/MemoryDebugger.h"
 
 #include "UI/core/DeskFiles.h"
+#include "UI/core/FileLines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,25 +30,6 @@ std::string twoDigits(int v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", v % 100);
     return buf;
-}
-
-// Lines of a file's bytes, cut at LF with the CR before it dropped.
-std::vector<std::string> fileLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        std::string line = bytes.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(std::move(line));
-        pos = end + 1;
-    }
-    return lines;
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
