@@ -60,8 +60,7 @@ std::uint16_t CaptureCommands::stopRxCapture(int port) {
         return 0;
     }
     portState(port).bCaptureOn.store(0);
-    if (sendBuilt(m_system, bareCommandFrame(code::kStopCapture, port), port,
-                  portCode(ackCode(code::kStopCapture), port)) == 0) {
+    if (sendBareCommand(m_system, code::kStopCapture, port) == 0) {
         return 0;
     }
     if (inPgMode(m_system)) {
@@ -82,8 +81,7 @@ std::uint16_t CaptureCommands::stopRxUdfCounter(int port) {
     if (!isTesterPort(port)) {
         return 0;
     }
-    return sendBuilt(m_system, bareCommandFrame(code::kStopUdfCounter, port), port,
-                     portCode(ackCode(code::kStopUdfCounter), port));
+    return sendBareCommand(m_system, code::kStopUdfCounter, port);
 }
 
 }  // namespace ferrox

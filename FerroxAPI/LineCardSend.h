@@ -4,6 +4,7 @@
 // Caller's thread only.
 
 #include "FerroxAPI/FerroxSystem.h"
+#include "FerroxAPI/PortFrames.h"
 #include "FerroxAPI/TxFrames.h"
 
 #include <cstdint>
@@ -27,6 +28,12 @@ inline std::uint16_t sendBuilt(FerroxSystem& system, const BuiltFrame& frame, in
                                int path = kPathAdapter) {
     return system.transport().sendAndWait(std::span<const std::uint8_t>(frame.bytes), frame.length, port, expected,
                                           path);
+}
+
+// Sends the command that is nothing but its code to `port` on the adapter and
+// waits for the code's acknowledgement in that port's slot; as sendBuilt.
+inline std::uint16_t sendBareCommand(FerroxSystem& system, std::uint16_t port1Code, int port) {
+    return sendBuilt(system, bareCommandFrame(port1Code, port), port, portCode(ackCode(port1Code), port));
 }
 
 }  // namespace ferrox

@@ -37,7 +37,7 @@ std::uint16_t TxCommands::streamCommand(std::uint16_t port1Code, int port) {
     if (!isTesterPort(port) || !inPgMode(m_system)) {
         return 0;
     }
-    return sendBuilt(m_system, bareCommandFrame(port1Code, port), port, portCode(ackCode(port1Code), port));
+    return sendBareCommand(m_system, port1Code, port);
 }
 
 std::uint16_t TxCommands::startTxPkt(int port) {
