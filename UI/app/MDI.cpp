@@ -1,6 +1,7 @@
 #include "UI/app/MDI.h"
 
 #include "UI/app/QtPrompter.h"
+#include "UI/core/HandlerError.h"
 #include "UI/core/DeskStartup.h"
 #include "UI/core/VarAccess.h"
 
@@ -155,16 +156,7 @@ QAction* MDI::addItem(QWidget* parent, const char* name, const char* caption) {
 void MDI::runHandler(const char* handler, const std::function<void()>& body) {
     // A handler's error is shown and the program goes on: a library that
     // cannot be loaded must not take the operator's session with it.
-    try {
-        body();
-    } catch (const DeskError& e) {
-        m_module.ctx.prompter().message(std::string(handler) + " error: num=" + std::to_string(e.number()) +
-                                        ",desc=" + e.description());
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m_module.ctx.prompter().message(std::string(handler) + " error: num=" + std::to_string(d.number()) +
-                                        ",desc=" + d.description());
-    }
+    runHandlerReportingErrors(m_module.ctx.prompter(), handler, body);
 }
 
 void MDI::toggleHistory() {

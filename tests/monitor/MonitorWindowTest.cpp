@@ -342,9 +342,9 @@ TEST_F(MonitorWindowTest, RateSpecsLogPanelAndNameCaptions) {
     form = std::make_unique<frmMonitor>(m, connection, launcher);
     form->show();
     EXPECT_EQ(s.iVarDisp, 1) << "every opening starts with names";
-    auto* spec = child<QComboBox>("cmbSpec");
-    ASSERT_EQ(spec->count(), 2);
-    EXPECT_EQ(spec->itemText(1), "C:DS Limit=3000,US Limit=300");
+    auto* rateSpecs = child<QComboBox>("cmbSpec");
+    ASSERT_EQ(rateSpecs->count(), 2);
+    EXPECT_EQ(rateSpecs->itemText(1), "C:DS Limit=3000,US Limit=300");
     choose("cmbSpec", "C:DS Limit=3000,US Limit=300");
     EXPECT_EQ(s.iSpecDs, 3000);
     EXPECT_EQ(s.iSpecUs, 300);

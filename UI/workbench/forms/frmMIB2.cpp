@@ -3,6 +3,7 @@
 
 #include "UI/workbench/forms/frmMIB2.h"
 
+#include "UI/core/HandlerError.h"
 #include "UI/core/DeskStartup.h"
 #include "UI/workbench/forms/frmMIB2Listing.h"
 
@@ -196,16 +197,7 @@ void frmMIB2::showEvent(QShowEvent* event) {
 
 void frmMIB2::runHandler(const char* name, const std::function<void()>& body) {
     // A handler's error is shown and the window goes on.
-    try {
-        body();
-    } catch (const DeskError& e) {
-        m_module.ctx.prompter().message(std::string(name) + " error: num=" + std::to_string(e.number()) +
-                                        ",desc=" + e.description());
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m_module.ctx.prompter().message(std::string(name) + " error: num=" + std::to_string(d.number()) +
-                                        ",desc=" + d.description());
-    }
+    runHandlerReportingErrors(m_module.ctx.prompter(), name, body);
 }
 
 }  // namespace qdesk
