@@ -208,9 +208,10 @@ TEST_F(MonitorWindowTest, PickedVariablesAreWatchedAndChangesColoured) {
     ASSERT_TRUE(waitFor([&] { return boxText(1) == "23"; }));
     EXPECT_EQ(boxColour(1), changed);
     auto* log = child<QListWidget>("lstLog");
-    ASSERT_TRUE(waitFor([&] { return log->count() == 4; }));
+    // The pass lets the repaint timer run after each row, so the new line can
+    // show before the pass selects it: wait for the end of the pass.
+    ASSERT_TRUE(waitFor([&] { return log->count() == 4 && log->currentRow() == 3; }));
     EXPECT_TRUE(log->item(3)->text().endsWith(":1:cnt_tx : 23"));
-    EXPECT_EQ(log->currentRow(), 3);
 
     // The display sample's tick finds its log line.
     form->ShowTickinList(static_cast<std::int32_t>(form->changeLog().line(0).tick));
