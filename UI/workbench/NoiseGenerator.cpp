@@ -1,5 +1,7 @@
 #include "UI/workbench/NoiseGenerator.h"
 
+#include "UI/core/FileLines.h"
+
 #include "UI/core/DeskFiles.h"
 #include "UI/core/DeskLogs.h"
 
@@ -20,25 +22,6 @@ std::string twoDigits(int v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", v);
     return buf;
-}
-
-// The script's lines: cut at LF, a CR before it dropped.
-std::vector<std::string> scriptLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -93,7 +76,7 @@ void NoiseGenerator::Winsock1_Connect() {
         if (readFile(path, bytes)) {
             throw std::runtime_error("script not readable");
         }
-        m_lines = scriptLines(bytes);
+        m_lines = fileLines(bytes);
         m_nextLine = 0;
         m_scriptOpen = true;
         log("Start running noise generator script " + m_strNoiseScript);
