@@ -10,6 +10,8 @@
 #include "UI/core/TextHelpers.h"
 #include "UI/core/clsVars.h"
 
+#include <set>
+
 namespace qdesk {
 namespace {
 
@@ -31,6 +33,36 @@ std::string descriptionField(std::string s) {
         }
     }
     return s;
+}
+
+// Names and group names are cut from the line at blanks and come before the
+// first "#", so a "#" there would shift every field after it; it becomes "_"
+// (a blank would shift the blank-separated fields instead).
+std::string nameField(std::string s) {
+    for (char& c : s) {
+        if (c == '#' || c == '\r' || c == '\n') {
+            c = '_';
+        }
+    }
+    return s;
+}
+
+// Calls f with every non-empty line of a group file's bytes; a line ends at
+// CR or LF.
+template <typename F>
+void forEachLine(const std::string& bytes, F&& f) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        const std::string_view line(bytes.data() + start, end - start);
+        if (!line.empty()) {
+            f(line);
+        }
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -73,35 +105,36 @@ void clsVars::SetGroupFromFile(AppContext& ctx, const std::string& strFilename) 
         ctx.prompter().message("Set Group information from file FAIL!");
         return;
     }
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            end = bytes.size();
+    forEachLine(bytes, [this](std::string_view line) {
+        const std::string logField = GetField(line, "#", 3);
+        std::string showlog(trimBlanksAndTabs(logField));
+        if (showlog.empty()) {
+            showlog = "1";
         }
-        const std::string_view line(bytes.data() + start, end - start);
-        if (!line.empty()) {
-            const std::string logField = GetField(line, "#", 3);
-            std::string showlog(trimBlanksAndTabs(logField));
-            if (showlog.empty()) {
-                showlog = "1";
-            }
-            SetGroup(GetField(line, " ", 1), GetField(line, " ", 2), GetField(line, " ", 3), showlog,
-                     GetField(line, "#", 4) == "1", trimBlanks(GetField(line, "#", 2)));
-        }
-        start = end + 1;
-    }
+        SetGroup(GetField(line, " ", 1), GetField(line, " ", 2), GetField(line, " ", 3), showlog,
+                 GetField(line, "#", 4) == "1", trimBlanks(GetField(line, "#", 2)));
+    });
 }
 
 void clsVars::SaveGroup(AppContext& ctx, const std::string& strFilename) const {
+    // The file only gains or updates lines: the lines of names this set does
+    // not hold (a map that failed to load, the other side's map) are kept.
+    const std::string path = ctx.localPath(strFilename);
+    std::string previous;
+    if (fileExists(path) && readFile(path, previous)) {
+        ctx.prompter().message("Save group information to file FAIL!");
+        return;
+    }
     std::string out;
+    std::set<std::string> written;  // upper case: names match without case
     for (const clsVar& v : vars) {
         if (!GetField(v.name, ":", 2).empty()) {
             continue;  // a monitor row variable
         }
-        out += v.name;
+        written.insert(toUpperAscii(nameField(v.name)));
+        out += nameField(v.name);
         out += ' ';
-        out += v.strGroup;
+        out += nameField(v.strGroup);
         out += ' ';
         out += std::to_string(v.iDisplayFormat);
         out += " #";
@@ -115,7 +148,14 @@ void clsVars::SaveGroup(AppContext& ctx, const std::string& strFilename) const {
         out += v.bLastSave ? '1' : '0';
         out += "\r\n";
     }
-    if (writeFileAtomically(ctx.localPath(strFilename), out)) {
+    forEachLine(previous, [&](std::string_view line) {
+        const std::string name = GetField(line, " ", 1);
+        if (vars.find(name) == nullptr && written.count(toUpperAscii(name)) == 0) {
+            out += line;
+            out += "\r\n";
+        }
+    });
+    if (writeFileAtomically(path, out)) {
         ctx.prompter().message("Save group information to file FAIL!");
     }
 }

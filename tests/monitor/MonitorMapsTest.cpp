@@ -55,7 +55,8 @@ TEST_F(MapsTest, LoadMapUnderTheFirmwareFolderAndItsGroupFiles) {
     montest::writeBytes(fwDir + "/map/b.ic", "X 10 1 other\r\n");
     montest::writeBytes(t.file("hw.lst"), "X 7000 1 hwreg\r\n");
     // The groups of the set in use are saved first, so they are what the
-    // group file holds when the new map's groups are applied.
+    // group file holds when the new map's groups are applied; lines of names
+    // the set does not hold stay.
     montest::writeBytes(t.file("group.txt"), "stale Gone 1 # # 1 #0\r\n");
     montest::writeBytes(t.file("group_def.txt"),
                         "alpha Mine 2 # # 1 #1\r\nbeta Def 0 # # 0 #0\r\nmissing Mine 1 # # 1 #0\r\n");
@@ -67,7 +68,8 @@ TEST_F(MapsTest, LoadMapUnderTheFirmwareFolderAndItsGroupFiles) {
     EXPECT_FALSE(m.Vars.vars.contains("old"));
     const std::string saved = montest::readBytes(t.file("group.txt"));
     EXPECT_NE(saved.find("old OldGroup"), std::string::npos) << saved;
-    EXPECT_EQ(saved.find("stale"), std::string::npos) << saved;
+    ASSERT_NE(saved.find("stale Gone"), std::string::npos) << saved;
+    EXPECT_GT(saved.find("stale Gone"), saved.find("old OldGroup")) << saved;
     ASSERT_TRUE(m.Vars.vars.contains("hwreg"));
     EXPECT_EQ(m.Vars.vars.find("alpha")->strGroup, "Mine");
     EXPECT_EQ(m.Vars.vars.find("beta")->strGroup, "Def");

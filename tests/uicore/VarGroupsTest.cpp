@@ -64,6 +64,49 @@ TEST_F(VarGroups, SavedLineFormAndRoundTrip) {
     EXPECT_TRUE(t.prompter->messages().empty());
 }
 
+TEST_F(VarGroups, SaveKeepsTheLinesOfNamesTheSetDoesNotHold) {
+    // Lines of the other side's map, or of a map that did not load, outlive a
+    // save in file order after the set's own lines; the set's names are
+    // updated without regard to case, and nothing is duplicated.
+    const std::string kept = "Old1 far 2 #far end # 0 #1\r\nOld2 DEFAULT 0 # # 1 #0\r\n";
+    writeBytes(t.file("group.txt"), "Old1 far 2 #far end # 0 #1\r\nv mine 1 #x # 1 #0\r\nOld2 DEFAULT 0 # # 1 #0\n");
+    var("V").strGroup = "G";
+    set.SaveGroup(*t.ctx, t.file("group.txt"));
+    const std::string own = "V G 0 # # 1 #0\r\nW DEFAULT 0 # # 1 #0\r\nGrouped DEFAULT 0 # # 1 #0\r\n";
+    EXPECT_EQ(readBytes(t.file("group.txt")), own + kept);
+    set.SaveGroup(*t.ctx, t.file("group.txt"));
+    EXPECT_EQ(readBytes(t.file("group.txt")), own + kept);
+
+    // An empty set (no map loaded) leaves every line.
+    clsVars empty;
+    empty.SaveGroup(*t.ctx, t.file("group.txt"));
+    EXPECT_EQ(readBytes(t.file("group.txt")), own + kept);
+    EXPECT_TRUE(t.prompter->messages().empty());
+}
+
+TEST_F(VarGroups, HashInANameDoesNotShiftTheLaterFields) {
+    clsVar& v = var("W");
+    v.strGroup = "G#X";
+    v.strGroupMemo = "d";
+    v.showlog = 0;
+    v.iDisplayFormat = 2;
+    v.bLastSave = true;
+    set.SaveGroup(*t.ctx, t.file("group.txt"));
+    EXPECT_NE(readBytes(t.file("group.txt")).find("W G_X 2 #d # 0 #1\r\n"), std::string::npos);
+
+    clsVars other;
+    clsVar c;
+    c.name = "W";
+    other.vars.add(std::move(c));
+    other.SetGroupFromFile(*t.ctx, t.file("group.txt"));
+    const clsVar& w = *other.vars.find("W");
+    EXPECT_EQ(w.strGroup, "G_X");
+    EXPECT_EQ(w.strGroupMemo, "d");
+    EXPECT_EQ(w.showlog, 0);
+    EXPECT_EQ(w.iDisplayFormat, 2);
+    EXPECT_TRUE(w.bLastSave);
+}
+
 TEST_F(VarGroups, FileLinesAndReservedGroups) {
     var("Grouped").strGroup = "mine";
     writeBytes(t.file("group_def.txt"),
