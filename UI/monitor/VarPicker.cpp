@@ -89,10 +89,11 @@ std::string VarPicker::SetupGroup(const std::string& name, bool& newGroup) {
     if (m_dest.empty()) {
         return "No item in the destination, can't setup this group";
     }
-    // The group file keeps a variable's group as one blank-separated field:
-    // an empty name or one with blanks would make the file unreadable.
-    if (name.empty() || name.find_first_of(" \t\r\n") != std::string::npos) {
-        return "Group name must not be empty or hold blanks";
+    // The group file keeps a variable's group as one blank-separated field
+    // before the first "#": an empty name, or one with blanks or "#", would
+    // make the file unreadable.
+    if (name.empty() || name.find_first_of(" \t\r\n#") != std::string::npos) {
+        return "Group name must not be empty or hold blanks or \"#\"";
     }
     if (std::find(m_groups.begin(), m_groups.end(), name) != m_groups.end()) {
         RemoveGroup(name);

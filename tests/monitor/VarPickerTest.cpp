@@ -120,9 +120,11 @@ TEST_F(PickerTest, SetupGroup) {
     EXPECT_EQ(picker.SetupGroup("DEFAULT", added), "");
     EXPECT_EQ(m.Vars.vars.find("a")->strGroup, "DEFAULT");
 
-    // A blank would split the group file's field.
-    EXPECT_NE(picker.SetupGroup("two words", added), "");
-    EXPECT_NE(picker.SetupGroup("", added), "");
+    // A blank or "#" would split the group file's fields.
+    for (const char* bad : {"two words", "", "G#X", "#"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_NE(picker.SetupGroup(bad, added), "");
+    }
     EXPECT_EQ(m.Vars.vars.find("a")->strGroup, "DEFAULT");
 }
 
