@@ -90,12 +90,11 @@ void clsVars::LoadVar(AppContext& ctx, const std::string& strFilename, bool bEnc
     }
     const auto sink = [&](const VarDefinition& d) { loaded.emplace(d.name, d.memtype, d.addr, d.memsize, d.memo); };
     const MapParseResult r = varList ? parseVarList(text, sink) : parseMapListing(text, sink);
-    if (r.ok() && r.defined == 0 && text.find_first_not_of(" \t\r\n\f\x1a") != std::string::npos) {
+    if (bClear && r.ok() && r.defined == 0 && text.find_first_not_of(" \t\r\n\f\x1a") != std::string::npos) {
         // Text that defines nothing at all is not a map, or was deciphered
-        // under the wrong key: the set stays as it was.
-        if (!bClear) {
-            vars = std::move(loaded);
-        }
+        // under the wrong key: the set stays as it was. A file that only
+        // extends the set (hw.lst: often comments only, or a plain listing
+        // in an enciphered installation) adds nothing and says nothing.
         ctx.prompter().message(mapLoadFailMessage(""));
         return;
     }

@@ -151,6 +151,25 @@ TEST_F(VarMapLoad, SecondFileExtendsWithoutOverridingAndKeepsMapDipSettings) {
     EXPECT_TRUE(t.prompter->messages().empty());
 }
 
+TEST_F(VarMapLoad, SecondFileThatAddsNothingIsSilent) {
+    // A comment-only hw.lst, and a plain hw.lst in an installation whose
+    // maps are enciphered, extend nothing and say nothing.
+    set.LoadVar(*t.ctx, put("fw.lst", "1 X:0100 alpha ds 2\r\n"), false, true);
+    const auto before = names();
+    struct Case {
+        const char* text;
+        bool encrypt;
+    };
+    for (const Case& c : {Case{"; hardware variables\r\n;   none yet\r\n", false},
+                          Case{"; hardware variables\r\n;   none yet\r\n", true},
+                          Case{"1 X:0200 plain ds 1\r\n2 Y:0300 other ds 2\r\n", true}}) {
+        SCOPED_TRACE(c.text);
+        set.LoadVar(*t.ctx, put("hw.lst", c.text), c.encrypt, false);
+        EXPECT_EQ(names(), before);
+    }
+    EXPECT_TRUE(t.prompter->messages().empty());
+}
+
 TEST_F(VarMapLoad, MissingMapWithClearKeepsTheSetAndSaysSo) {
     set.LoadVar(*t.ctx, put("fw.lst", "1 X:0100 alpha ds 2\r\n"), false, true);
     const auto before = names();
