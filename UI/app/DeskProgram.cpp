@@ -1,5 +1,7 @@
 #include "UI/app/DeskProgram.h"
 
+#include <csignal>
+
 namespace qdesk {
 
 std::function<void()> testerOffThrough(FxApi& fx) {
@@ -23,6 +25,21 @@ StartupOutcome DeskProgram::start() {
     m_window->load();
     m_window->show();
     return outcome;
+}
+
+void DeskProgram::closeOnSignal(int sig) {
+    if (m_window == nullptr) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    // The close lets messages run; a second signal meanwhile asks nothing new.
+    if (m_closingOnSignal) {
+        return;
+    }
+    m_closingOnSignal = true;
+    m_window->close();
+    m_closingOnSignal = false;
 }
 
 }  // namespace qdesk

@@ -30,6 +30,13 @@ public:
     // The start-up; on ShowWindow the main window exists and is shown.
     StartupOutcome start();
 
+    // A termination signal (SIGTERM, SIGHUP, SIGINT) runs the main window's
+    // orderly close, as a logoff does: the settings and group file are
+    // saved and the process ends, unless the close is refused (a running
+    // playback). Before the main window exists nothing of the operator's
+    // is there to save, and the signal takes its default action.
+    void closeOnSignal(int sig);
+
     AppContext& context() { return *m_context; }
     DeskModule& module() { return m_module; }
     MDI* window() { return m_window.get(); }
@@ -40,6 +47,7 @@ private:
     DeskModule m_module;
     MdiOptions m_options;
     std::unique_ptr<MDI> m_window;
+    bool m_closingOnSignal = false;
 };
 
 }  // namespace qdesk

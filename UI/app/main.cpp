@@ -5,6 +5,7 @@
 #include "UI/app/FormRegistry.h"
 #include "UI/app/QtEventPump.h"
 #include "UI/app/QtPrompter.h"
+#include "UI/app/TerminationSignals.h"
 #include "UI/core/ProgramLauncher.h"
 #include "UI/core/QuelbrinFxLibrary.h"
 #include "UI/core/QuelbrinLinkLibrary.h"
@@ -13,11 +14,23 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("QuelbrinDesk");
+    // A logout, kill or Ctrl+C closes the program as its main window's close
+    // does, saving the settings and groups.
+    qdesk::DeskProgram* running = nullptr;
+    qdesk::TerminationSignals terminationSignals([&running](int sig) {
+        if (running != nullptr) {
+            running->closeOnSignal(sig);
+        } else {
+            std::signal(sig, SIG_DFL);
+            std::raise(sig);
+        }
+    });
     const std::string folder = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
 
     auto prompter = std::make_unique<qdesk::QtPrompter>();
@@ -37,7 +50,6 @@ int main(int argc, char** argv) {
     // Child windows are made when their menu items are first clicked, when
     // the program and its main window exist.
     qdesk::PosixProgramLauncher launcher;
-    qdesk::DeskProgram* running = nullptr;
     const qdesk::FormServices forms{running, launcher};
     qdesk::registerMonitorForms(options, forms);
     qdesk::registerSettingForms(options, forms);
