@@ -7,6 +7,8 @@
 #include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <fstream>
 #include <string>
@@ -29,15 +31,18 @@ std::uint16_t FpgaDownload::fail() {
 std::uint16_t FpgaDownload::download(const char* path) {
     FpgaScan scan;
     {
+        // Only a regular file is an image: a FIFO or a device may never end
+        // (or block the open itself) and a directory has no bytes to send.
+        struct stat st {};
         std::ifstream in;
-        if (path != nullptr) {
+        if (path != nullptr && ::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
             in.open(path, std::ios::binary);
         }
         if (!in.is_open()) {
             qplat::showMessage(kFpgaBoxCaption, kFpgaScanError);
             return 0;
         }
-        scan = scanFpgaImage(in);
+        scan = scanFpgaImage(in, static_cast<std::uint64_t>(st.st_size));
     }
     m_system.sysConfig().fpgaLoad = 1;
     if (m_system.sendSysConfig() == 0) {

@@ -16,13 +16,14 @@ std::size_t readSome(std::istream& in, std::span<std::uint8_t> buffer) {
 }
 
 // Position after the first marker, or nothing when the stream has none.
-std::optional<std::uint64_t> findMarker(std::istream& in) {
+std::optional<std::uint64_t> findMarker(std::istream& in, std::uint64_t maxBytes) {
     // The last four bytes read, starting as bytes that cannot match.
     std::array<std::uint8_t, 4> window = {0xFF, 0xFF, 0xFF, 0xFF};
     std::array<std::uint8_t, kChunkBytes> chunk{};
     std::uint64_t position = 0;
-    for (;;) {
-        const std::size_t n = readSome(in, chunk);
+    while (position < maxBytes) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), maxBytes - position));
+        const std::size_t n = readSome(in, std::span(chunk).first(want));
         if (n == 0) {
             return std::nullopt;
         }
@@ -38,13 +39,14 @@ std::optional<std::uint64_t> findMarker(std::istream& in) {
         }
         position += n;
     }
+    return std::nullopt;
 }
 
 }  // namespace
 
-FpgaScan scanFpgaImage(std::istream& in) {
+FpgaScan scanFpgaImage(std::istream& in, std::uint64_t maxBytes) {
     FpgaScan scan;
-    const auto start = findMarker(in);
+    const auto start = findMarker(in, maxBytes);
     if (!start || !in) {
         return scan;
     }

@@ -30,9 +30,10 @@ struct FpgaScan {
     std::uint32_t pages = 0;       // 0 when the file has no marker
 };
 
-// Finds the marker and counts the pages. Reads to the end of the stream at
-// most; stops counting past kFpgaMaxPages + 1, since more can never be sent.
-FpgaScan scanFpgaImage(std::istream& in);
+// Finds the marker among the first maxBytes bytes of the stream (a source
+// that never ends cannot hold the scan) and counts the pages after it; stops
+// counting past kFpgaMaxPages + 1, since more can never be sent.
+FpgaScan scanFpgaImage(std::istream& in, std::uint64_t maxBytes);
 
 constexpr std::uint8_t bitReverse(std::uint8_t b) {
     b = static_cast<std::uint8_t>(((b & 0xF0) >> 4) | ((b & 0x0F) << 4));

@@ -3,6 +3,8 @@
 
 #include "LineCardFixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -108,6 +110,35 @@ TEST_F(FpgaDownloadTest, FileThatCannotBeOpenedShowsTheBoxAndSendsNothing) {
         EXPECT_EQ(box.caption, "Note");
         EXPECT_EQ(box.text, "FPGA file error!");
     }
+}
+
+TEST_F(FpgaDownloadTest, AnythingButARegularFileShowsTheBoxAndSendsNothing) {
+    connectTester();
+    // A directory, a FIFO without a writer (opening it would block), a
+    // device that never ends and one that is always empty.
+    fs::create_directory(m_dir / "folder.bit");
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.bit").c_str(), 0600), 0);
+    const std::string paths[] = {(m_dir / "folder.bit").string(), (m_dir / "fifo.bit").string(), "/dev/zero",
+                                 "/dev/null"};
+    const std::size_t mark = m_wire.sentCount();
+    for (const std::string& p : paths) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(m_fpga->download(p.c_str()), 0);
+    }
+    EXPECT_EQ(m_wire.sentCount(), mark);
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), std::size(paths));
+    for (const auto& box : b) {
+        EXPECT_EQ(box.caption, "Note");
+        EXPECT_EQ(box.text, "FPGA file error!");
+    }
+
+    // A link to an image is still an image.
+    Bytes file = markerBytes();
+    const Bytes data = pages(1, 9);
+    file.insert(file.end(), data.begin(), data.end());
+    fs::create_symlink(writeImage(file), m_dir / "link.bit");
+    EXPECT_EQ(m_fpga->download((m_dir / "link.bit").string().c_str()), 1);
 }
 
 TEST_F(FpgaDownloadTest, ImagesThatCannotBeAnnouncedFailWithoutABoxAndLowerTheLoadFlag) {

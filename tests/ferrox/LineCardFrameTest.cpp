@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
+#include <istream>
 #include <limits>
 #include <numeric>
 #include <sstream>
@@ -392,8 +394,20 @@ Bytes marker() {
 
 ferrox::FpgaScan scan(const Bytes& file) {
     std::istringstream in(std::string(file.begin(), file.end()));
-    return ferrox::scanFpgaImage(in);
+    return ferrox::scanFpgaImage(in, file.size());
 }
+
+// A source that never ends, like /dev/zero: every read is filled.
+class EndlessZeros : public std::streambuf {
+protected:
+    int_type underflow() override {
+        setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return traits_type::to_int_type(m_buffer[0]);
+    }
+
+private:
+    std::array<char, 4096> m_buffer{};
+};
 
 TEST(FpgaImage, ScanFindsTheMarkerAndCountsWholePages) {
     auto build = [](Bytes prefix, std::vector<Bytes> parts) {
@@ -440,6 +454,23 @@ TEST(FpgaImage, ScanOfAMarkerPastTheFirstReadChunkAndOfAnOversizedImage) {
     Bytes huge = marker();
     huge.insert(huge.end(), 3000 * 256, 0x12);
     EXPECT_EQ(scan(huge).pages, ferrox::kFpgaMaxPages + 1);
+}
+
+TEST(FpgaImage, ScanLooksForTheMarkerOnlyWithinTheGivenBytes) {
+    EndlessZeros zeros;
+    std::istream endless(&zeros);
+    const ferrox::FpgaScan s = ferrox::scanFpgaImage(endless, 1 << 20);
+    EXPECT_EQ(s.pages, 0u);
+
+    // A marker just past the bound is not found; one ending at it is.
+    Bytes file(1000, 0x00);
+    const Bytes m = marker();
+    file.insert(file.end(), m.begin(), m.end());
+    file.insert(file.end(), 256, 0x12);
+    std::istringstream before(std::string(file.begin(), file.end()));
+    EXPECT_EQ(ferrox::scanFpgaImage(before, 1003).pages, 0u);
+    std::istringstream at(std::string(file.begin(), file.end()));
+    EXPECT_EQ(ferrox::scanFpgaImage(at, 1004).pages, 1u);
 }
 
 TEST(FpgaImage, ControlBlockAndDoneFrames) {
