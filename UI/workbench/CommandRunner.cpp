@@ -9,6 +9,21 @@
 
 namespace qdesk {
 
+namespace {
+
+// Where a run form ("run ", "loop ", "linesim ") begins in a line: at its
+// start or after a blank, so "setuplinesim 2 1500" is not the linesim form.
+std::size_t findForm(const std::string& line, std::string_view form) {
+    for (std::size_t at = line.find(form); at != std::string::npos; at = line.find(form, at + 1)) {
+        if (at == 0 || line[at - 1] == ' ') {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 class CommandRunner::DepthGuard {
 public:
     explicit DepthGuard(CommandRunner& r) : m_r(r) { ++m_r.m_depth; }
@@ -80,7 +95,7 @@ void CommandRunner::btnRun_Click() {
     ++nRunCount;
     std::string argument;
     try {
-        const std::size_t runAt = line.find("run ");
+        const std::size_t runAt = findForm(line, "run ");
         if (runAt != std::string::npos) {
             argument = trimBlanks(line.substr(runAt + 4));
         }
@@ -98,17 +113,17 @@ void CommandRunner::btnRun_Click() {
 
 void CommandRunner::runForms(const std::string& line) {
     bool found = false;
-    const std::size_t runAt = line.find("run ");
+    const std::size_t runAt = findForm(line, "run ");
     if (runAt != std::string::npos) {
         found = true;
         ScriptRun(trimBlanks(line.substr(runAt + 4)));
     }
-    const std::size_t loopAt = line.find("loop ");
+    const std::size_t loopAt = findForm(line, "loop ");
     if (loopAt != std::string::npos && !m_closing) {
         found = true;
         runLoop(line.substr(loopAt + 5));
     }
-    const std::size_t simAt = line.find("linesim ");
+    const std::size_t simAt = findForm(line, "linesim ");
     if (simAt != std::string::npos && !m_closing) {
         found = true;
         runLineSim(line.substr(simAt + 8));
@@ -165,15 +180,11 @@ void CommandRunner::btnRepeat_Click() {
     AppContext& c = ctx();
     if (!c.settings().bConnected) {
         c.prompter().message("Please connect first");
-        m_timer1Enabled = false;
-        m_repeatCaption = "Repeat";
-        changed();
+        stopRepeat();
         return;
     }
     if (m_repeatCaption != "Repeat") {
-        m_timer1Enabled = false;
-        m_repeatCaption = "Repeat";
-        changed();
+        stopRepeat();
         return;
     }
     const Converted<std::int32_t> period = tryToLong(m_timeText);
@@ -195,6 +206,12 @@ void CommandRunner::btnRepeat_Click() {
     testLogDir.Counter = 0;
     m_timer1Enabled = true;
     m_repeatCaption = "Stop";
+    changed();
+}
+
+void CommandRunner::stopRepeat() {
+    m_timer1Enabled = false;
+    m_repeatCaption = "Repeat";
     changed();
 }
 

@@ -59,6 +59,28 @@ TEST(RunButton, RunAndLoopOnOneLineBothRunRunFirst) {
     EXPECT_EQ(f.services.calls, (std::vector<std::string>{"AddReportLine b ", "AddReportLine x "}));
 }
 
+TEST(RunButton, FormsStartOnlyAtTheLineStartOrAfterABlank) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"setuplinesim 2 1500", {"SetupLineSim 1 2 1500"}},
+        {"msgcr xrun b.txt", {"AddReportLine xrun b.txt "}},
+        {"msgcr reloop 1 b.txt", {"AddReportLine reloop 1 b.txt "}},
+        {"msgcr go run b.txt", {"AddReportLine b "}},  // after a blank: the run form
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunnerFixture f;
+        writeBytes(f.file("b.txt"), "msgcr b\r\n");
+        f.run(c.line);
+        EXPECT_EQ(f.services.calls, c.calls);
+        EXPECT_EQ(f.runner->testLogDir.Mode, 0);
+        EXPECT_TRUE(f.prompter->messages().empty());
+    }
+}
+
 TEST(RunButton, ClickWhileALoopRunsStopsItBetweenScripts) {
     RunnerFixture f;
     writeProbe(f, "a.txt");
