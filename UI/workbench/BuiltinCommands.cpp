@@ -245,7 +245,9 @@ bool BuiltinCommands::stopWhen(const std::string& args) {
     const std::int32_t limit = ToLong(field(args, 3));
     const bool fire = (op == ">" && value > limit) || (op == ">=" && value >= limit);
     if (fire) {
-        m_r.btnRepeat_Click();
+        // A limit reached ends a repeat; it never starts one, so a repeated
+        // line that fires does not turn its own repeat on again.
+        m_r.stopRepeat();
         m_r.bAbortScript = true;
     }
     return true;

@@ -60,6 +60,8 @@ public:
     // The Enter key (13) runs the command; other keys are left alone.
     void cmbCmd_KeyPress(int keyAscii);
     void btnRepeat_Click();
+    // Stops a running repeat (Timer1 off, caption "Repeat"); nothing else.
+    void stopRepeat();
     void Timer1_Timer();
 
     // One command line.

@@ -156,12 +156,39 @@ TEST(BuiltinCommands, StopWhenComparesHexValueWithDecimalLimit) {
         f.link.setWord(1, 0x40, 0x120, c.word);
         f.runner->CmdRun(c.line);
         EXPECT_EQ(f.runner->bAbortScript, c.fires);
-        EXPECT_EQ(f.runner->timer1Enabled(), c.fires);  // Repeat started
+        EXPECT_FALSE(f.runner->timer1Enabled()) << "a firing stopwhen never starts a repeat";
+        EXPECT_EQ(f.runner->btnRepeatCaption(), "Repeat");
         EXPECT_TRUE(f.prompter->messages().empty());
     }
     RunnerFixture f;
     std::string line = "stopwhen nosuch > 1 ";
     EXPECT_EQ(f.runner->GUIRun(line), 0);
+}
+
+TEST(BuiltinCommands, FiringStopWhenOnlyEverStopsARunningRepeat) {
+    RunnerFixture f;
+    f.ctx->settings().bConnected = true;
+    f.ctx->settings().iPort = 1;
+    f.addVar("UserDebug0", "X", "120");
+    f.link.setWord(1, 0x40, 0x120, 0x20);
+    f.runner->btnRepeat_Click();
+    ASSERT_TRUE(f.runner->timer1Enabled());
+    // Fired again and again, as a repeated line would: the repeat stops and
+    // stays stopped, even with the link gone in between.
+    f.runner->CmdRun("stopwhen UserDebug0 > 10");
+    EXPECT_FALSE(f.runner->timer1Enabled());
+    EXPECT_EQ(f.runner->btnRepeatCaption(), "Repeat");
+    f.runner->bAbortScript = false;
+    f.runner->CmdRun("stopwhen UserDebug0 > 10");
+    EXPECT_FALSE(f.runner->timer1Enabled());
+    EXPECT_TRUE(f.runner->bAbortScript);
+
+    f.runner->btnRepeat_Click();
+    ASSERT_TRUE(f.runner->timer1Enabled());
+    f.ctx->settings().bConnected = false;
+    f.runner->CmdRun("stopwhen UserDebug0 > 10");
+    EXPECT_FALSE(f.runner->timer1Enabled());
+    EXPECT_TRUE(f.prompter->messages().empty());
 }
 
 TEST(BuiltinCommands, UiActionPressesControlsByName) {

@@ -34,7 +34,7 @@ TEST(ScriptRun, StopWhenEndsTheScriptAfterItsLine) {
     writeBytes(f.file("s.txt"), "msgcr a\r\nstopwhen UserDebug0 > 10\r\nmsgcr b\r\n");
     f.runner->ScriptRun("s.txt");
     EXPECT_EQ(f.services.calls, std::vector<std::string>{"AddReportLine a "});
-    EXPECT_TRUE(f.runner->timer1Enabled());
+    EXPECT_FALSE(f.runner->timer1Enabled()) << "no repeat ran, none is started";
 }
 
 TEST(ScriptRun, NestedRunsAndSelfStart) {
