@@ -51,7 +51,7 @@ PacketCheck::Condition PacketCheck::parse(const std::string& text) {
     c.count = ToLong(GetField(text, ":", 1));
     c.len = ToLong(GetField(text, ":", 2));
     c.rate = ToLong(GetField(text, ":", 3));
-    c.x = GetField(text, ":", 4);
+    c.x = ToLong(GetField(text, ":", 4));
     return c;
 }
 
@@ -196,7 +196,7 @@ std::string PacketCheck::PacketChecker2Way(std::int32_t /*port*/, const std::str
                    ",rxpkt=" + std::to_string(rxPkts) + ",rxbyte=" + std::to_string(n[i][3]) +
                    ",IGP=" + std::to_string(gap[i]) + ",CheckPeriod=" + std::to_string(period[i]) + ",COND:" +
                    std::to_string(c[i].count) + ":" + std::to_string(c[i].len) + ":" + std::to_string(c[i].rate) +
-                   ":" + c[i].x);
+                   ":" + std::to_string(c[i].x));
     }
     if (c[0].count > 0) {
         call(m_fx.FxAction(1, 4));

@@ -52,7 +52,7 @@ private:
         std::int32_t count = 0;
         std::int32_t len = 0;
         std::int32_t rate = 0;
-        std::string x;
+        std::int32_t x = 0;
     };
     static Condition parse(const std::string& text);
 

@@ -187,6 +187,22 @@ TEST_F(PacketFixture, TwoWayDirectionThatSentNothingIsNoPass) {
     EXPECT_EQ(lstHis[1].rfind("port=2-CORR,txpkt=0,", 0), 0u);
 }
 
+TEST_F(PacketFixture, TwoWayLineGivesEveryFieldAsANumber) {
+    check.PacketChecker2Way(1, "0:064:1000:07;0:64:01000:5");
+    ASSERT_EQ(lstHis.size(), 2u);
+    EXPECT_NE(lstHis[0].find(",COND:0:64:1000:7"), std::string::npos) << lstHis[0];
+    EXPECT_NE(lstHis[1].find(",COND:0:64:1000:5"), std::string::npos) << lstHis[1];
+}
+
+TEST_F(PacketFixture, NonNumericFieldOfATwoWayConditionGoesToTheCallerBeforeAnythingIsSent) {
+    for (const char* text : {"10:64:1000:x;0:64:1000:0", "0:64:1000:0;10:64:1000:", "10:64:abc:0;0:64:1000:0"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(check.PacketChecker2Way(1, text), DeskError);
+        EXPECT_TRUE(fx.calls.empty());
+        EXPECT_TRUE(lstHis.empty());
+    }
+}
+
 TEST_F(PacketFixture, TwoWayRefusesARateOfZeroForADirectionWithPackets) {
     EXPECT_THROW(check.PacketChecker2Way(1, "100:64:0:0;0:64:0:0"), DeskError);
     EXPECT_TRUE(fx.calls.empty());
