@@ -24,9 +24,10 @@ int LinkModule::qbAction(int code, int value) {
         case 5:  // ACTION_DUMPLOG: the number of attempts, 0 when the capture could not complete
             return runAnalysisCapture(*this, value);
         case 6:  // ACTION_TESTWRITE
-            if (m_transport != nullptr) {
-                m_transport->testWrite();
+            if (m_link == nullptr || m_transport == nullptr) {
+                return 0;
             }
+            m_transport->testWrite();
             return 1;
         case 7:  // ACTION_DISPLAYALL
             if (m_link == nullptr) {

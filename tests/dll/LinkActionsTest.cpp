@@ -168,6 +168,21 @@ TEST_F(LinkActions, ReadMemoryFormatsSixUpperCaseDigits) {
     EXPECT_EQ(ports, (std::vector<int>{3, 3, 3}));
 }
 
+TEST_F(LinkActions, CodesThatNeedALinkGiveZeroWithoutOne) {
+    const int codes[] = {6, 7, 8, 10, 11, 12, 13, 14, 16};
+    for (int code : codes) {
+        EXPECT_EQ(QBAction(code, 1), 0) << code;
+    }
+    useFake();
+    ASSERT_EQ(QBAction(1, 10), 1);
+    EXPECT_EQ(QBAction(6, 0), 1);
+    ASSERT_EQ(QBAction(2, 0), 1);
+    for (int code : codes) {
+        EXPECT_EQ(QBAction(code, 1), 0) << code << " after the disconnect";
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(LinkActions, SecondConnectClosesTheFirstLink) {
     useFake();
     ASSERT_EQ(QBAction(1, 10), 1);
