@@ -17,14 +17,14 @@ int hexDigit(char c) {
     return l <= '9' ? l - '0' : l - 'a' + 10;
 }
 
-// Six hex digits, then nothing but blanks; false otherwise.
+// Three two-digit hex numbers at the start of the line; whatever follows
+// them (a CR, a note) is not looked at. False when the six digits are not there.
 bool parseLine(std::string_view line, LinkRecord& out) {
     if (line.size() < 6) {
         return false;
     }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (i < 6 ? std::isxdigit(c) == 0 : std::isspace(c) == 0) {
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (std::isxdigit(static_cast<unsigned char>(line[i])) == 0) {
             return false;
         }
     }

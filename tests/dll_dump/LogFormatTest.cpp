@@ -46,7 +46,8 @@ TEST(SampleLogFormat, LinesThatAreNoSampleAreSkipped) {
     const Row rows[] = {
         {"first line dropped whatever it holds", "0A0B00\n0C0D01\n", {0x0C}},
         {"LF only", "\n010203\n040506", {1, 4}},
-        {"garbage", "\r\nzz0000\r\n01\r\n0102\r\n\r\n 10203\r\n12345678\r\n0A0B0C  \r\n", {0x0A}},
+        {"garbage", "\r\nzz0000\r\n01\r\n0102\r\n\r\n 10203\r\n0A0B0C  \r\n", {0x0A}},
+        {"text after the six digits", "\r\n12345678\r\n0A0B0Cz note\r\n", {0x12, 0x0A}},
         {"over-long line", "\r\n" + std::string(1500, '1') + "\r\n050607", {5}},
         {"1023 characters fit", "\r\n112233" + std::string(1017, ' ') + "\r\n", {0x11}},
         {"empty file", "", {}},

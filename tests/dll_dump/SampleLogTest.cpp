@@ -70,5 +70,19 @@ TEST_F(SampleLogLink, GarbageIsSkippedAndAMissingFileChangesNothing) {
     EXPECT_EQ(QBAction(15, 0), 0);
 }
 
+TEST_F(SampleLogLink, LineWithTextAfterItsSixDigitsLoads) {
+    connectAndStart();
+    // Text after the six digits of a line is not looked at; fewer digits
+    // are no sample.
+    writeFile(dir() / "quelbrin.log", "\r\n0102FF first\r\n0A0B02\t; noted\r\n800700zz\r\n12AB0\r\n");
+    EXPECT_EQ(QBAction(22, 0), 1);
+    const auto noted = samples();
+    ASSERT_EQ(noted.size(), 3u);
+    EXPECT_EQ(noted[0].port, 3);
+    EXPECT_EQ(noted[1].y, 0x0B);
+    EXPECT_EQ(noted[2].x, 0x80);
+    EXPECT_EQ(QBAction(14, 0), 3);
+}
+
 }  // namespace
 }  // namespace dumptest
