@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 
 namespace {
@@ -13,6 +19,34 @@ namespace {
 std::string binFolder() {
     const char* bin = std::getenv("QUELBRIN_BIN");
     return bin != nullptr ? bin : "";
+}
+
+// Runs in a child of its own (a death test), where no library of ours has been
+// loaded yet: exits 0 when the library loads, else 3 with the loader's text.
+[[noreturn]] void openAndExit(const std::string& path) {
+    if (::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) == nullptr) {
+        std::fprintf(stderr, "%s\n", ::dlerror());
+        std::fflush(stderr);
+        ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+TEST(QuelbrinFxBridge, CopiedWithoutTheTesterLibraryItDoesNotLoad) {
+    // The bridge looks for libFerroxAPI.so beside itself only, never in the
+    // folder it was built in.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(binFolder().empty());
+    const fs::path dir = fs::temp_directory_path() / ("quelbrin-bridge-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(binFolder()) / "libQuelbrinFx.so", dir / "libQuelbrinFx.so");
+    EXPECT_EXIT(openAndExit((dir / "libQuelbrinFx.so").string()), ::testing::ExitedWithCode(3), "libFerroxAPI.so");
+
+    fs::copy_file(fs::path(binFolder()) / "libFerroxAPI.so", dir / "libFerroxAPI.so");
+    EXPECT_EXIT(openAndExit((dir / "libQuelbrinFx.so").string()), ::testing::ExitedWithCode(0), "");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 TEST(QuelbrinFxLibrary, TakesTheLibraryFromTheGivenFolderOnly) {
