@@ -4,6 +4,9 @@
 // bit-reversed, the done frame, waits fpgaSettleMs for the tester to load,
 // then sends the end frame and lowers the flag again. Works in any mode.
 //
+// Only a regular file (or a link to one) is taken: anything else (a folder,
+// a FIFO, a device) shows "FPGA file error!" and sends nothing.
+//
 // The flag never stays raised after a download that failed, so later mode
 // changes do not keep announcing a load. A file that turns out shorter while
 // it is sent than when it was scanned fails the download instead of leaving
