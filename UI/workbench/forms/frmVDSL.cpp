@@ -274,8 +274,14 @@ void frmVDSL::selectPort(int index) {
 }
 
 void frmVDSL::addHistory(const std::string& text) {
+    m_history.push_back(text);
     lstHis->addItem(QString::fromLatin1(text.c_str()));
     lstHis->scrollToBottom();
+}
+
+void frmVDSL::clearHistory() {
+    m_history.clear();
+    lstHis->clear();
 }
 
 void frmVDSL::setNoiseTicked(bool ticked) {

@@ -107,6 +107,8 @@ private:
     void ShowCaption(const std::string& text, bool bLog) override;
     std::string distanceText() const override;
     bool noiseTicked() const override;
+    void clearHistory() override;
+    const std::vector<std::string>& history() const override { return m_history; }
     // WorkbenchView
     void runnerStateChanged() override;
     std::vector<std::string> portItems() const override;
@@ -211,7 +213,7 @@ private:
     QTimer* timerCR = nullptr;
     QTimer* m_noiseWatch = nullptr;  // follows the noise run's end (socket events)
 
-    std::size_t m_hisMirrored = 0;  // watch history lines already in lstHis
+    std::vector<std::string> m_history;  // the lines of lstHis, for the history dump
     int m_handlerDepth = 0;
     bool m_mirroring = false;
     bool m_loaded = false;

@@ -117,16 +117,6 @@ void frmVDSL::mirrorMib() {
     setCaption(button("btnRepeatMIB"), m_watch.repeatCaption());
     mirrorList(lstMIB, m_watch.lstMIB());
     lstMIB->setCurrentRow(m_watch.selectedRow().value_or(-1));
-    // lstHis also holds the runner's and the packet checks' lines: only the
-    // watch list's new lines are added, and its clearing clears the list.
-    const std::vector<std::string>& his = m_watch.lstHis();
-    if (his.size() < m_hisMirrored) {
-        lstHis->clear();
-        m_hisMirrored = 0;
-    }
-    for (; m_hisMirrored < his.size(); ++m_hisMirrored) {
-        lstHis->addItem(qs(his[m_hisMirrored]));
-    }
     m_mirroring = false;
 }
 

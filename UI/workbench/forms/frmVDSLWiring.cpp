@@ -69,13 +69,8 @@ void frmVDSL::connectMibControls() {
         }
     });
     // The main window clears lstHis and switches the two lists directly;
-    // the watch list follows, so Clear and the history dump see the same.
-    connect(lstHis->model(), &QAbstractItemModel::modelReset, this, [this] {
-        if (!m_mirroring) {
-            m_watch.clearHistory();
-            m_hisMirrored = 0;
-        }
-    });
+    // the history follows, so Clear and the history dump see the same.
+    connect(lstHis->model(), &QAbstractItemModel::modelReset, this, [this] { m_history.clear(); });
     lstHis->installEventFilter(this);
 
     connect(Timer2, &QTimer::timeout, this, [this] { runHandler("Timer2_Timer", [this] { m_watch.GetMIBs(); }); });
