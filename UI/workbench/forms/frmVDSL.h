@@ -139,6 +139,8 @@ private:
     void connectMibControls();
     void connectOtherControls();
     void connectProfileControls();
+    // Shows or hides a control together with the labels that name it.
+    void showWithLabels(QWidget* control, bool shown);
 
     // Load, Unload, Resize.
     void formLoad();
@@ -205,8 +207,10 @@ private:
     QCheckBox* chkOT = nullptr;
     QCheckBox* chkDisableLoop = nullptr;
     QCheckBox* chkDefault = nullptr;
-    QLineEdit* txtConfProf[13] = {};
-    QLabel* lblConf[13] = {};
+    QLineEdit* txtConfProf[13] = {};  // no 8 and 9
+    QLabel* lblConf[13] = {};  // no 8 and 9: the profile has no such fields
+    QLabel* lblINPDs = nullptr;
+    QLabel* lblINPUs = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;

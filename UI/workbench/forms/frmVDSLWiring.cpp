@@ -190,6 +190,9 @@ void frmVDSL::connectProfileControls() {
     text("cmbODesignator", &ProfileManager::cmbODesignatorText, {});
     text("cmbBp", &ProfileManager::cmbBpText, {});
     for (int i = 0; i < 13; ++i) {
+        if (txtConfProf[i] == nullptr) {
+            continue;
+        }
         connect(txtConfProf[i], &QLineEdit::textEdited, this,
                 [this, i](const QString& value) { m_profile.txtConfProf[static_cast<std::size_t>(i)] = ss(value); });
     }
