@@ -18,6 +18,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -122,7 +125,8 @@ int neededWidth(const QWidget* w) {
         opt.initFrom(c);
         opt.editable = c->isEditable();
         const QSize text(fm.horizontalAdvance(c->currentText()), fm.height());
-        return c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, c).width();
+        // A combo as wide as its own size hint holds its longest item.
+        return std::min(c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, c).width(), c->sizeHint().width());
     }
     return 0;
 }
@@ -147,6 +151,17 @@ std::string describe(const QWidget* w) {
 }
 
 }  // namespace
+
+void useDeskScreen() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform == nullptr || std::string(platform) != "offscreen") {
+        return;
+    }
+    const std::string config = outputPath("desk-screen.json");
+    std::ofstream(config) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":1280,"height":1024,)"
+                          << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+}
 
 std::vector<std::string> inventoryDifferences(QWidget& window, const std::vector<ControlRow>& table) {
     std::vector<std::string> out;

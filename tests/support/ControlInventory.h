@@ -32,6 +32,10 @@ struct ControlRow {
     const char* tip = "";    // tool tip
 };
 
+// Before the application exists: the offscreen screen becomes a desk-sized
+// 1280 x 1024 one at 96 dpi (Qt's default offscreen screen is 800 x 600),
+// so "maximised" pictures show what an engineer's desktop shows.
+void useDeskScreen();
 // One line per difference between the table and the window.
 std::vector<std::string> inventoryDifferences(QWidget& window, const std::vector<ControlRow>& table);
 // One line per visible caption that is wider than the control showing it.

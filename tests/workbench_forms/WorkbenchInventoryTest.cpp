@@ -171,6 +171,7 @@ const std::vector<ControlRow> kMibTable = {
 // The program with the workbench's windows registered, as main() does.
 struct WorkbenchProgram {
     WorkbenchProgram() {
+        deskwin::useDeskScreen();
         MdiOptions options;
         registerWorkbenchForms(options, FormServices{running, launcher});
         registerMibTableForms(options, FormServices{running, launcher});
