@@ -19,18 +19,7 @@
 namespace qdesk {
 namespace {
 
-using deskwin::ControlRow;
-using deskwin::Tick;
-
-constexpr const char* kCombo = "QComboBox";
-constexpr const char* kButton = "QPushButton";
-constexpr const char* kLabel = "QLabel";
-constexpr const char* kFrame = "QGroupBox";
-constexpr const char* kList = "QListWidget";
-constexpr const char* kEdit = "QLineEdit";
-constexpr const char* kCheck = "QCheckBox";
-constexpr const char* kRadio = "QRadioButton";
-constexpr const char* kText = "QPlainTextEdit";
+using namespace deskwin;  // the inventory's row type and class names
 
 // frmMonitor after its load with the program's default settings (the remote
 // side's map, no rate spec, no map loaded).
@@ -136,22 +125,13 @@ TEST(MonitorInventory, MonitorWindowHasEveryControlAsDesigned) {
     QWidget* form = mdi.form("frmMonitor");
     ASSERT_NE(form, nullptr);
 
-    const std::vector<std::string> differences = deskwin::inventoryDifferences(*form, kMonitor);
-    EXPECT_TRUE(differences.empty()) << deskwin::joined(differences);
-    auto* tabs = form->findChild<QTabWidget*>("SSTab");
-    const std::vector<std::string> clipped =
-        deskwin::picturesAndClippedCaptions(mdi, *form, tabs, "frmMonitor_default");
-    EXPECT_TRUE(clipped.empty()) << deskwin::joined(clipped);
-    mdi.showMaximized();
-    const std::vector<std::string> clippedMaximised =
-        deskwin::picturesAndClippedCaptions(mdi, *form, tabs, "frmMonitor_maximised");
-    EXPECT_TRUE(clippedMaximised.empty()) << deskwin::joined(clippedMaximised);
+    deskwin::checkWindow(mdi, *form, kMonitor, "SSTab", "frmMonitor");
 
     // Change-log lines longer than the list is wide are whole: the list
     // scrolls sideways to their ends.
     auto* monitor = dynamic_cast<frmMonitor*>(form);
     ASSERT_NE(monitor, nullptr);
-    tabs->setCurrentIndex(1);
+    form->findChild<QTabWidget*>("SSTab")->setCurrentIndex(1);
     monitor->changeLog().add(1, "12/14 21:04:55:1:rx_cnt : 000001");
     monitor->changeLog().add(2, "12/14 21:04:56:1:a_long_firmware_variable_name_of_the_receiver+2 : 00FFFF");
     monitor->changeLog().add(3, "Monitor variables have problem!, CodePos=5,iCodePos2=0,Err Num=6,Desc=Overflow");

@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -248,6 +250,20 @@ std::vector<std::string> picturesAndClippedCaptions(QWidget& frame, QWidget& win
         }
     }
     return out;
+}
+
+void checkWindow(QWidget& mainWindow, QWidget& window, const std::vector<ControlRow>& table, const char* tabs,
+                 const std::string& name) {
+    const std::vector<std::string> differences = inventoryDifferences(window, table);
+    EXPECT_TRUE(differences.empty()) << joined(differences);
+    auto* tabWidget = window.findChild<QTabWidget*>(QString::fromLatin1(tabs));
+    EXPECT_NE(tabWidget, nullptr) << tabs;
+    const std::vector<std::string> clipped = picturesAndClippedCaptions(mainWindow, window, tabWidget, name + "_default");
+    EXPECT_TRUE(clipped.empty()) << "at the default size:\n" << joined(clipped);
+    mainWindow.showMaximized();
+    const std::vector<std::string> clippedMaximised =
+        picturesAndClippedCaptions(mainWindow, window, tabWidget, name + "_maximised");
+    EXPECT_TRUE(clippedMaximised.empty()) << "maximised:\n" << joined(clippedMaximised);
 }
 
 std::string joined(const std::vector<std::string>& lines) {

@@ -22,6 +22,17 @@ namespace deskwin {
 
 enum class Tick { None, Off, On };  // None: not a checkable control
 
+// Class names as Qt's meta-object gives them, for the tables.
+inline constexpr const char* kCombo = "QComboBox";
+inline constexpr const char* kButton = "QPushButton";
+inline constexpr const char* kLabel = "QLabel";
+inline constexpr const char* kFrame = "QGroupBox";
+inline constexpr const char* kList = "QListWidget";
+inline constexpr const char* kEdit = "QLineEdit";
+inline constexpr const char* kCheck = "QCheckBox";
+inline constexpr const char* kRadio = "QRadioButton";
+inline constexpr const char* kText = "QPlainTextEdit";
+
 struct ControlRow {
     const char* name;        // objectName
     const char* cls;         // class name as Qt's meta-object gives it
@@ -46,6 +57,12 @@ std::vector<std::string> clippedCaptions(QWidget& window);
 // clipped captions of window met on the way, each once.
 std::vector<std::string> picturesAndClippedCaptions(QWidget& frame, QWidget& window, QTabWidget* tabs,
                                                     const std::string& prefix);
+// The whole check of a window opened in the main window: its inventory,
+// then each tab's picture and clipped captions at the main window's present
+// (default) size and maximised, as "<name>_default_tab<i>.png" and
+// "<name>_maximised_tab<i>.png"; every failure is a test failure.
+void checkWindow(QWidget& mainWindow, QWidget& window, const std::vector<ControlRow>& table, const char* tabs,
+                 const std::string& name);
 // The differences of a failed comparison as one text, a line each.
 std::string joined(const std::vector<std::string>& lines);
 

@@ -6,6 +6,7 @@
 
 #include "tests/desk/WindowTestSupport.h"
 #include "tests/support/ControlInventory.h"
+#include "tests/workbench_forms/WorkbenchHeader.h"
 
 #include "UI/app/FormRegistry.h"
 #include "UI/core/FakeLinkApi.h"
@@ -19,31 +20,9 @@
 namespace qdesk {
 namespace {
 
-using deskwin::ControlRow;
-using deskwin::Tick;
+using namespace deskwin;  // the inventory's row type and class names
 
-const std::string kHeader =
-    "/* MIB objects %group% */\r\n"
-    "#define KV_MIB_LINE 0\r\n"
-    "/* %table% */\r\n"
-    "/* %LINE% */\r\n"
-    "#define KV_MIB_LineStatus 2\r\n"
-    "/* %entrys% */\r\n"
-    "/* %LineStatus% */\r\n"
-    "#define KV_MIB_Rate 5\r\n"
-    "#define KV_MIB_Margin 6\r\n"
-    "/* %End% */\r\n";
-
-constexpr const char* kCombo = "QComboBox";
-constexpr const char* kButton = "QPushButton";
-constexpr const char* kLabel = "QLabel";
-constexpr const char* kFrame = "QGroupBox";
-constexpr const char* kList = "QListWidget";
-constexpr const char* kEdit = "QLineEdit";
-constexpr const char* kCheck = "QCheckBox";
-
-
-// frmVDSL after its load, the first port enabled, the small header above.
+// frmVDSL after its load, the first port enabled, the small header.
 const std::vector<ControlRow> kWorkbench = {
     {"MibTab", "QTabWidget", "MIB|Debug Support|Script Support|Stability Test|ProfileMgr"},
     // MIB tab: pickers, watch list and history.
@@ -178,8 +157,6 @@ struct WorkbenchProgram {
         p = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(), options);
         running = p->program.get();
         desktest::writeBytes(p->t.file("vdslmib3.h"), kHeader);
-        SysSetting& s = p->program->context().settings();
-        s.iChip = 1;  // the MIB menu shows only for a chip other than 0
         EXPECT_EQ(p->program->start(), StartupOutcome::ShowWindow);
     }
     QWidget* open(const char* name) {
@@ -192,33 +169,20 @@ struct WorkbenchProgram {
     std::unique_ptr<desktest::TestProgram> p;
 };
 
-// The inventory, then every tab at the main window's default size and
-// maximised, with its picture; captions fit their controls in both.
-void checkWindow(WorkbenchProgram& w, const char* name, const std::vector<ControlRow>& table, const char* tabs) {
-    QWidget* form = w.open(name);
-    ASSERT_NE(form, nullptr);
-    const std::vector<std::string> differences = deskwin::inventoryDifferences(*form, table);
-    EXPECT_TRUE(differences.empty()) << deskwin::joined(differences);
-    auto* tabWidget = form->findChild<QTabWidget*>(tabs);
-    MDI& mdi = w.p->window();
-    const std::vector<std::string> clipped =
-        deskwin::picturesAndClippedCaptions(mdi, *form, tabWidget, std::string(name) + "_default");
-    EXPECT_TRUE(clipped.empty()) << deskwin::joined(clipped);
-    mdi.showMaximized();
-    const std::vector<std::string> clippedMaximised =
-        deskwin::picturesAndClippedCaptions(mdi, *form, tabWidget, std::string(name) + "_maximised");
-    EXPECT_TRUE(clippedMaximised.empty()) << deskwin::joined(clippedMaximised);
-    EXPECT_EQ(w.p->t.prompter->messages(), std::vector<std::string>{});
-}
-
 TEST(WorkbenchInventory, WorkbenchWindowHasEveryControlAsDesigned) {
     WorkbenchProgram w;
-    checkWindow(w, "frmVDSL", kWorkbench, "MibTab");
+    QWidget* form = w.open("frmVDSL");
+    ASSERT_NE(form, nullptr);
+    checkWindow(w.p->window(), *form, kWorkbench, "MibTab", "frmVDSL");
+    EXPECT_EQ(w.p->t.prompter->messages(), std::vector<std::string>{});
 }
 
 TEST(WorkbenchInventory, MibTableWindowHasEveryControlAsDesigned) {
     WorkbenchProgram w;
-    checkWindow(w, "frmMIB2", kMibTable, "SSMIB2");
+    QWidget* form = w.open("frmMIB2");
+    ASSERT_NE(form, nullptr);
+    checkWindow(w.p->window(), *form, kMibTable, "SSMIB2", "frmMIB2");
+    EXPECT_EQ(w.p->t.prompter->messages(), std::vector<std::string>{});
 }
 
 }  // namespace

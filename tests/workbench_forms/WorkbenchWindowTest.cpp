@@ -6,6 +6,7 @@
 // deadline passes.
 
 #include "tests/desk/WindowTestSupport.h"
+#include "tests/workbench_forms/WorkbenchHeader.h"
 
 #include "UI/app/FormRegistry.h"
 #include "UI/core/FakeFxApi.h"
@@ -35,17 +36,6 @@ using desktest::writeBytes;
 
 constexpr int kDeadlineMs = 10000;
 
-const std::string kHeader =
-    "/* MIB objects %group% */\r\n"
-    "#define KV_MIB_LINE 0\r\n"
-    "/* %table% */\r\n"
-    "/* %LINE% */\r\n"
-    "#define KV_MIB_LineStatus 2\r\n"
-    "/* %entrys% */\r\n"
-    "/* %LineStatus% */\r\n"
-    "#define KV_MIB_Rate 5\r\n"
-    "#define KV_MIB_Margin 6\r\n"
-    "/* %End% */\r\n";
 
 std::vector<std::string> items(QComboBox* c) {
     std::vector<std::string> out;
