@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace qdesk {
 namespace {
 
@@ -51,6 +53,18 @@ frmMonitor::frmMonitor(DeskModule& module, DeskConnection& connection, ProgramLa
     connectPickerControls();
     connectMiscControls();
     formLoad();
+    // The window never gets smaller than the tab area it was designed with
+    // (widened where captions needed room): the resize moves the lower
+    // frames up with the window's height, and in a smaller window they would
+    // cover the lists. A small main window scrolls to it instead.
+    int right = px(kDesignTabWidthTwips);
+    for (int i = 0; i < SSTab->count(); ++i) {
+        fitCaptions(SSTab->widget(i));
+        for (const QWidget* w : SSTab->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            right = std::max(right, w->x() + w->width() + px(kFrameMarginTwips));
+        }
+    }
+    setMinimumSize(SSTab->x() + right + px(kTabWidthMarginTwips), px(kDesignTabHeightTwips + kTabHeightMarginTwips));
 }
 
 frmMonitor::~frmMonitor() {

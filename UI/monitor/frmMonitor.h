@@ -52,6 +52,12 @@ class RowLabel;
 class frmMonitor final : public QWidget, private MonitorPollHost {
 public:
     static constexpr int kRepaintMs = 40;  // at most 25 repaints a second
+    // The tab area as designed, and what the resize leaves around it (twips).
+    static constexpr int kDesignTabWidthTwips = 14568;
+    static constexpr int kDesignTabHeightTwips = 9792;
+    static constexpr int kTabWidthMarginTwips = 250;
+    static constexpr int kTabHeightMarginTwips = 750;
+    static constexpr int kFrameMarginTwips = 100;
 
     frmMonitor(DeskModule& module, DeskConnection& connection, ProgramLauncher& launcher,
                QWidget* parent = nullptr);
@@ -84,6 +90,9 @@ private:
 
     // Controls (frmMonitorControls.cpp).
     void createControls();
+    // Widens every control whose caption the design's twips cannot hold at
+    // this font, moving its row's neighbours over (after the load's fill).
+    void fitCaptions(QWidget* container);
     void createMapControls(QWidget* tab);
     void createPickerControls(QWidget* tab);
     void createMiscControls(QWidget* tab);

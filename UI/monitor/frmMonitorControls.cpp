@@ -16,10 +16,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <type_traits>
+#include <vector>
 
 namespace qdesk {
 namespace {
@@ -28,7 +31,69 @@ QString qs(const char* text) {
     return QString::fromLatin1(text);
 }
 
+constexpr int kFitGapPx = 4;
+
+// What a control's caption or longest item needs; 0 when it has none.
+int neededWidth(const QWidget* w) {
+    if (const auto* b = qobject_cast<const QPushButton*>(w)) {
+        // The style's minimum button width is no part of what the caption needs.
+        if (b->text().isEmpty()) {
+            return 0;
+        }
+        const QStyle* style = b->style();
+        return b->fontMetrics().horizontalAdvance(b->text()) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+    }
+    if (qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr) {
+        return w->sizeHint().width();
+    }
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        return l->text().isEmpty() || l->wordWrap() ? 0 : l->sizeHint().width();
+    }
+    return 0;
+}
+
+bool sameRow(const QWidget* a, const QWidget* b) {
+    return a->y() < b->y() + b->height() && b->y() < a->y() + a->height();
+}
+
 }  // namespace
+
+void frmMonitor::fitCaptions(QWidget* container) {
+    std::vector<QWidget*> children;
+    for (QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QGroupBox*>(w) != nullptr && w != fmMonitor) {
+            fitCaptions(w);
+        }
+        children.push_back(w);
+    }
+    std::sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    int right = 0;
+    for (QWidget* w : children) {
+        const int needed = neededWidth(w);
+        if (needed > w->width()) {
+            // Whatever stood to its right on the same row moves over by
+            // what it now overlaps.
+            const int oldRight = w->x() + w->width();
+            w->resize(needed, w->height());
+            int shift = 0;
+            for (const QWidget* o : children) {
+                if (o != w && o->x() >= oldRight - 1 && sameRow(o, w)) {
+                    shift = std::max(shift, w->x() + needed + kFitGapPx - o->x());
+                }
+            }
+            for (QWidget* o : children) {
+                if (shift > 0 && o != w && o->x() >= oldRight - 1 && sameRow(o, w)) {
+                    o->move(o->x() + shift, o->y());
+                }
+            }
+        }
+        right = std::max(right, w->x() + w->width());
+    }
+    if (qobject_cast<QGroupBox*>(container) != nullptr && right + kFitGapPx > container->width()) {
+        container->resize(right + kFitGapPx, container->height());
+    }
+}
 
 int frmMonitor::px(int twips) const {
     const int d = logicalDpiX();
@@ -44,7 +109,9 @@ template <class T>
 static T* place(frmMonitor* form, QWidget* parent, const char* name, const char* caption, int l, int t, int w,
                 int h, int (frmMonitor::*px)(int) const) {
     auto* c = new T(parent);
-    c->setObjectName(qs(name));
+    if (*name != '\0') {
+        c->setObjectName(qs(name));
+    }
     if constexpr (std::is_base_of_v<QAbstractButton, T> || std::is_base_of_v<QLabel, T> ||
                   std::is_base_of_v<QLineEdit, T>) {
         if (caption != nullptr) {
@@ -58,6 +125,9 @@ static T* place(frmMonitor* form, QWidget* parent, const char* name, const char*
 }
 
 #define PLACE(T, parent, name, caption, l, t, w, h) place<T>(this, parent, name, caption, l, t, w, h, &frmMonitor::px)
+// A label that names a control (its buddy), so the two read as one.
+#define LABEL(parent, buddy, caption, l, t, w, h) \
+    PLACE(QLabel, parent, "", caption, l, t, w, h)->setBuddy(buddy)
 
 void frmMonitor::createControls() {
     setWindowTitle(qs("Memory Monitor"));
@@ -102,18 +172,18 @@ void frmMonitor::createMapControls(QWidget* tab) {
 }
 
 void frmMonitor::createPickerControls(QWidget* tab) {
-    PLACE(QLabel, tab, "lblViewGroup", "View Group", 120, 1150, 1100, 250);
     cmbGroup = PLACE(QComboBox, tab, "cmbGroup", nullptr, 1250, 1100, 1400, 300);
-    PLACE(QLabel, tab, "lblSearch", "Search", 2750, 1150, 700, 250);
+    LABEL(tab, cmbGroup, "View Group", 120, 1150, 1100, 250);
     txtLike = PLACE(QLineEdit, tab, "txtLike", nullptr, 3450, 1100, 930, 300);
+    LABEL(tab, txtLike, "Search", 2750, 1150, 700, 250);
     lstSrc = PLACE(QListWidget, tab, "lstSrc", nullptr, 120, 1404, 4260, 5616);
     lstSrc->setSelectionMode(QAbstractItemView::ExtendedSelection);
     btnTo = PLACE(QPushButton, tab, "btnTo", ">", 4440, 3300, 480, 400);
     btnToAll = PLACE(QPushButton, tab, "btnToAll", ">>", 4440, 3800, 480, 400);
     btnFromAll = PLACE(QPushButton, tab, "btnFromAll", "<<", 4440, 4300, 480, 400);
     btnFrom = PLACE(QPushButton, tab, "btnFrom", "<", 4440, 4800, 480, 400);
-    PLACE(QLabel, tab, "lblSortBy", "Sort by", 4968, 1450, 800, 250);
     cmbSortVar = PLACE(QComboBox, tab, "cmbSortVar", nullptr, 5800, 1404, 1500, 300);
+    LABEL(tab, cmbSortVar, "Sort by", 4968, 1450, 800, 250);
     cmdLoadGrp = PLACE(QPushButton, tab, "cmdLoadGrp", "Load Group", 7400, 1404, 1720, 345);
     cmbDestGroup = PLACE(QComboBox, tab, "cmbDestGroup", nullptr, 4968, 2300, 1650, 300);
     cmbDestGroup->setEditable(true);
@@ -132,8 +202,8 @@ void frmMonitor::createPickerControls(QWidget* tab) {
     Label17 = PLACE(QLabel, frmAction, "Label17", "Variable Action", 150, 2000, 1900, 250);
 
     FmeVarDetail = PLACE(QGroupBox, tab, "FmeVarDetail", "Variable Detail", 108, 7416, 4290, 1848);
-    PLACE(QLabel, FmeVarDetail, "lblSetupGroup", "Setup Group", 100, 300, 1100, 250);
     cmbUnitGroup = PLACE(QComboBox, FmeVarDetail, "cmbUnitGroup", nullptr, 1250, 250, 2900, 300);
+    LABEL(FmeVarDetail, cmbUnitGroup, "Setup Group", 100, 300, 1100, 250);
     txtInfo = PLACE(QPlainTextEdit, FmeVarDetail, "txtInfo", nullptr, 100, 650, 4090, 1100);
     txtInfo->setReadOnly(true);
 }
@@ -141,23 +211,24 @@ void frmMonitor::createPickerControls(QWidget* tab) {
 void frmMonitor::createMiscControls(QWidget* tab) {
     frmMisc = PLACE(QGroupBox, tab, "frmMisc", "Misc", 4932, 6156, 4236, 3096);
     QWidget* f = frmMisc;
-    PLACE(QLabel, f, "lblAddress", "Address", 100, 300, 750, 250);
     txtAddr = PLACE(QLineEdit, f, "txtAddr", "0", 850, 250, 1200, 320);
+    LABEL(f, txtAddr, "Address", 100, 300, 750, 250);
     Label8 = PLACE(RowLabel, f, "Label8_0", "Data(HEX)", 2150, 300, 950, 250);
     txtData = PLACE(QLineEdit, f, "txtData", nullptr, 3100, 250, 1050, 320);
+    Label8->setBuddy(txtData);
     const char* writeNames[4] = {"btnWrite_0", "btnWrite_1", "btnWrite_2", "btnWrite_3"};
     const char* writeCaptions[4] = {"Write", "Write 0", "Add", "Minus"};
     for (int i = 0; i < 4; ++i) {
         btnWrite[i] = PLACE(QPushButton, f, writeNames[i], writeCaptions[i], 100 + i * 1020, 680, 980, 345);
     }
-    PLACE(QLabel, f, "lblHex", "Hex:", 100, 1160, 450, 250);
     txtValue[0] = PLACE(QLineEdit, f, "txtValue_0", "1", 550, 1110, 650, 320);
+    LABEL(f, txtValue[0], "Hex:", 100, 1160, 450, 250);
     txtValue[1] = PLACE(QLineEdit, f, "txtValue_1", "1", 1250, 1110, 650, 320);
     chkContinue = PLACE(QCheckBox, f, "chkContinue", "Continue", 1980, 1130, 1000, 300);
-    PLACE(QLabel, f, "lblSecs", "10 ms:", 3000, 1160, 620, 250);
     txtSecs = PLACE(QLineEdit, f, "txtSecs", "100", 3620, 1110, 530, 320);
-    PLACE(QLabel, f, "lblSize", "Size:", 100, 1610, 450, 250);
+    LABEL(f, txtSecs, "10 ms:", 3000, 1160, 620, 250);
     txtSize = PLACE(QLineEdit, f, "txtSize", nullptr, 500, 1560, 450, 320);
+    LABEL(f, txtSize, "Size:", 100, 1610, 450, 250);
     cmbType = PLACE(QComboBox, f, "cmbType", nullptr, 1000, 1560, 600, 320);
     cmbFormat = PLACE(QComboBox, f, "cmbFormat", nullptr, 1650, 1560, 1450, 320);
     btnSize = PLACE(QPushButton, f, "btnSize", "Set Variable", 3120, 1550, 1050, 345);
@@ -174,10 +245,11 @@ void frmMonitor::createMonitorControls(QWidget* tab) {
     Shape1 = PLACE(QFrame, FrmProdCheck, "Shape1", nullptr, 150, 300, 600, 600);
     Shape1->setAutoFillBackground(true);
     lblStatus = PLACE(QLabel, FrmProdCheck, "lblStatus", "NOT READY", 900, 450, 2600, 345);
-    PLACE(QLabel, FrmProdCheck, "lblCheckingMsg", "Checking Msg:", 150, 1000, 2000, 250);
     txtPC = PLACE(QPlainTextEdit, FrmProdCheck, "txtPC", nullptr, 150, 1280, 3435, 1000);
+    LABEL(FrmProdCheck, txtPC, "Checking Msg:", 150, 1000, 2000, 250);
     txtPC->setReadOnly(true);
-    cmbSpec = PLACE(QComboBox, FrmProdCheck, "cmbSpec", nullptr, 150, 2380, 3435, 320);
+    cmbSpec = PLACE(QComboBox, FrmProdCheck, "cmbSpec", nullptr, 1100, 2380, 2485, 320);
+    LABEL(FrmProdCheck, cmbSpec, "RateSpec", 150, 2420, 900, 250);
     FmeLogPar = PLACE(QGroupBox, tab, "FmeLogPar", "Log parameter", 108, 3168, 3612, 804);
     chkLog = PLACE(QCheckBox, FmeLogPar, "chkLog", "Log", 100, 350, 800, 300);
     chkLog->setChecked(true);
@@ -195,8 +267,8 @@ void frmMonitor::createMonitorControls(QWidget* tab) {
     chkHis->setEnabled(false);
     btnScroll[1] = PLACE(QPushButton, tab, "btnScroll_1", "<", 7700, 360, 420, 400);
     btnScroll[0] = PLACE(QPushButton, tab, "btnScroll_0", ">", 8150, 360, 420, 400);
-    PLACE(QLabel, tab, "lblPageNo", "Page No", 8650, 420, 800, 250);
     txtHsValue = PLACE(QLineEdit, tab, "txtHsValue", "0", 9400, 380, 500, 320);
+    LABEL(tab, txtHsValue, "Page No", 8650, 420, 800, 250);
     cmbModemAction = PLACE(QComboBox, tab, "cmbModemAction", nullptr, 10000, 380, 1700, 320);
     btnModemAction = PLACE(QPushButton, tab, "btnModemAction", "Go", 11750, 360, 600, 400);
     btnShowLog = PLACE(QPushButton, tab, "btnShowLog", "No Log", 12450, 360, 1100, 400);

@@ -177,7 +177,7 @@ void MibWatch::btnDelete_Click() {
 
 void MibWatch::btnClear_Click() {
     if (m_historyVisible) {
-        m_lstHis.clear();
+        m_host.clearHistory();
     } else {
         m_lstMIB.clear();
         m_selected.reset();
@@ -222,7 +222,7 @@ void MibWatch::GetMIBs() {
         std::int32_t v = 0;
         const std::string row = key + "=" + shownValue(value, v);
         if (row != m_lstMIB[at] && v != 0 && m_module.ctx.settings().bHistory) {
-            m_lstHis.push_back(hhmmss(m_module.ctx.clock().localTime()) + "," + m_host.distanceText() + "," + row);
+            m_host.addHistory(hhmmss(m_module.ctx.clock().localTime()) + "," + m_host.distanceText() + "," + row);
         }
         m_lstMIB[at] = row;
     } catch (const DeskError& e) {

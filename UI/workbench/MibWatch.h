@@ -1,5 +1,6 @@
 #pragma once
-// The workbench's MIB watch list (lstMIB) and its history list (lstHis).
+// The workbench's MIB watch list (lstMIB), writing to the window's history
+// list (lstHis, kept by the host).
 //
 // Rows are fixed-width texts (WatchRow): the six picker items cut or padded
 // to 5, 8, 5, 18, 4 and 36 characters joined by " | ", then, once polled,
@@ -75,12 +76,12 @@ public:
     // The main window's menu: which list shows, and clearing the history.
     void showMIB() { m_historyVisible = false; }
     void showHistory() { m_historyVisible = true; }
-    void clearHistory() { m_lstHis.clear(); }
+    void clearHistory() { m_host.clearHistory(); }
     // Rows added by other tools (scripts) go through here.
     void addRow(const std::string& row) { m_lstMIB.push_back(row); }
 
     const std::vector<std::string>& lstMIB() const { return m_lstMIB; }
-    const std::vector<std::string>& lstHis() const { return m_lstHis; }
+    const std::vector<std::string>& lstHis() const { return m_host.history(); }
     bool historyVisible() const { return m_historyVisible; }
     const MibCombo& cmbMulti() const { return m_multi; }
     const MibCombo& cmbTime2() const { return m_time2; }
@@ -99,7 +100,6 @@ private:
     MibPicker& m_pickers;
     MibWorkbenchHost& m_host;
     std::vector<std::string> m_lstMIB;
-    std::vector<std::string> m_lstHis;
     std::optional<int> m_selected;
     bool m_historyVisible = false;
     MibCombo m_multi;

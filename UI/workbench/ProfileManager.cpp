@@ -66,9 +66,10 @@ ProfileManager::ProfileManager(DeskModule& module, ProfileServices& services)
         txtConfProf[i] = defaults[i];
         lblConf[i] = fieldVariables()[i];
     }
-    // The form's design names; the standard profile's Click sets the ones in use.
-    lblConf[6] = kProt8Ds;
-    lblConf[7] = kProt8Us;
+    // The protection pickers' labels start with the design's names; the
+    // standard profile's Click sets the ones in use.
+    lblINPDs = kProt8Ds;
+    lblINPUs = kProt8Us;
     for (std::size_t i = 10; i <= 12; ++i) {
         txtConfProf[i] = "0";
     }
@@ -108,8 +109,8 @@ void ProfileManager::cmdSetupBpPSD_Click() {
 
 void ProfileManager::cmbStdProfile_Click() {
     const bool eight = choice(cmbStdProfileText) == "8";
-    lblConf[6] = eight ? kProt8Ds : kProtDs;
-    lblConf[7] = eight ? kProt8Us : kProtUs;
+    lblINPDs = eight ? kProt8Ds : kProtDs;
+    lblINPUs = eight ? kProt8Us : kProtUs;
     cmdSetupBpPSD_Click();
 }
 

@@ -5,8 +5,10 @@
 // is the script group "PROF_" & its name.
 //
 // Holds the tab's controls as values a window mirrors: txtConfProf (0..7 the
-// profile fields, 10..12 the mask texts), lblConf captions, and the pickers'
-// items and texts. Choice lists are read back by the number before "-".
+// profile fields, 10..12 the mask texts), lblConf captions (each field's own
+// variable, the mask keys), the protection pickers' labels (the variable the
+// standard profile selects), and the pickers' items and texts. Choice lists
+// are read back by the number before "-".
 //
 // btnProfGo_Click: every field (0)..(7) must be a number ("parameter must be
 // numeric") and fields (2) and (3) 4 to 248 ("MsgMin range 4-248"), else
@@ -48,6 +50,7 @@ public:
 
     std::array<std::string, 13> txtConfProf;
     std::array<std::string, 13> lblConf;
+    std::string lblINPDs, lblINPUs;
 
     std::vector<std::string> cmbUserProfItems, cmbProfActionItems, cmbSysProfileItems, cmbConfQuickItems,
         cmbINPDsItems, cmbINPUsItems, cmbStdProfileItems, cmbAnnexItems, cmbRDesignatorItems, cmbODesignatorItems,

@@ -6,6 +6,7 @@
 // deadline passes.
 
 #include "tests/desk/WindowTestSupport.h"
+#include "tests/workbench_forms/WorkbenchHeader.h"
 
 #include "UI/app/FormRegistry.h"
 #include "UI/core/FakeFxApi.h"
@@ -35,17 +36,6 @@ using desktest::writeBytes;
 
 constexpr int kDeadlineMs = 10000;
 
-const std::string kHeader =
-    "/* MIB objects %group% */\r\n"
-    "#define KV_MIB_LINE 0\r\n"
-    "/* %table% */\r\n"
-    "/* %LINE% */\r\n"
-    "#define KV_MIB_LineStatus 2\r\n"
-    "/* %entrys% */\r\n"
-    "/* %LineStatus% */\r\n"
-    "#define KV_MIB_Rate 5\r\n"
-    "#define KV_MIB_Margin 6\r\n"
-    "/* %End% */\r\n";
 
 std::vector<std::string> items(QComboBox* c) {
     std::vector<std::string> out;
@@ -194,6 +184,50 @@ TEST(WorkbenchWindow, RunButtonRunsTheCommandLine) {
     // The main window's ClearHistory empties the list and the watch list's copy.
     b.child<QListWidget>("lstHis")->clear();
     EXPECT_TRUE(w.watch().lstHis().empty());
+}
+
+// The history list is one list, whoever writes it: the kind-3 dump holds the
+// command runner's lines as well as the watch list's changes, in the order
+// they were added, and a clear from the main window empties it for both.
+TEST(WorkbenchWindow, HistoryDumpHoldsEveryWritersLines) {
+    FakeLinkApi link;
+    link.mibValues[{1, 0, 2, 0, 5}] = "1A";
+    Bench b(link);
+    b.t.ctx->settings().bConnected = true;
+    b.t.ctx->settings().bHistory = true;
+    frmVDSL& w = b.open();
+    QTest::mouseClick(b.child<QPushButton>("btnGetMIB"), Qt::LeftButton);
+    ASSERT_EQ(w.watch().lstMIB().size(), 1u);
+    b.child<QTabWidget>("MibTab")->setCurrentIndex(2);
+    b.child<QComboBox>("cmbCmd")->setEditText(QStringLiteral("msgcr bench note"));
+    QTest::mouseClick(b.child<QPushButton>("btnRun"), Qt::LeftButton);
+    auto* period = b.child<QComboBox>("cmbTime2");
+    period->setCurrentIndex(0);
+    emit period->activated(0);
+    QTest::mouseClick(b.child<QPushButton>("btnRepeatMIB"), Qt::LeftButton);
+    auto* lstHis = b.child<QListWidget>("lstHis");
+    ASSERT_TRUE(waitFor([&] { return lstHis->count() >= 2; }, kDeadlineMs));
+    QTest::mouseClick(b.child<QPushButton>("btnRepeatMIB"), Qt::LeftButton);
+
+    const std::vector<std::string> his = rows(lstHis);
+    ASSERT_EQ(his.size(), 2u);
+    EXPECT_EQ(his[0], "Run Command: msgcr bench note");
+    EXPECT_NE(his[1].find("=26"), std::string::npos) << his[1];
+    ASSERT_TRUE(w.dump().selectDump(2));
+    w.dump().DumpToFile();
+    const std::string dumped = readBytes(w.dump().mibValuePath());
+    const std::size_t run = dumped.find("," + his[0] + "\r\n");
+    const std::size_t change = dumped.find("," + his[1] + "\r\n");
+    EXPECT_NE(run, std::string::npos) << dumped;
+    EXPECT_NE(change, std::string::npos) << dumped;
+    EXPECT_LT(run, change) << dumped;
+
+    lstHis->clear();
+    EXPECT_TRUE(w.watch().lstHis().empty());
+    writeBytes(w.dump().mibValuePath(), "");
+    w.dump().DumpToFile();
+    EXPECT_EQ(readBytes(w.dump().mibValuePath()), "");
+    EXPECT_EQ(b.t.prompter->messages(), std::vector<std::string>{});
 }
 
 TEST(WorkbenchWindow, ConnectionReportStartsAndStops) {

@@ -71,8 +71,11 @@ TEST_F(ProfileFixture, LoadFillsThePickersAndUsesTheNonProfile8Names) {
     EXPECT_EQ(pm.cmbSysProfileText, "Fast");
     EXPECT_EQ(pm.cmbINPDsItems.size(), 18u);
     EXPECT_EQ(pm.cmbINPDsItems[17], "18-SIXTEEN_SYMBOLS");
-    EXPECT_EQ(pm.lblConf[6], "xdsl2ChConfProfMinProtectionDs0");
-    EXPECT_EQ(pm.lblConf[7], "xdsl2ChConfProfMinProtectionUs0");
+    EXPECT_EQ(pm.lblINPDs, "xdsl2ChConfProfMinProtectionDs0");
+    EXPECT_EQ(pm.lblINPUs, "xdsl2ChConfProfMinProtectionUs0");
+    // The data-rate fields keep their own variables as labels.
+    EXPECT_EQ(pm.lblConf[6], "xdsl2ChConfProfMaxDataRateDs0");
+    EXPECT_EQ(pm.lblConf[7], "xdsl2ChConfProfMaxDataRateUs0");
     EXPECT_EQ(pm.cmbRDesignatorItems.size(), 18u);
     EXPECT_EQ(pm.cmbODesignatorText, "1-D-32");
     EXPECT_FALSE(pm.cmbBpVisible);
@@ -143,7 +146,9 @@ TEST_F(ProfileFixture, AnOverlongValueIsRefusedAndTheOthersAreStillWritten) {
 TEST_F(ProfileFixture, Profile8WritesTheProfile8ProtectionNames) {
     pm.cmbStdProfileText = "8-30a";
     pm.cmbStdProfile_Click();
-    EXPECT_EQ(pm.lblConf[6], "xdsl2ChConfProfMinProtection8Ds0");
+    EXPECT_EQ(pm.lblINPDs, "xdsl2ChConfProfMinProtection8Ds0");
+    EXPECT_EQ(pm.lblINPUs, "xdsl2ChConfProfMinProtection8Us0");
+    EXPECT_EQ(pm.lblConf[6], "xdsl2ChConfProfMaxDataRateDs0");
     pm.btnConfQuick_Click();  // Default
     pm.cmbConfQuickText = "3-InterleaveMode";
     pm.btnConfQuick_Click();

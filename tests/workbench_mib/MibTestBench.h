@@ -19,10 +19,14 @@ public:
     void ShowCaption(const std::string& text, bool bLog) override { captions.emplace_back(text, bLog); }
     std::string distanceText() const override { return distance; }
     bool noiseTicked() const override { return noise; }
+    void addHistory(const std::string& line) override { lstHis.push_back(line); }
+    void clearHistory() override { lstHis.clear(); }
+    const std::vector<std::string>& history() const override { return lstHis; }
 
     std::vector<std::pair<std::string, bool>> captions;
     std::string distance = "1000";
     bool noise = false;
+    std::vector<std::string> lstHis;
 };
 
 struct MibBench {

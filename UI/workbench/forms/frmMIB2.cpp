@@ -84,6 +84,7 @@ void frmMIB2::createControls() {
     Label2->setFont(small);
     cmbDisplayMode = named(new QComboBox(this), "cmbDisplayMode");
     cmbDisplayMode->setGeometry(px(1200), px(120), px(1332), px(312));
+    Label2->setBuddy(cmbDisplayMode);
     btnAction = named(new QPushButton(QStringLiteral("Refresh"), this), "btnAction");
     btnAction->setGeometry(px(2592), px(72), px(972), px(372));
 
@@ -99,6 +100,7 @@ void frmMIB2::createControls() {
     Label1 = named(new QLabel(QStringLiteral("Plot"), segment), "Label1");
     Label1->setGeometry(px(240), px(300), px(600), px(252));
     cmbSCStatusSegmentT = named(new QComboBox(segment), "cmbSCStatusSegmentT");
+    Label1->setBuddy(cmbSCStatusSegmentT);
     cmbSCStatusSegmentT->setGeometry(px(960), px(240), px(5400), px(312));
     btnPlot = named(new QPushButton(QStringLiteral("Go"), segment), "btnPlot");
     btnPlot->setGeometry(px(6480), px(216), px(972), px(372));
@@ -106,6 +108,7 @@ void frmMIB2::createControls() {
     Label3 = named(new QLabel(QStringLiteral("Plot"), lineConf), "Label3");
     Label3->setGeometry(px(240), px(300), px(600), px(252));
     cmbLineConf = named(new QComboBox(lineConf), "cmbLineConf");
+    Label3->setBuddy(cmbLineConf);
     cmbLineConf->setGeometry(px(960), px(240), px(2400), px(312));
     btnLineConf = named(new QPushButton(QStringLiteral("Go"), lineConf), "btnLineConf");
     btnLineConf->setGeometry(px(3480), px(216), px(972), px(372));

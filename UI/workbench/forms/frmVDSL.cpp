@@ -145,6 +145,10 @@ void frmVDSL::formLoad() {
                                         ",Description=" + d.description());
     }
     mirrorAll();
+    // The window is never made narrower than its filled tabs need, so a
+    // small main window scrolls to it rather than cutting its captions. Its
+    // height stays free: a low window keeps the watch list's height.
+    setMinimumWidth(std::max(MibTab->sizeHint().width(), fmeMIB->sizeHint().width()) + 2 * kMarginPx);
 }
 
 void frmVDSL::formUnload() {
@@ -195,7 +199,8 @@ void frmVDSL::layoutForSize() {
     const int tabHeight = MibTab->height() - MibTab->tabBar()->sizeHint().height();
     const int tabWidth = MibTab->width();
     lstMIB->resize(std::max(0, tabWidth - m), lstMIB->height());
-    fmeMIB->resize(std::max(0, tabWidth - m), fmeMIB->height());
+    // The pickers' frame never gets narrower than its captions need.
+    fmeMIB->resize(std::max(fmeMIB->minimumSizeHint().width(), tabWidth - m), fmeMIB->height());
     fmeCR->resize(std::max(0, tabWidth - m), std::max(0, tabHeight - fmeCR->y() - m));
     lstCR->resize(std::max(0, fmeCR->width() - m), std::max(0, fmeCR->height() - lstCR->y() - m));
     const int listHeight = tabHeight - lstMIB->y() - m;
@@ -274,8 +279,14 @@ void frmVDSL::selectPort(int index) {
 }
 
 void frmVDSL::addHistory(const std::string& text) {
+    m_history.push_back(text);
     lstHis->addItem(QString::fromLatin1(text.c_str()));
     lstHis->scrollToBottom();
+}
+
+void frmVDSL::clearHistory() {
+    m_history.clear();
+    lstHis->clear();
 }
 
 void frmVDSL::setNoiseTicked(bool ticked) {
@@ -296,7 +307,8 @@ std::string frmVDSL::logPath() const {
 }
 
 std::string frmVDSL::memo() const {
-    return txtMemo->toPlainText().toLatin1().toStdString();
+    // Text files end their lines with CR LF.
+    return txtMemo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toLatin1().toStdString();
 }
 
 std::vector<std::string> frmVDSL::distanceItems() const {

@@ -107,6 +107,8 @@ private:
     void ShowCaption(const std::string& text, bool bLog) override;
     std::string distanceText() const override;
     bool noiseTicked() const override;
+    void clearHistory() override;
+    const std::vector<std::string>& history() const override { return m_history; }
     // WorkbenchView
     void runnerStateChanged() override;
     std::vector<std::string> portItems() const override;
@@ -137,6 +139,8 @@ private:
     void connectMibControls();
     void connectOtherControls();
     void connectProfileControls();
+    // Shows or hides a control together with the labels that name it.
+    void showWithLabels(QWidget* control, bool shown);
 
     // Load, Unload, Resize.
     void formLoad();
@@ -203,15 +207,17 @@ private:
     QCheckBox* chkOT = nullptr;
     QCheckBox* chkDisableLoop = nullptr;
     QCheckBox* chkDefault = nullptr;
-    QLineEdit* txtConfProf[13] = {};
-    QLabel* lblConf[13] = {};
+    QLineEdit* txtConfProf[13] = {};  // no 8 and 9
+    QLabel* lblConf[13] = {};  // no 8 and 9: the profile has no such fields
+    QLabel* lblINPDs = nullptr;
+    QLabel* lblINPUs = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
     QTimer* timerCR = nullptr;
     QTimer* m_noiseWatch = nullptr;  // follows the noise run's end (socket events)
 
-    std::size_t m_hisMirrored = 0;  // watch history lines already in lstHis
+    std::vector<std::string> m_history;  // the lines of lstHis, for the history dump
     int m_handlerDepth = 0;
     bool m_mirroring = false;
     bool m_loaded = false;

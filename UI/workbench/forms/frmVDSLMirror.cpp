@@ -117,16 +117,6 @@ void frmVDSL::mirrorMib() {
     setCaption(button("btnRepeatMIB"), m_watch.repeatCaption());
     mirrorList(lstMIB, m_watch.lstMIB());
     lstMIB->setCurrentRow(m_watch.selectedRow().value_or(-1));
-    // lstHis also holds the runner's and the packet checks' lines: only the
-    // watch list's new lines are added, and its clearing clears the list.
-    const std::vector<std::string>& his = m_watch.lstHis();
-    if (his.size() < m_hisMirrored) {
-        lstHis->clear();
-        m_hisMirrored = 0;
-    }
-    for (; m_hisMirrored < his.size(); ++m_hisMirrored) {
-        lstHis->addItem(qs(his[m_hisMirrored]));
-    }
     m_mirroring = false;
 }
 
@@ -175,10 +165,15 @@ void frmVDSL::mirrorProfiles() {
     mirrorCombo(combo("cmbRDesignator"), p.cmbRDesignatorItems, -1, p.cmbRDesignatorText);
     mirrorCombo(combo("cmbODesignator"), p.cmbODesignatorItems, -1, p.cmbODesignatorText);
     mirrorCombo(combo("cmbBp"), p.cmbBpItems, -1, p.cmbBpText);
-    combo("cmbRDesignator")->setVisible(p.cmbRDesignatorVisible);
-    combo("cmbODesignator")->setVisible(p.cmbODesignatorVisible);
-    combo("cmbBp")->setVisible(p.cmbBpVisible);
+    showWithLabels(combo("cmbRDesignator"), p.cmbRDesignatorVisible);
+    showWithLabels(combo("cmbODesignator"), p.cmbODesignatorVisible);
+    showWithLabels(combo("cmbBp"), p.cmbBpVisible);
+    lblINPDs->setText(qs(p.lblINPDs));
+    lblINPUs->setText(qs(p.lblINPUs));
     for (std::size_t i = 0; i < 13; ++i) {
+        if (txtConfProf[i] == nullptr) {
+            continue;
+        }
         if (txtConfProf[i]->text() != qs(p.txtConfProf[i])) {
             txtConfProf[i]->setText(qs(p.txtConfProf[i]));
         }

@@ -69,13 +69,8 @@ void frmVDSL::connectMibControls() {
         }
     });
     // The main window clears lstHis and switches the two lists directly;
-    // the watch list follows, so Clear and the history dump see the same.
-    connect(lstHis->model(), &QAbstractItemModel::modelReset, this, [this] {
-        if (!m_mirroring) {
-            m_watch.clearHistory();
-            m_hisMirrored = 0;
-        }
-    });
+    // the history follows, so Clear and the history dump see the same.
+    connect(lstHis->model(), &QAbstractItemModel::modelReset, this, [this] { m_history.clear(); });
     lstHis->installEventFilter(this);
 
     connect(Timer2, &QTimer::timeout, this, [this] { runHandler("Timer2_Timer", [this] { m_watch.GetMIBs(); }); });
@@ -195,6 +190,9 @@ void frmVDSL::connectProfileControls() {
     text("cmbODesignator", &ProfileManager::cmbODesignatorText, {});
     text("cmbBp", &ProfileManager::cmbBpText, {});
     for (int i = 0; i < 13; ++i) {
+        if (txtConfProf[i] == nullptr) {
+            continue;
+        }
         connect(txtConfProf[i], &QLineEdit::textEdited, this,
                 [this, i](const QString& value) { m_profile.txtConfProf[static_cast<std::size_t>(i)] = ss(value); });
     }

@@ -1,0 +1,146 @@
+// The memory monitor window as the program registers and opens it: every
+// named control against its inventory (class, caption or default text,
+// checked state, hidden or shown, the labels that name it), then every
+// caption and change-log line checked for room on each tab, with pictures
+// at the main window's default size and maximised.
+
+#include "tests/desk/WindowTestSupport.h"
+#include "tests/support/ControlInventory.h"
+
+#include "UI/app/FormRegistry.h"
+#include "UI/core/FakeLinkApi.h"
+#include "UI/core/ProgramLauncher.h"
+#include "UI/monitor/frmMonitor.h"
+
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace qdesk {
+namespace {
+
+using namespace deskwin;  // the inventory's row type and class names
+
+// frmMonitor after its load with the program's default settings (the remote
+// side's map, no rate spec, no map loaded).
+const std::vector<ControlRow> kMonitor = {
+    {"SSTab", "QTabWidget", "Variable Setting|Monitoring|Information"},
+    // Variable Setting: the map.
+    {"btnAuto", kButton, "Auto"},
+    {"btnLoadMap", kButton, "Load Map"},
+    {"OptCO", kRadio, "CO", Tick::Off},
+    {"OptCPE", kRadio, "CPE", Tick::On},
+    {"btnChoose", kButton, "..."},
+    {"txtFileName", kEdit, ""},
+    {"cmbVersion", kCombo, "", Tick::None, false},
+    {"btnVersion", kButton, "Choose ", Tick::None, false},
+    // The picker and the groups.
+    {"cmbGroup", kCombo, "ALL", Tick::None, true, "View Group"},
+    {"txtLike", kEdit, "", Tick::None, true, "Search"},
+    {"lstSrc", kList, nullptr},
+    {"btnTo", kButton, ">"},
+    {"btnToAll", kButton, ">>"},
+    {"btnFromAll", kButton, "<<"},
+    {"btnFrom", kButton, "<"},
+    {"lstDest", kList, nullptr},
+    {"cmbSortVar", kCombo, "1-Sequence", Tick::None, true, "Sort by"},
+    {"cmbDestGroup", kCombo, "DEFAULT"},
+    {"btnSetupGroup", kButton, "Setup Group"},
+    {"btnRestGrp", kButton, "Reset Group"},
+    {"cmdLoadGrp", kButton, "Load Group"},
+    {"FmeVarDetail", kFrame, "Variable Detail"},
+    {"cmbUnitGroup", kCombo, "DEFAULT", Tick::None, true, "Setup Group"},
+    {"txtInfo", kText, ""},
+    // Monitor Action.
+    {"frmAction", kFrame, "Monitor Action"},
+    {"cmbAction", kCombo, "1-Add"},
+    {"cmbPort", kCombo, "1-P01"},
+    {"cmbVarDisp", kCombo, "1-Name"},
+    {"chkAutoStart", kCheck, "Auto start", Tick::On},
+    {"btnMonitor", kButton, "Monitor Variables"},
+    {"Label17", kLabel, "Variable Action", Tick::None, false},
+    // Misc: the memory editor, dump and plot.
+    {"frmMisc", kFrame, "Misc"},
+    {"txtAddr", kEdit, "0", Tick::None, true, "Address"},
+    {"Label8_0", kLabel, "Data(HEX)"},
+    {"txtData", kEdit, "", Tick::None, true, "Data(HEX)"},
+    {"btnWrite_0", kButton, "Write"},
+    {"btnWrite_1", kButton, "Write 0"},
+    {"btnWrite_2", kButton, "Add"},
+    {"btnWrite_3", kButton, "Minus"},
+    {"txtValue_0", kEdit, "1", Tick::None, true, "Hex:"},
+    {"txtValue_1", kEdit, "1"},
+    {"chkContinue", kCheck, "Continue", Tick::Off},
+    {"txtSecs", kEdit, "100", Tick::None, true, "10 ms:"},
+    {"txtSize", kEdit, "", Tick::None, true, "Size:"},
+    {"cmbType", kCombo, "X"},
+    {"cmbFormat", kCombo, "0-ByReference"},
+    {"btnSize", kButton, "Set Variable"},
+    {"txtCount", kEdit, "100"},
+    {"btnDumpCount", kButton, "Dump Memory"},
+    {"chkshowlog", kCheck, "Show Log", Tick::On},
+    {"cmbPlotType", kCombo, "1-Time"},
+    {"btnDumpHis", kButton, "Plot History"},
+    // Monitoring: production check, log, poll controls and the rows.
+    {"FrmProdCheck", kFrame, "Production Check"},
+    {"Shape1", "QFrame", nullptr},
+    {"lblStatus", kLabel, "NOT READY"},
+    {"txtPC", kText, "", Tick::None, true, "Checking Msg:"},
+    {"cmbSpec", kCombo, "", Tick::None, true, "RateSpec"},
+    {"FmeLogPar", kFrame, "Log parameter"},
+    {"chkLog", kCheck, "Log", Tick::On},
+    {"chkOnly", kCheck, "Only Change", Tick::On},
+    {"btnClearLog", kButton, "Clear Log"},
+    {"lstLog", kList, nullptr},
+    {"btnStart", kButton, "Start"},
+    {"cmbSec", kCombo, "100"},
+    {"chkHis", kCheck, "Keep History", Tick::On},
+    {"btnScroll_1", kButton, "<"},
+    {"btnScroll_0", kButton, ">"},
+    {"txtHsValue", kEdit, "0", Tick::None, true, "Page No"},
+    {"cmbModemAction", kCombo, "1-ReTrain"},
+    {"btnModemAction", kButton, "Go"},
+    {"btnShowLog", kButton, "No Log"},
+    {"lblMsg", kLabel, "Complete Time"},
+    {"fmMonitor", kFrame, "Monitoring"},
+    {"lblVar_0", kLabel, nullptr, Tick::None, false},
+    {"txtVar_0", kEdit, "", Tick::None, false},
+    // Information.
+    {"Frame3", kFrame, "Firmware Info"},
+    {"txtFwInfo", kText, nullptr},
+};
+
+TEST(MonitorInventory, MonitorWindowHasEveryControlAsDesigned) {
+    deskwin::useDeskScreen();
+    MdiOptions options;
+    DeskProgram* running = nullptr;
+    RecordingLauncher launcher;
+    registerMonitorForms(options, FormServices{running, launcher});
+    desktest::TestProgram p(std::make_unique<FakeLinkApi>(), options);
+    running = p.program.get();
+    ASSERT_EQ(p.program->start(), StartupOutcome::ShowWindow);
+    ASSERT_FALSE(p.program->context().settings().bUseMap1);
+    MDI& mdi = p.window();
+    ASSERT_TRUE(mdi.ShowForm("frmMonitor"));
+    QWidget* form = mdi.form("frmMonitor");
+    ASSERT_NE(form, nullptr);
+
+    deskwin::checkWindow(mdi, *form, kMonitor, "SSTab", "frmMonitor");
+
+    // Change-log lines longer than the list is wide are whole: the list
+    // scrolls sideways to their ends.
+    auto* monitor = dynamic_cast<frmMonitor*>(form);
+    ASSERT_NE(monitor, nullptr);
+    form->findChild<QTabWidget*>("SSTab")->setCurrentIndex(1);
+    monitor->changeLog().add(1, "12/14 21:04:55:1:rx_cnt : 000001");
+    monitor->changeLog().add(2, "12/14 21:04:56:1:a_long_firmware_variable_name_of_the_receiver+2 : 00FFFF");
+    monitor->changeLog().add(3, "Monitor variables have problem!, CodePos=5,iCodePos2=0,Err Num=6,Desc=Overflow");
+    monitor->ShowTickinList(3);
+    const std::vector<std::string> logClipped = deskwin::clippedCaptions(*form);
+    EXPECT_TRUE(logClipped.empty()) << deskwin::joined(logClipped);
+    deskwin::savePicture(mdi, "frmMonitor_maximised_log.png");
+    EXPECT_EQ(p.t.prompter->messages(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace qdesk

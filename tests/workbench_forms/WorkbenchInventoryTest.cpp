@@ -1,0 +1,189 @@
+// The workbench window and the MIB table window as the program registers
+// and opens them: every named control against its inventory (class,
+// caption or default text, checked state, hidden or shown, the labels that
+// name it, tool tip), then every caption checked for room on each tab, with
+// pictures at the main window's default size and maximised.
+
+#include "tests/desk/WindowTestSupport.h"
+#include "tests/support/ControlInventory.h"
+#include "tests/workbench_forms/WorkbenchHeader.h"
+
+#include "UI/app/FormRegistry.h"
+#include "UI/core/FakeLinkApi.h"
+#include "UI/core/ProgramLauncher.h"
+
+#include <QMdiArea>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace qdesk {
+namespace {
+
+using namespace deskwin;  // the inventory's row type and class names
+
+// frmVDSL after its load, the first port enabled, the small header.
+const std::vector<ControlRow> kWorkbench = {
+    {"MibTab", "QTabWidget", "MIB|Debug Support|Script Support|Stability Test|ProfileMgr"},
+    // MIB tab: pickers, watch list and history.
+    {"fmeMIB", kFrame, "MIB"},
+    {"cmbPort", kCombo, "1-P01", Tick::None, true, "Port"},
+    {"cmbInterval", kCombo, "0-Ivl00", Tick::None, true, "Interval"},
+    {"lblInterval", kLabel, "Interval"},
+    {"cmbGroup", kCombo, "0-LINE", Tick::None, true, "Group"},
+    {"cmbTable", kCombo, "2-LineStatus", Tick::None, true, "Table"},
+    {"cmbIndex", kCombo, "0-OT", Tick::None, true, "Index"},
+    {"cmbParam", kCombo, "5-Rate", Tick::None, true, "Param"},
+    {"lblOid", kLabel, nullptr},
+    {"lblDescMIB", kLabel, nullptr},
+    {"btnGetMIB", kButton, "Add"},
+    {"btnDelete", kButton, "Delete"},
+    {"btnClear", kButton, "Clear"},
+    {"cmbMulti", kCombo, "1-Add Table", Tick::None, true, "Multi-Setting"},
+    {"btnMulti", kButton, "Go"},
+    {"btnRepeatMIB", kButton, "Repeat"},
+    {"cmbTime2", kCombo, "1000", Tick::None, true, "every|ms"},
+    {"txtMIB", kEdit, "0"},
+    {"cmdWriteMIB", kButton, "WriteMIB"},
+    {"lblAverage", kLabel, "", Tick::None, true, "Average"},
+    {"lstMIB", kList, nullptr},
+    {"lstHis", kList, nullptr, Tick::None, false},
+    // Debug Support tab: connection report; dump scheduler and debug report hidden.
+    {"fmeCR", kFrame, "Connection Report"},
+    {"cmbReport", kCombo, "1-Connection Report"},
+    {"btnCR", kButton, "Start"},
+    {"btnChoose", kButton, "Cipher...", Tick::None, false},
+    {"btnClearCR", kButton, "Clear", Tick::None, false},
+    {"lstCR", kList, nullptr},
+    {"Frame4", kFrame, "Monitor MIB", Tick::None, false},
+    {"cmbDump", kCombo, "1-DumpAllToFile"},
+    {"cmbMins", kCombo, "0", Tick::None, true, "min"},
+    {"btnRepeatDump", kButton, "Repeat"},
+    {"Frame2", kFrame, "Debug Report", Tick::None, false},
+    {"cmbDebugReport", kCombo, "1-showtime performance"},
+    {"Command1", kButton, "Generate"},
+    // Script Support tab: the command runner.
+    {"Frame1", kFrame, "Raw Commander"},
+    {"cmbCmd", kCombo, "", Tick::None, true, "Command:"},
+    {"btnRun", kButton, "Run"},
+    {"btnRepeat", kButton, "Repeat"},
+    {"cmbTime", kCombo, "60", Tick::None, true, "Every|Secs"},
+    {"chkDefault", kCheck, "Default", Tick::On},
+    {"cmbReloadRaw", kButton, "Reload Command"},
+    {"btnStop", kButton, "Stop"},
+    // Stability Test tab: the test condition frame, hidden with its design values.
+    {"fmeTestCondition", kFrame, "Test Condition", Tick::None, false},
+    {"cmbSim", kCombo, "1", Tick::None, true, "LineSim Port:"},
+    {"cmbDistance", kCombo, nullptr, Tick::None, true, "Line From|ft."},
+    {"btnSetupLine", kButton, "Setup Line"},
+    {"chkNoise", kCheck, "Noise", Tick::Off},
+    {"chkOT", kCheck, "OT", Tick::On},
+    {"chkDisableLoop", kCheck, "Disable", Tick::Off},
+    {"btnSetupNoise", kButton, "Setup Noise"},
+    {"txtPath", kEdit, "c:\\log\\test", Tick::None, true, "Log Path"},
+    {"txtMemo", "QTextEdit", "HW:\nFW:\nPurpose:", Tick::None, true, "Memo"},
+    // ProfileMgr tab.
+    {"Frame7", kFrame, "Profile quick setup"},
+    {"cmbConfQuick", kCombo, "1-Default", Tick::None, true, "Quick setup"},
+    {"btnConfQuick", kButton, "Modify"},
+    {"cmdSetupBpPSD", kButton, "Setup system profile"},
+    {"cmbStdProfile", kCombo, "5-12a", Tick::None, false, "Standard profile"},
+    {"cmbAnnex", kCombo, "1-AnnexA", Tick::None, false, "Annex"},
+    {"cmbRDesignator", kCombo, "1-EU-32", Tick::None, false, "VTU-R Designator"},
+    {"cmbODesignator", kCombo, "1-D-32", Tick::None, false, "VTU-O Designator"},
+    {"cmbBp", kCombo, "", Tick::None, false, "Band plan"},
+    {"Frame6", kFrame, "Profile action"},
+    {"cmbUserProf", kCombo, "CurrentProfile", Tick::None, true, "Profile"},
+    {"cmbProfAction", kCombo, "1-SetupAll", Tick::None, true, "action"},
+    {"cmbSysProfile", kCombo, "", Tick::None, true, "System profile"},
+    {"btnProfGo", kButton, "Go"},
+    {"Frame3", kFrame, "LineConfProfileTable"},
+    {"Frame5", kFrame, "LineChChonfProfileTable"},
+    {"lblConf_0", kLabel, "xdsl2LConfProfTargetSnrmDs"},
+    {"txtConfProf_0", kEdit, "60", Tick::None, true, "xdsl2LConfProfTargetSnrmDs|0.1 dB"},
+    {"lblConf_1", kLabel, "xdsl2LConfProfTargetSnrmUs"},
+    {"txtConfProf_1", kEdit, "60", Tick::None, true, "xdsl2LConfProfTargetSnrmUs|0.1 dB"},
+    {"lblConf_2", kLabel, "xdsl2LConfProfMsgMinUs", Tick::None, true, "", "range 4-248"},
+    {"txtConfProf_2", kEdit, "4", Tick::None, true, "xdsl2LConfProfMsgMinUs|K bps"},
+    {"lblConf_3", kLabel, "xdsl2LConfProfMsgMinDs", Tick::None, true, "", "range 4-248"},
+    {"txtConfProf_3", kEdit, "4", Tick::None, true, "xdsl2LConfProfMsgMinDs|K bps"},
+    {"lblConf_4", kLabel, "xdsl2ChConfProfMaxDelayDs0", Tick::None, true, "",
+     "fast_mode(1),1ms_delay(255),other_delay(2-254)"},
+    {"txtConfProf_4", kEdit, "8", Tick::None, true, "xdsl2ChConfProfMaxDelayDs0|ms"},
+    {"lblConf_5", kLabel, "xdsl2ChConfProfMaxDelayUs0", Tick::None, true, "",
+     "fast_mode(1),1ms_delay(255),other_delay(2-254)"},
+    {"txtConfProf_5", kEdit, "8", Tick::None, true, "xdsl2ChConfProfMaxDelayUs0|ms"},
+    {"lblConf_6", kLabel, "xdsl2ChConfProfMaxDataRateDs0"},
+    {"txtConfProf_6", kEdit, "200000", Tick::None, true, "xdsl2ChConfProfMaxDataRateDs0|Kbps"},
+    {"lblConf_7", kLabel, "xdsl2ChConfProfMaxDataRateUs0"},
+    {"txtConfProf_7", kEdit, "200000", Tick::None, true, "xdsl2ChConfProfMaxDataRateUs0|Kbps"},
+    {"cmbINPDs", kCombo, "1-NO_PROTECTION", Tick::None, true, "xdsl2ChConfProfMinProtectionDs0"},
+    {"lblINPDs", kLabel, "xdsl2ChConfProfMinProtectionDs0"},
+    {"cmbINPUs", kCombo, "1-NO_PROTECTION", Tick::None, true, "xdsl2ChConfProfMinProtectionUs0"},
+    {"lblINPUs", kLabel, "xdsl2ChConfProfMinProtectionUs0"},
+    {"lblConf_10", kLabel, "", Tick::None, false},
+    {"txtConfProf_10", kEdit, "0", Tick::None, false, ""},
+    {"lblConf_11", kLabel, "", Tick::None, false},
+    {"txtConfProf_11", kEdit, "0", Tick::None, false, ""},
+    {"lblConf_12", kLabel, "", Tick::None, false},
+    {"txtConfProf_12", kEdit, "0", Tick::None, false, ""},
+};
+
+// frmMIB2 after its load.
+const std::vector<ControlRow> kMibTable = {
+    {"Label2", kLabel, "DisplayMode"},
+    {"cmbDisplayMode", kCombo, "1-Local", Tick::None, true, "DisplayMode"},
+    {"btnAction", kButton, "Refresh"},
+    {"SSMIB2", "QTabWidget",
+     "LineT|LineBandT|ChannelStatusT|SCStatusT|SCStatusSegmentT|LineInventoryT|PMLineCurrT|PMLineInitCurrT|"
+     "PMChCurrT|LineConfProfT|CHConfProfileT|LineAlarmConfProfileT|ChAlarmConfProfileT|CorvaneT"},
+    {"Label1", kLabel, "Plot"},
+    {"cmbSCStatusSegmentT", kCombo, "1-xdsl2SCStatusSegmentLinRealImg", Tick::None, true, "Plot"},
+    {"btnPlot", kButton, "Go"},
+    {"Label3", kLabel, "Plot"},
+    {"cmbLineConf", kCombo, "1-PSD setting", Tick::None, true, "Plot"},
+    {"btnLineConf", kButton, "Go"},
+    {"FrmXdslStatus", kFrame, "Information"},
+    {"txtInfor", "QPlainTextEdit", ""},
+};
+
+// The program with the workbench's windows registered, as main() does.
+struct WorkbenchProgram {
+    WorkbenchProgram() {
+        deskwin::useDeskScreen();
+        MdiOptions options;
+        registerWorkbenchForms(options, FormServices{running, launcher});
+        registerMibTableForms(options, FormServices{running, launcher});
+        p = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(), options);
+        running = p->program.get();
+        desktest::writeBytes(p->t.file("vdslmib3.h"), kHeader);
+        EXPECT_EQ(p->program->start(), StartupOutcome::ShowWindow);
+    }
+    QWidget* open(const char* name) {
+        EXPECT_TRUE(p->window().ShowForm(name));
+        return p->window().form(name);
+    }
+
+    DeskProgram* running = nullptr;
+    RecordingLauncher launcher;
+    std::unique_ptr<desktest::TestProgram> p;
+};
+
+TEST(WorkbenchInventory, WorkbenchWindowHasEveryControlAsDesigned) {
+    WorkbenchProgram w;
+    QWidget* form = w.open("frmVDSL");
+    ASSERT_NE(form, nullptr);
+    checkWindow(w.p->window(), *form, kWorkbench, "MibTab", "frmVDSL");
+    EXPECT_EQ(w.p->t.prompter->messages(), std::vector<std::string>{});
+}
+
+TEST(WorkbenchInventory, MibTableWindowHasEveryControlAsDesigned) {
+    WorkbenchProgram w;
+    QWidget* form = w.open("frmMIB2");
+    ASSERT_NE(form, nullptr);
+    checkWindow(w.p->window(), *form, kMibTable, "SSMIB2", "frmMIB2");
+    EXPECT_EQ(w.p->t.prompter->messages(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace qdesk
