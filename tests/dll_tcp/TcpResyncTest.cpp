@@ -269,7 +269,9 @@ TEST_F(TcpResync, ACallIntoTheLinkFromInsideABoxOrATraceReturns) {
 
 // A hostile box: every request may meet a fault, drawn from a fixed seed.
 // Every success must carry what the box sent for that very request, which
-// is also the value the test put there just before (each one unique).
+// is also the value the test put there just before (each one unique), unless
+// the box sent random bytes that happened to have a reply's length.
+// QUELBRIN_TCP_HOSTILE_SECONDS sets the length of the run (3 s by default).
 TEST_F(TcpResync, MixedHostileRunReturnsNoWrongValue) {
     const char* env = std::getenv("QUELBRIN_TCP_HOSTILE_SECONDS");
     const int seconds = env != nullptr ? std::max(1, std::atoi(env)) : 3;
@@ -339,11 +341,13 @@ TEST_F(TcpResync, MixedHostileRunReturnsNoWrongValue) {
                 ++times;
             }
         }
-        bool right = times == 1 && got == hex6(expected);
+        // Random bytes of exactly a reply's length are a reply to the link:
+        // the protocol has no check field. Their value is what the box sent.
+        bool right = times == 1 && (got == hex6(expected) || mine->fault == TcpFault::RandomBytes);
         if (right && op != 2) {
             // The value also stands in the bytes the box sent for it.
             const std::size_t at = op == 0 ? 1 : 2;  // MIB values carry 32 bits
-            right = mine->sent.size() >= at + 3 && mine->sent[0] != 0xFF &&
+            right = mine->sent.size() >= at + 3 && mine->sent[0] != 0xFF && (op == 0 || mine->sent[1] == 0) &&
                     hex6((std::uint32_t{mine->sent[at]} << 16) | (std::uint32_t{mine->sent[at + 1]} << 8) |
                          mine->sent[at + 2]) == got;
         }
