@@ -42,7 +42,6 @@ TEST_F(UsbLink, BoxAnswersThatAreNoReadFailTheRead) {
 // next read is handed over back to back, before any idle exchange. The late
 // words must never be taken as the next read's answer.
 TEST_F(UsbLink, LateAnswerBackToBackIsNeverTakenForTheNextRead) {
-    module().timing().requestWaitMs = 20;
     qsim::MpsseBoxKnobs box;
     box.lateReadEvery = 2;
     box.lateReadSlots = 32;  // lands at the end of the next exchange, if it follows at once
@@ -52,7 +51,9 @@ TEST_F(UsbLink, LateAnswerBackToBackIsNeverTakenForTheNextRead) {
     connectAndStart();
     backend->setBoxKnobs(box);
     model.write(1, 0x40, 0x12, 0x121212);
-    EXPECT_EQ(read(1, "12", 0x40), "121212");  // from here on the first read of each pair is late
+    ASSERT_EQ(read(1, "12", 0x40), "121212");  // from here on the first read of each pair is late
+    // The requester gives up on a late read before its exchange comes back.
+    module().timing().requestWaitMs = 20;
     int right = 0;
     for (int i = 0; i < 200; ++i) {
         SCOPED_TRACE(i);
