@@ -54,7 +54,8 @@ bool CaptureBatch::submit() {
         return true;
     }
     link->currentKind.store(m_kind);
-    const bool answered = m_usb.submitAndWait().answered;
+    const UsbAnswer answer = m_usb.submitAndWait();
+    const bool answered = answer.answered && answer.inStep;
     link->out.clear();
     return answered;
 }

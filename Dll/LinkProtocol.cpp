@@ -84,6 +84,7 @@ bool appendRead(OutBuffer& out, std::uint32_t address, int space, int wirePort, 
     appendFramedWord(out, static_cast<std::uint8_t>(address >> 16), static_cast<std::uint8_t>(address >> 8),
                      s | kTagReadFirst, fsDelay);
     appendFramedWord(out, static_cast<std::uint8_t>(address), 0x00, portBits(wirePort) | kTagReadSecond, fsDelay);
+    ++out.reads;
     return true;
 }
 

@@ -28,11 +28,13 @@ struct OutBuffer {
     std::size_t fill = 0;      // bytes written into `bytes`
     std::size_t expected = 0;  // reply bytes the exchange will clock in
     bool overflow = false;     // sticky until clear()
+    std::size_t reads = 0;     // read requests in it; each is owed one read result
 
     void clear() {
         fill = 0;
         expected = 0;
         overflow = false;
+        reads = 0;
     }
     std::span<const std::uint8_t> view() const { return {bytes.data(), fill}; }
 };

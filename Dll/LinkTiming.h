@@ -1,6 +1,9 @@
 #pragma once
-// Every fixed wait of QuelbrinLink, in milliseconds. The exported functions
-// use these values; tests shorten them through LinkModule::timing().
+// Every fixed wait of QuelbrinLink, in milliseconds, and the bounds on what a
+// box may send. The exported functions use these values; tests shorten them
+// through LinkModule::timing().
+
+#include <cstdint>
 
 namespace qlink {
 
@@ -14,6 +17,9 @@ struct LinkTiming {
     int keepAliveMs = 3000;        // raw command keep-alives over TCP
     int serialReadTimeoutMs = 1000;
     int captureAttempts = 20;      // analysis capture gives up after this many
+    // A remote file read that grows past this ends with 0; a box that never
+    // sends its short last block would otherwise fill the disk.
+    std::uint64_t remoteFileMaxBytes = std::uint64_t{64} << 20;
 };
 
 }  // namespace qlink

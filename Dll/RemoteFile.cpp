@@ -1,6 +1,11 @@
 #include "Dll/RemoteFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -28,24 +33,38 @@ TcpTransport* tcpTransportOf(LinkModule& module) {
     return dynamic_cast<TcpTransport*>(module.transport());
 }
 
-using Exchange = RemoteFileResult (*)(TcpSocket&, const LinkTiming&, const std::string&, std::string_view);
+// A file beside the target, made fresh (never an existing one), with the
+// permissions a plain create would give it.
+struct TempFile {
+    std::string path;
+    FilePtr file;
+};
 
-int runExchange(LinkModule& module, const char* localPath, const char* remoteName, Exchange exchange) {
-    TcpTransport* tcp = tcpTransportOf(module);
-    if (tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
-        return 0;
+TempFile makeTempBeside(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string path =
+            target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            FilePtr f(::fdopen(fd, "wb"));
+            if (!f) {
+                ::close(fd);
+                ::unlink(path.c_str());
+                return {};
+            }
+            return {path, std::move(f)};
+        }
+        if (errno != EEXIST) {
+            break;
+        }
     }
-    RemoteFileResult result;
-    tcp->withSocket([&](TcpSocket& socket, const LinkTiming& timing) {
-        result = exchange(socket, timing, localPath, remoteName);
-        return result.inStep;
-    });
-    return result.done ? 1 : 0;
+    return {};
 }
 
 }  // namespace
 
-RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, const std::string& localPath,
+RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, std::FILE* out,
                                     std::string_view remoteName) {
     RemoteFileResult result;
     const auto request = buildTextFrame(TcpCommand::ReadFile, remoteName);
@@ -67,8 +86,8 @@ RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing,
     }
     // When the local file cannot be made the blocks are still taken and
     // answered, so the box finishes its side and the link stays usable.
-    FilePtr file(std::fopen(localPath.c_str(), "wb"));
-    bool stored = file != nullptr;
+    bool stored = out != nullptr;
+    std::uint64_t total = 0;
     TcpFrame block{};
     for (;;) {
         if (!socket.receiveExact(block, timeoutMs).ok()) {
@@ -77,12 +96,19 @@ RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing,
         }
         const auto data = parseFileBlock(block);
         if (!data) {
-            qplat::trace(qplat::TraceLevel::Warn, "remote file: block length " + std::to_string(block[0]) +
-                                                      " above 127 refused");
+            result.warning = "remote file: block length " + std::to_string(block[0]) + " above 127 refused";
             result.inStep = false;
             return result;
         }
-        if (file && !data->empty() && std::fwrite(data->data(), 1, data->size(), file.get()) != data->size()) {
+        total += data->size();
+        if (total > timing.remoteFileMaxBytes) {
+            // The block goes unanswered, so the box is left mid-transfer: the
+            // link reconnects before its next request.
+            result.warning = "remote file: larger than " + std::to_string(timing.remoteFileMaxBytes) + " bytes, ended";
+            result.inStep = false;
+            return result;
+        }
+        if (out != nullptr && !data->empty() && std::fwrite(data->data(), 1, data->size(), out) != data->size()) {
             stored = false;
         }
         if (!socket.sendAll(kFileBlockAck, timeoutMs).ok()) {
@@ -92,9 +118,6 @@ RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing,
         if (data->size() != kFileBlockMaxData) {
             break;
         }
-    }
-    if (file && std::fclose(file.release()) != 0) {
-        stored = false;
     }
     ShortReply last{};
     if (!socket.receiveExact(last, timeoutMs).ok()) {
@@ -147,11 +170,44 @@ RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing
 }
 
 int readRemoteFile(LinkModule& module, const char* localPath, const char* remoteName) {
-    return runExchange(module, localPath, remoteName, &readRemoteFileOver);
+    TcpTransport* tcp = tcpTransportOf(module);
+    if (tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
+        return 0;
+    }
+    const std::string target = localPath;
+    TempFile temp = makeTempBeside(target);
+    RemoteFileResult result;
+    const bool inStep = tcp->withSocket([&](TcpSocket& socket, const LinkTiming& timing) {
+        result = readRemoteFileOver(socket, timing, temp.file.get(), remoteName);
+        return result.inStep;
+    });
+    if (!result.warning.empty()) {
+        qplat::trace(qplat::TraceLevel::Warn, result.warning);
+    }
+    bool done = inStep && result.done && temp.file != nullptr;
+    if (temp.file != nullptr && std::fclose(temp.file.release()) != 0) {
+        done = false;
+    }
+    if (done && std::rename(temp.path.c_str(), target.c_str()) == 0) {
+        return 1;
+    }
+    if (!temp.path.empty()) {
+        std::remove(temp.path.c_str());
+    }
+    return 0;
 }
 
 int writeRemoteFile(LinkModule& module, const char* localPath, const char* remoteName) {
-    return runExchange(module, localPath, remoteName, &writeRemoteFileOver);
+    TcpTransport* tcp = tcpTransportOf(module);
+    if (tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
+        return 0;
+    }
+    RemoteFileResult result;
+    const bool inStep = tcp->withSocket([&](TcpSocket& socket, const LinkTiming& timing) {
+        result = writeRemoteFileOver(socket, timing, localPath, remoteName);
+        return result.inStep;
+    });
+    return inStep && result.done ? 1 : 0;
 }
 
 }  // namespace qlink

@@ -27,6 +27,25 @@ void ParserState::countPort(int port) {
     }
 }
 
+void ParseNotes::flush() {
+    for (std::size_t i = 0; i < count; ++i) {
+        qplat::trace(qplat::TraceLevel::Io, texts[i]);
+    }
+    count = 0;
+}
+
+namespace {
+
+void ioNote(const ParseTarget& t, const char* text) {
+    if (t.notes != nullptr) {
+        t.notes->add(text);
+    } else {
+        qplat::trace(qplat::TraceLevel::Io, text);
+    }
+}
+
+}  // namespace
+
 void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
     bool haveHigh = false;
     std::uint8_t high0 = 0;
@@ -55,7 +74,7 @@ void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
                 rec.kind = kind;
                 made = true;
                 if (traceIo) {
-                    qplat::trace(qplat::TraceLevel::Io, "\nREAD_ACKWRITE");
+                    ioNote(t, "\nREAD_ACKWRITE");
                 }
                 break;
             case ReplyKind::ReadHigh:
@@ -65,13 +84,13 @@ void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
                 break;
             case ReplyKind::ReadLow:
                 if (traceIo) {
-                    qplat::trace(qplat::TraceLevel::Io, "\nREAD_ACKREAD2");
+                    ioNote(t, "\nREAD_ACKREAD2");
                 }
                 if (!haveHigh) {
                     // Half a read: without its high word the value is unknown,
                     // so no result is made from it.
                     if (traceIo) {
-                        qplat::trace(qplat::TraceLevel::Io, "\nRead low without read high");
+                        ioNote(t, "\nRead low without read high");
                     }
                     break;
                 }
@@ -83,12 +102,12 @@ void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
                 break;
             case ReplyKind::Nothing:
                 if (traceIo) {
-                    qplat::trace(qplat::TraceLevel::Io, "\nReturn 0,NOT CONNECTED");
+                    ioNote(t, "\nReturn 0,NOT CONNECTED");
                 }
                 break;
             case ReplyKind::Undefined:
                 if (traceIo) {
-                    qplat::trace(qplat::TraceLevel::Io, "\nNot defined protocol");
+                    ioNote(t, "\nNot defined protocol");
                 }
                 break;
         }

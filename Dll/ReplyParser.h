@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "Dll/LinkProtocol.h"
 #include "Dll/RecordStore.h"
 
 namespace qlink {
@@ -34,11 +35,28 @@ struct ParserState {
     void countPort(int port);
 };
 
+// The io-level traces of one parse, kept while the parser runs under the
+// link's lock and given out by the owner after the unlock. Fixed room, so
+// the USB worker's cycle allocates nothing; one note per reply word at most.
+struct ParseNotes {
+    std::array<const char*, kOutBufferSize / 3> texts{};
+    std::size_t count = 0;
+
+    void add(const char* text) {
+        if (count < texts.size()) {
+            texts[count++] = text;
+        }
+    }
+    // Traces what was kept and empties the list; call with no lock held.
+    void flush();
+};
+
 struct ParseTarget {
     RecordStore& store;
     SampleRing& ring;
     ParserState& state;
     std::uint32_t tick;
+    ParseNotes* notes = nullptr;  // null: traces go out at once
 };
 
 void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget target);

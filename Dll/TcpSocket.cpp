@@ -180,18 +180,19 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
     return r;
 }
 
-std::size_t TcpSocket::discardPending() {
+bool TcpSocket::quiet() const {
     if (m_fd < 0) {
-        return 0;
+        return false;
     }
-    std::size_t dropped = 0;
-    std::uint8_t scratch[512];
+    std::uint8_t probe = 0;
     for (;;) {
-        const ssize_t n = ::recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT);
-        if (n <= 0) {
-            return dropped;
+        const ssize_t n = ::recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        dropped += static_cast<std::size_t>(n);
+        // A byte waiting, the peer's end of stream or a socket error: none
+        // of them leaves the connection fit for the next request.
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
 }
 

@@ -40,8 +40,9 @@ public:
     IoResult sendAll(std::span<const std::uint8_t> data, int timeoutMs);
     // Fills out completely or reports why not, within timeoutMs in total.
     IoResult receiveExact(std::span<std::uint8_t> out, int timeoutMs);
-    // Drops whatever the peer already sent; the number of bytes dropped.
-    std::size_t discardPending();
+    // True when no byte is waiting and the peer has not closed its side: the
+    // only state in which a request may go out and its reply be trusted.
+    bool quiet() const;
 
 private:
     bool setReceiveTimeout(int timeoutMs);

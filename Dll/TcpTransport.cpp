@@ -4,8 +4,6 @@
 
 #include "Dll/TcpWire.h"
 #include "Dll/TransportFactory.h"
-#include "platform/MessageSink.h"
-#include "platform/TraceSink.h"
 
 namespace qlink {
 namespace {
@@ -20,42 +18,52 @@ std::unique_ptr<LinkTransport> makeTcpTransport(LinkModule& module) {
 
 TcpTransport::TcpTransport(LinkModule& module) : m_module(module) {}
 
-void TcpTransport::socketBox(const char* what, int error) const {
+void TcpTransport::socketBox(const char* what, int error, DeferredNotes& notes) const {
     char text[96];
     std::snprintf(text, sizeof text, "%s() failed: Error %d\n", what, error);
-    qplat::showMessage(kSocketCaption, text, qplat::MessageIcon::Warning);
+    notes.box(kSocketCaption, text, qplat::MessageIcon::Warning);
 }
 
 bool TcpTransport::open() {
+    DeferredNotes notes;
     std::lock_guard g(m_mutex);
-    const int err = m_socket.connect(m_module.ipAddress(), m_module.tcpPort(), m_module.timing().socketTimeoutMs);
+    m_address = m_module.ipAddress();
+    m_port = m_module.tcpPort();
+    const int err = m_socket.connect(m_address, m_port, m_module.timing().socketTimeoutMs);
     if (err != 0) {
-        socketBox("connect", err);
+        socketBox("connect", err, notes);
         return false;
     }
+    m_open = true;
     m_outOfStep = false;
     return true;
 }
 
 bool TcpTransport::close() {
+    DeferredNotes notes;
     std::lock_guard g(m_mutex);
+    m_open = false;
     if (!m_socket.isOpen()) {
         return true;
     }
-    resync();
+    if (m_outOfStep || !m_socket.quiet()) {
+        // Whatever the box still sends would be read as the close answer.
+        m_socket.close();
+        return true;
+    }
     const int timeoutMs = m_module.timing().socketTimeoutMs;
     const CloseRequest request = buildClose();
     bool ok = false;
     const IoResult sent = m_socket.sendAll(request, timeoutMs);
     if (!sent.ok()) {
-        socketBox("send", sent.error);
+        socketBox("send", sent.error, notes);
     } else {
         ShortReply reply{};
         const IoResult got = m_socket.receiveExact(reply, timeoutMs);
         if (got.status == IoStatus::Closed) {
-            qplat::showMessage(kSocketCaption, "Server closed connection\n", qplat::MessageIcon::Warning);
+            notes.box(kSocketCaption, "Server closed connection\n", qplat::MessageIcon::Warning);
         } else if (!got.ok()) {
-            socketBox("recv", got.error);
+            socketBox("recv", got.error, notes);
         } else {
             ok = true;
         }
@@ -66,41 +74,68 @@ bool TcpTransport::close() {
     return ok;
 }
 
-void TcpTransport::resync() {
-    if (m_outOfStep) {
-        const std::size_t dropped = m_socket.discardPending();
-        qplat::trace(qplat::TraceLevel::Warn, "tcp: dropped " + std::to_string(dropped) + " late reply bytes");
+bool TcpTransport::prepareRequest(DeferredNotes& notes) {
+    if (!m_open) {
+        return false;
+    }
+    if (m_outOfStep || !m_socket.isOpen()) {
+        // A new connection is the only way to be sure that no byte of an
+        // earlier reply arrives after this request went out.
+        m_socket.close();
+        const int err = m_socket.connect(m_address, m_port, m_module.timing().socketTimeoutMs);
+        if (err != 0) {
+            notes.trace(qplat::TraceLevel::Warn, "tcp: reconnect to " + m_address + ":" + std::to_string(m_port) +
+                                                     " failed, error " + std::to_string(err));
+            m_outOfStep = true;
+            return false;
+        }
+        notes.trace(qplat::TraceLevel::Info, "tcp: reconnected to " + m_address + ":" + std::to_string(m_port));
         m_outOfStep = false;
     }
-}
-
-bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply) {
-    if (!m_socket.isOpen()) {
-        return false;
-    }
-    resync();
-    const int timeoutMs = m_module.timing().socketTimeoutMs;
-    if (!m_socket.sendAll(request, timeoutMs).ok()) {
+    if (!m_socket.quiet()) {
+        // Bytes no request of this call asked for, or the box hung up: what
+        // comes next cannot be matched to a request.
+        notes.trace(qplat::TraceLevel::Warn, "tcp: bytes waiting before a request; reconnecting");
         m_outOfStep = true;
-        return false;
-    }
-    const IoResult got = m_socket.receiveExact(reply, timeoutMs);
-    if (!got.ok()) {
-        m_outOfStep = true;
-        qplat::trace(qplat::TraceLevel::Warn, "tcp: reply to command " + std::to_string(request[0]) + " missing after " +
-                                                  std::to_string(got.bytes) + " of " + std::to_string(reply.size()) +
-                                                  " bytes");
         return false;
     }
     return true;
 }
 
+bool TcpTransport::finishRequest(bool whole, const char* what, DeferredNotes& notes) {
+    if (!whole) {
+        notes.trace(qplat::TraceLevel::Warn, std::string("tcp: ") + what + " failed or came short; reconnecting");
+        m_outOfStep = true;
+        return false;
+    }
+    if (!m_socket.quiet()) {
+        notes.trace(qplat::TraceLevel::Warn, std::string("tcp: more bytes after the reply to ") + what +
+                                                 "; reconnecting");
+        m_outOfStep = true;
+        return false;
+    }
+    return true;
+}
+
+bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply,
+                            DeferredNotes& notes) {
+    if (!prepareRequest(notes)) {
+        return false;
+    }
+    const int timeoutMs = m_module.timing().socketTimeoutMs;
+    const bool whole = m_socket.sendAll(request, timeoutMs).ok() && m_socket.receiveExact(reply, timeoutMs).ok();
+    char what[24];
+    std::snprintf(what, sizeof what, "command %u", static_cast<unsigned>(request[0]));
+    return finishRequest(whole, what, notes);
+}
+
 bool TcpTransport::readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) {
+    DeferredNotes notes;
     std::lock_guard g(m_mutex);
     const ReadWordRequest request = buildReadWord(port, address, space);
     std::array<std::uint8_t, 8> reply{};
     const auto replySpan = std::span(reply).first(readWordReplyBytes(space));
-    if (!exchange(request, replySpan)) {
+    if (!exchange(request, replySpan, notes)) {
         return false;
     }
     const auto word = parseReadWordReply(replySpan);
@@ -112,18 +147,20 @@ bool TcpTransport::readMemory(int port, std::uint32_t address, int space, std::u
 }
 
 bool TcpTransport::writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) {
+    DeferredNotes notes;
     std::lock_guard g(m_mutex);
     const WriteWordRequest request = buildWriteWord(port, address, value, space);
     ShortReply reply{};
-    return exchange(request, reply) && statusAccepted(reply);
+    return exchange(request, reply, notes) && statusAccepted(reply);
 }
 
 std::optional<std::int32_t> TcpTransport::readMib(int port, std::int32_t group, std::int32_t table,
                                                   std::int32_t index, std::int32_t param, std::int32_t interval) {
+    DeferredNotes notes;
     std::lock_guard g(m_mutex);
     const MibRequest request = buildMib(TcpCommand::ReadMib, port, group, table, index, param, interval);
     std::array<std::uint8_t, kMibReplyBytes> reply{};
-    if (!exchange(request, reply)) {
+    if (!exchange(request, reply, notes)) {
         return std::nullopt;
     }
     return parseMibReadReply(reply);
@@ -131,10 +168,11 @@ std::optional<std::int32_t> TcpTransport::readMib(int port, std::int32_t group, 
 
 bool TcpTransport::writeMib(int port, std::int32_t group, std::int32_t table, std::int32_t index,
                             std::int32_t param, std::int32_t value) {
+    DeferredNotes notes;
     std::lock_guard g(m_mutex);
     const MibRequest request = buildMib(TcpCommand::WriteMib, port, group, table, index, param, value);
     ShortReply reply{};
-    return exchange(request, reply) && statusAccepted(reply);
+    return exchange(request, reply, notes) && statusAccepted(reply);
 }
 
 }  // namespace qlink

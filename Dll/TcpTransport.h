@@ -5,14 +5,22 @@
 //
 // Every wait is the timing table's socket time-out. Calls are serialised by an
 // internal mutex, so a second caller waits instead of interleaving requests.
-// When a reply went missing or came short, the link is out of step: what the
-// box still sends of it is dropped before the next request.
+// Boxes and traces are given out only after that mutex is released, so a call
+// into the link from inside a box or a trace recorder never waits on it.
+//
+// The box's replies carry no request numbers, so the link never guesses which
+// request a byte belongs to. A time-out, a short reply, a reply followed by
+// more bytes, a framing fault, or bytes already waiting before a request put
+// the link out of step: the call that met it fails, and the next request first
+// reconnects (close, connect again to the address and port of the open), so
+// nothing the box still sends on the old connection can reach it.
 
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "Dll/DeferredNotes.h"
 #include "Dll/LinkTransport.h"
 #include "Dll/TcpSocket.h"
 
@@ -28,7 +36,8 @@ public:
     bool start() override { return true; }
     void stop() override {}
     // The close exchange; its failure shows its box and returns false, but the
-    // socket is released either way so the next connect starts clean.
+    // socket is released either way so the next connect starts clean. An out
+    // of step link is just released: the box sees the connection end.
     bool close() override;
 
     bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
@@ -40,25 +49,33 @@ public:
     bool writeMib(int port, std::int32_t group, std::int32_t table, std::int32_t index, std::int32_t param,
                   std::int32_t value);
 
-    // Runs f(socket, timing) with the connection to itself; false when there is
-    // no connection. f returns whether the link is still in step (every reply
-    // it asked for was read whole). Used by the remote-file and raw-command
-    // exchanges.
+    // Runs f(socket, timing) on a connection that is in step. f returns
+    // whether every reply it asked for was read whole and framed right. True
+    // only when f ran, said so, and the box sent nothing more after it; the
+    // caller counts its result only then. Used by the remote-file and
+    // raw-command exchanges.
     template <typename F>
     bool withSocket(F&& f);
 
-    bool isConnected() const { return m_socket.isOpen(); }
-
 private:
+    // Under m_mutex: a connection fit for a new request (reconnects when out
+    // of step); false when there is none, and the call fails.
+    bool prepareRequest(DeferredNotes& notes);
+    // Under m_mutex: the request's replies were read; the link stays in step
+    // only when they were whole and nothing more is waiting.
+    bool finishRequest(bool whole, const char* what, DeferredNotes& notes);
     // Sends a request and gathers its whole reply.
-    bool exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply);
-    void socketBox(const char* what, int error) const;
-    void resync();
+    bool exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, DeferredNotes& notes);
+    void socketBox(const char* what, int error, DeferredNotes& notes) const;
 
     LinkModule& m_module;
     std::mutex m_mutex;
+    // Guarded by m_mutex.
     TcpSocket m_socket;
-    bool m_outOfStep = false;  // a reply was not read whole; guarded by m_mutex
+    std::string m_address;      // where open() connected; reconnects go there
+    std::uint16_t m_port = 0;
+    bool m_open = false;        // between a successful open() and close()
+    bool m_outOfStep = false;   // reconnect before the next request
 };
 
 }  // namespace qlink
@@ -69,13 +86,13 @@ namespace qlink {
 
 template <typename F>
 bool TcpTransport::withSocket(F&& f) {
+    DeferredNotes notes;  // speaks after the unlock
     std::lock_guard g(m_mutex);
-    if (!m_socket.isOpen()) {
+    if (!prepareRequest(notes)) {
         return false;
     }
-    resync();
-    m_outOfStep = !f(m_socket, static_cast<const LinkTiming&>(m_module.timing()));
-    return true;
+    const bool whole = f(m_socket, static_cast<const LinkTiming&>(m_module.timing()));
+    return finishRequest(whole, "exchange", notes);
 }
 
 }  // namespace qlink

@@ -20,6 +20,7 @@ UsbAnswer UsbHandoff::wait(std::uint64_t id, int timeoutMs) {
         a.answered = true;
         a.recordsBegin = m_begin;
         a.recordsEnd = m_end;
+        a.inStep = m_inStep;
     }
     if (m_pendingId == id) {
         m_pendingId = 0;  // never taken: nobody will exchange it now
@@ -27,9 +28,10 @@ UsbAnswer UsbHandoff::wait(std::uint64_t id, int timeoutMs) {
     return a;
 }
 
-void UsbHandoff::answer(std::uint64_t id, std::size_t recordsBegin, std::size_t recordsEnd) {
+void UsbHandoff::answer(std::uint64_t id, std::size_t recordsBegin, std::size_t recordsEnd, bool inStep) {
     std::lock_guard g(m_mutex);
     m_answeredId = id;
+    m_inStep = inStep;
     m_begin = recordsBegin;
     m_end = recordsEnd;
     m_changed.notify_all();

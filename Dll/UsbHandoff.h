@@ -26,6 +26,7 @@ namespace qlink {
 // the records its reply added to the record store are [recordsBegin, recordsEnd).
 struct UsbAnswer {
     bool answered = false;
+    bool inStep = true;  // false: the reply held more results than the request asked for
     std::size_t recordsBegin = 0;
     std::size_t recordsEnd = 0;
 };
@@ -51,7 +52,7 @@ public:
         return id;
     }
     // Worker: request `id` was exchanged and parsed.
-    void answer(std::uint64_t id, std::size_t recordsBegin, std::size_t recordsEnd);
+    void answer(std::uint64_t id, std::size_t recordsBegin, std::size_t recordsEnd, bool inStep = true);
 
     void workerStarted();
     void workerEnded();
@@ -69,6 +70,7 @@ private:
     std::uint64_t m_answeredId = 0;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
+    bool m_inStep = true;
     Worker m_worker = Worker::NotStarted;
 };
 

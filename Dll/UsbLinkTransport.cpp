@@ -103,20 +103,23 @@ bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, st
     link->currentKind.store(space);
     const UsbAnswer answer = submitAndWait();
 
-    std::lock_guard g(m_module.lock());
-    // Only a result of this request's own reply counts: a late answer to an
-    // earlier request, parsed from another exchange, lies outside its range.
     bool found = false;
-    const auto& records = store->records();
-    const std::size_t end = std::min(answer.recordsEnd, records.size());
-    for (std::size_t i = end; answer.answered && i > answer.recordsBegin; --i) {
-        if (records[i - 1].type == kRecReadResult) {
-            value = fromBytes3(records[i - 1].data);
-            found = true;
-            break;
+    {
+        std::lock_guard g(m_module.lock());
+        // Only a result of this request's own reply counts: a late answer to
+        // an earlier request, parsed from another exchange, lies outside its
+        // range, and a reply with more results than asked is out of step.
+        const auto& records = store->records();
+        const std::size_t end = std::min(answer.recordsEnd, records.size());
+        for (std::size_t i = end; answer.answered && answer.inStep && i > answer.recordsBegin; --i) {
+            if (records[i - 1].type == kRecReadResult) {
+                value = fromBytes3(records[i - 1].data);
+                found = true;
+                break;
+            }
         }
+        store->clearRequests();
     }
-    store->clearRequests();
     if (found && qplat::traceEnabled(qplat::TraceLevel::Io)) {
         char text[8];
         std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(value));

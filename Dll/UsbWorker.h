@@ -8,6 +8,14 @@
 // answers the request. Bytes still waiting before a write are left over from
 // an exchange that ended early and are dropped, so replies stay in step.
 //
+// The box's answers carry no request numbers, so the worker counts them: a
+// request whose exchange brought fewer read results than it asked for leaves
+// them owed, and the worker takes no new request until the owed answers came
+// in idle exchanges or the box stayed quiet for kQuietSlotsAfterMiss slots.
+// A request whose exchange brought more read results than it asked for is
+// answered as out of step. Traces and the parser's notes go out after the
+// locks are released.
+//
 // A failed queue status shows its box, turns the run flag and connected off
 // and ends the worker; so do reads that stay short for kReadWaitLimit waits
 // (run flag off) and a read that fails outright. The device is held under
@@ -20,6 +28,7 @@
 #include <mutex>
 
 #include "Dll/LinkProtocol.h"
+#include "Dll/ReplyParser.h"
 #include "Dll/UsbHandoff.h"
 #include "platform/UsbDevice.h"
 
@@ -39,9 +48,16 @@ public:
     bool cycle();
 
     static constexpr int kIdlePollBytes = 150;  // 50 poll words
+    // Word slots without any read result after which an owed answer is taken
+    // as dropped by the box.
+    static constexpr std::size_t kQuietSlotsAfterMiss = 100;
 
 private:
-    void dropStaleBytes(std::size_t count);
+    // Reads and drops bytes left from an earlier exchange; how many.
+    std::size_t dropStaleBytes(std::size_t count);
+    // Settles the owed answers after an exchange that brought `results` read
+    // results; true when a request's exchange stayed in step.
+    bool settleAnswers(bool request, std::size_t asked, std::size_t results, std::size_t slots);
 
     LinkModule& m_module;
     BoxLink& m_link;
@@ -50,6 +66,9 @@ private:
     UsbHandoff& m_handoff;
     OutBuffer m_write;
     std::array<std::uint8_t, kOutBufferSize> m_read{};
+    ParseNotes m_notes;
+    std::size_t m_owed = 0;        // read results the box may still send for failed requests
+    std::size_t m_quietSlots = 0;  // slots since the last read result, while answers are owed
 };
 
 }  // namespace qlink

@@ -161,11 +161,17 @@ void MpsseBox::requestWord(const Word& w) {
         const auto hi = static_cast<std::uint8_t>(v >> 16);
         const auto mid = static_cast<std::uint8_t>(v >> 8);
         const auto lo = static_cast<std::uint8_t>(v);
+        int late = 0;
+        if (m_knobs.lateReadEvery > 0 && ++m_readsSinceKnobs % static_cast<std::size_t>(m_knobs.lateReadEvery) == 0) {
+            late = m_knobs.lateReadSlots;
+            ++m_lateReads;
+        }
         if (m_knobs.halfRead) {
-            queueAnswer({Word{hi, mid, static_cast<std::uint8_t>(portBits(port) | kReplyReadHigh)}});
+            queueAnswer({Word{hi, mid, static_cast<std::uint8_t>(portBits(port) | kReplyReadHigh)}}, late);
         } else {
             queueAnswer({Word{hi, mid, static_cast<std::uint8_t>(portBits(port) | kReplyReadHigh)},
-                         Word{lo, 0x00, static_cast<std::uint8_t>(portBits(port) | kReplyReadLow)}});
+                         Word{lo, 0x00, static_cast<std::uint8_t>(portBits(port) | kReplyReadLow)}},
+                        late);
         }
     } else if (code == 0x02 && (tag & 0x20) == 0) {
         m_space = tag & 0xC0;
@@ -194,11 +200,11 @@ void MpsseBox::requestWord(const Word& w) {
     }
 }
 
-void MpsseBox::queueAnswer(std::initializer_list<Word> words) {
+void MpsseBox::queueAnswer(std::initializer_list<Word> words, int extraDelaySlots) {
     if (m_knobs.silent) {
         return;
     }
-    for (int i = 0; i < m_knobs.replyDelaySlots; ++i) {
+    for (int i = 0; i < m_knobs.replyDelaySlots + extraDelaySlots; ++i) {
         m_answers.emplace_back(std::nullopt);
     }
     for (Word w : words) {

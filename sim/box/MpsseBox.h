@@ -44,6 +44,11 @@ struct MpsseBoxKnobs {
     bool halfRead = false;      // reads answer with their high word only
     int replyDelaySlots = 0;    // empty slots before each answer (late replies)
     bool sampleStream = false;  // free slots carry sample words
+    // Every lateReadEvery-th read (counted from when the knobs were set) is
+    // answered lateReadSlots slots late; a slow box, about 30 slots, puts the
+    // answer past the read's own exchange.
+    int lateReadEvery = 0;
+    int lateReadSlots = 0;
     std::vector<DroppedRead> droppedReads;
 };
 
@@ -54,6 +59,7 @@ public:
     void setKnobs(const MpsseBoxKnobs& knobs) {
         m_knobs = knobs;
         m_readCounts.clear();
+        m_readsSinceKnobs = 0;
     }
     const MpsseBoxKnobs& knobs() const { return m_knobs; }
 
@@ -68,6 +74,7 @@ public:
     std::size_t transfers() const { return m_transfers; }
     std::size_t polls() const { return m_polls; }
     std::size_t reads() const { return m_reads; }
+    std::size_t lateReads() const { return m_lateReads; }
 
 private:
     using Word = std::array<std::uint8_t, 3>;
@@ -79,7 +86,7 @@ private:
     std::size_t runCommand(std::span<const std::uint8_t> cmd, std::vector<std::uint8_t>& in);
     void transfer(std::span<const std::uint8_t> out, std::vector<std::uint8_t>& in);
     void requestWord(const Word& w);
-    void queueAnswer(std::initializer_list<Word> words);
+    void queueAnswer(std::initializer_list<Word> words, int extraDelaySlots = 0);
     Word nextSlot();
     // Counts a read of space/address; true when the knobs drop its answer.
     bool dropThisRead(int space, std::uint32_t address);
@@ -101,6 +108,8 @@ private:
     std::size_t m_transfers = 0;
     std::size_t m_polls = 0;
     std::size_t m_reads = 0;
+    std::size_t m_readsSinceKnobs = 0;
+    std::size_t m_lateReads = 0;
     std::uint32_t m_sampleCount = 0;
     std::map<std::pair<int, std::uint32_t>, int> m_readCounts;  // only addresses a knob names
 };

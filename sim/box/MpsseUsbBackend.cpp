@@ -110,6 +110,7 @@ public:
         }
         Segment seg;
         const std::size_t readsBefore = m_s->box.reads();
+        const std::size_t lateBefore = m_s->box.lateReads();
         const std::size_t clocked = m_s->box.write(data, seg.bytes);
         written = data.size();
         if (seg.bytes.empty()) {
@@ -128,6 +129,9 @@ public:
         }
         if (m_s->box.reads() != readsBefore) {
             delay += std::chrono::duration_cast<Clock::duration>(k.readLateBy);
+        }
+        if (m_s->box.lateReads() != lateBefore) {
+            delay += std::chrono::duration_cast<Clock::duration>(k.lateReadExchangeBy);
         }
         const bool stalled = k.stallFrom > 0 && static_cast<int>(n) >= k.stallFrom;
         seg.readyAt = stalled ? Clock::time_point::max() : Clock::now() + delay;

@@ -39,6 +39,11 @@ struct MpsseUsbKnobs {
     int lateExchange = 0;                  // exchange n (1-based) answers lateBy later still
     std::chrono::microseconds lateBy{0};
     std::chrono::microseconds readLateBy{0};  // exchanges that carry a read answer this much later
+    // An exchange whose read the box answers late (MpsseBoxKnobs::lateReadEvery)
+    // also comes back this much later: its requester gives up first and hands
+    // over the next request while the worker is still in it, so the next
+    // exchange follows back to back, with no idle exchange between.
+    std::chrono::microseconds lateReadExchangeBy{0};
     bool clockTime = true;     // answers also take the time of the bits clocked
     std::size_t chunkBytes = 0;  // at most this many bytes per read step; 0 no limit
     int stallFrom = 0;           // from exchange n on nothing arrives; 0 never

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "sim/box/TcpBoxSession.h"
@@ -70,9 +71,74 @@ void TcpBoxServer::stop() {
     }
 }
 
+const char* tcpFaultName(TcpFault fault) {
+    switch (fault) {
+        case TcpFault::None: return "none";
+        case TcpFault::LatePastTimeout: return "late past the time-out";
+        case TcpFault::Overlong: return "over-long";
+        case TcpFault::Truncated: return "truncated";
+        case TcpFault::TruncatedThenClosed: return "truncated then closed";
+        case TcpFault::TrickleWithin: return "trickled within the time-out";
+        case TcpFault::TricklePast: return "trickled past the time-out";
+        case TcpFault::RandomBytes: return "random bytes";
+        case TcpFault::Refusal: return "refusal";
+        case TcpFault::Silence: return "silence";
+    }
+    return "?";
+}
+
 void TcpBoxServer::setKnobs(const TcpBoxKnobs& knobs) {
     std::lock_guard g(m_mutex);
     m_knobs = knobs;
+    m_random.seed(knobs.faults.seed);
+}
+
+TcpFault TcpBoxServer::takeFault() {
+    std::lock_guard g(m_mutex);
+    TcpBoxFaults& f = m_knobs.faults;
+    if (!f.script.empty()) {
+        const TcpFault next = f.script.front();
+        f.script.pop_front();
+        return next;
+    }
+    if (f.mixPercent <= 0 || static_cast<int>(m_random() % 100) >= f.mixPercent) {
+        return TcpFault::None;
+    }
+    return static_cast<TcpFault>(1 + m_random() % (kTcpFaultKinds - 1));
+}
+
+std::uint32_t TcpBoxServer::random() {
+    std::lock_guard g(m_mutex);
+    return m_random();
+}
+
+std::size_t TcpBoxServer::logExchange(TcpBoxExchange exchange) {
+    std::lock_guard g(m_mutex);
+    m_log.push_back(std::move(exchange));
+    return m_log.size() - 1;
+}
+
+void TcpBoxServer::noteSent(std::size_t index, std::span<const std::uint8_t> bytes) {
+    std::lock_guard g(m_mutex);
+    if (index >= m_log.size()) {
+        return;
+    }
+    std::vector<std::uint8_t>& sent = m_log[index].sent;
+    const std::size_t room = kLoggedReplyBytes - std::min(kLoggedReplyBytes, sent.size());
+    sent.insert(sent.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(room, bytes.size())));
+}
+
+std::vector<TcpBoxExchange> TcpBoxServer::exchanges(std::size_t from) const {
+    std::lock_guard g(m_mutex);
+    if (from >= m_log.size()) {
+        return {};
+    }
+    return {m_log.begin() + static_cast<std::ptrdiff_t>(from), m_log.end()};
+}
+
+std::size_t TcpBoxServer::exchangeCount() const {
+    std::lock_guard g(m_mutex);
+    return m_log.size();
 }
 
 TcpBoxKnobs TcpBoxServer::knobs() const {

@@ -5,14 +5,23 @@
 //
 // Strict: it reads each request exactly by its command code and logs every
 // protocol violation into the model. Knobs inject split, late, refused and
-// cut-off replies and an over-long file block. Everything is thread-safe;
-// tests wait for what the server saw with waitUntil().
+// cut-off replies, an over-long file block and a file that never ends. In
+// its hostile mode (TcpBoxFaults) each request may meet one of the faults a
+// broken box or network makes, from a script or a seeded random generator,
+// and every request is logged with the bytes really sent for it, so a test
+// can check each success against them. A peer that hangs up after the box
+// misbehaved on its connection is expected, not a violation. Everything is
+// thread-safe; tests wait for what the server saw with waitUntil().
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +29,38 @@
 #include "sim/box/BoxModel.h"
 
 namespace qsim {
+
+// What the hostile box does to the reply of one request.
+enum class TcpFault {
+    None,
+    LatePastTimeout,      // the whole reply, after the link's time-out
+    Overlong,             // the reply and some bytes more, in one piece
+    Truncated,            // part of the reply, then silence until the peer hangs up
+    TruncatedThenClosed,  // part of the reply, then the connection closes
+    TrickleWithin,        // byte by byte, done well within the time-out
+    TricklePast,          // byte by byte, done past the time-out
+    RandomBytes,          // 1 to 12 random bytes instead of the reply
+    Refusal,              // the reply with status 0xFF
+    Silence,              // no reply at all
+};
+constexpr int kTcpFaultKinds = 10;
+const char* tcpFaultName(TcpFault fault);
+
+struct TcpBoxFaults {
+    std::deque<TcpFault> script;  // faults of the next requests, in order
+    std::uint32_t seed = 1;       // after the script: the generator's seed
+    int mixPercent = 0;           // share of requests that meet a random fault
+    int linkTimeoutMs = 1000;     // the link's time-out that "late" and "past" go beyond
+};
+
+// One request as the box saw it and what it really sent back.
+struct TcpBoxExchange {
+    int connection = 0;
+    std::vector<std::uint8_t> request;
+    std::vector<std::uint8_t> sent;  // the first kLoggedReplyBytes of it
+    TcpFault fault = TcpFault::None;
+};
+constexpr std::size_t kLoggedReplyBytes = 32;
 
 struct TcpBoxKnobs {
     bool splitReplies = false;      // each reply byte in a segment of its own
@@ -31,6 +72,8 @@ struct TcpBoxKnobs {
     int closeAtRequest = 0;         // 1-based request of a connection; 0 never
     int closeAfterReplyBytes = 0;   // reply bytes sent before that close
     bool overlongFileBlock = false; // file reads send a block with length 200
+    bool endlessFile = false;       // file reads send full blocks for as long as they are answered
+    TcpBoxFaults faults;
 };
 
 struct TcpBoxStats {
@@ -63,8 +106,20 @@ public:
 
     // Used by the session on the server thread.
     BoxModel& model() { return m_model; }
+    // Every request served so far, in order, from index `from` on.
+    std::vector<TcpBoxExchange> exchanges(std::size_t from = 0) const;
+    std::size_t exchangeCount() const;
+
     // Takes one late-reply turn for a command: the delay to wait, or 0.
     int takeLateMs(int command);
+    // The fault for the next request: the script's next one, else drawn.
+    TcpFault takeFault();
+    std::uint32_t random();
+    // Logs a request as it arrives; the index for noteSent().
+    std::size_t logExchange(TcpBoxExchange exchange);
+    // Adds bytes about to go out for logged request `index` (the first
+    // kLoggedReplyBytes are kept), before the peer can see them.
+    void noteSent(std::size_t index, std::span<const std::uint8_t> bytes);
     void record(const std::function<void(TcpBoxStats&)>& change);
     // Waits up to ms; false when the server is stopping.
     bool pause(int ms);
@@ -85,6 +140,8 @@ private:
     bool m_stop = false;
     TcpBoxKnobs m_knobs;
     TcpBoxStats m_stats;
+    std::mt19937 m_random{1};
+    std::vector<TcpBoxExchange> m_log;
 };
 
 }  // namespace qsim

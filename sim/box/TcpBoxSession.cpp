@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 
 namespace qsim {
 namespace {
@@ -70,7 +71,110 @@ TcpBoxSession::ReadStatus TcpBoxSession::readExact(std::span<std::uint8_t> out, 
     return ReadStatus::Ok;
 }
 
+bool TcpBoxSession::sendRaw(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        return true;
+    }
+    m_server.noteSent(m_logIndex, bytes);
+    return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool TcpBoxSession::waitOrPeerGone(int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            return !m_server.stopping();
+        }
+        pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_server.wakeFd(), POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) {
+            return false;
+        }
+        if (m_server.stopping()) {
+            return false;
+        }
+        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            std::uint8_t b = 0;
+            const ssize_t n = ::recv(m_fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (n <= 0) {
+                return false;  // hung up: nobody waits for this reply any more
+            }
+            // The peer already sent its next request; it waits its turn.
+            return m_server.pause(static_cast<int>(left));
+        }
+    }
+}
+
+bool TcpBoxSession::trickle(std::span<const std::uint8_t> bytes, int totalMs) {
+    const int gapMs = bytes.size() > 1 ? std::max(1, totalMs / static_cast<int>(bytes.size() - 1)) : 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if ((i > 0 && !waitOrPeerGone(gapMs)) || !sendRaw(bytes.subspan(i, 1))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TcpBoxSession::faultyReply(std::span<const std::uint8_t> bytes) {
+    const TcpFault fault = m_fault;
+    m_fault = TcpFault::None;
+    const int timeoutMs = m_knobs.faults.linkTimeoutMs;
+    // Half as long again as the link waits, and a little more for a loaded machine.
+    const int pastMs = timeoutMs + timeoutMs / 2 + 20;
+    const std::size_t part = bytes.size() > 1 ? 1 + m_server.random() % (bytes.size() - 1) : 0;
+    switch (fault) {
+        case TcpFault::None:
+            return true;
+        case TcpFault::LatePastTimeout:
+            return waitOrPeerGone(pastMs) && sendRaw(bytes);
+        case TcpFault::Overlong: {
+            std::vector<std::uint8_t> longer(bytes.begin(), bytes.end());
+            const std::size_t extra = 1 + m_server.random() % 8;
+            for (std::size_t i = 0; i < extra; ++i) {
+                longer.push_back(static_cast<std::uint8_t>(m_server.random()));
+            }
+            return sendRaw(longer);
+        }
+        case TcpFault::Truncated:
+            sendRaw(bytes.first(part));
+            // Keeps the rest back until the peer gives up on it.
+            while (waitOrPeerGone(timeoutMs)) {
+            }
+            return false;
+        case TcpFault::TruncatedThenClosed:
+            sendRaw(bytes.first(part));
+            m_cut = true;
+            return false;
+        case TcpFault::TrickleWithin:
+            return trickle(bytes, timeoutMs / 4);
+        case TcpFault::TricklePast:
+            return trickle(bytes, pastMs);
+        case TcpFault::RandomBytes: {
+            std::vector<std::uint8_t> noise(1 + m_server.random() % 12);
+            for (std::uint8_t& b : noise) {
+                b = static_cast<std::uint8_t>(m_server.random());
+            }
+            return sendRaw(noise);
+        }
+        case TcpFault::Refusal: {
+            std::vector<std::uint8_t> refused(bytes.size(), 0x00);
+            if (!refused.empty()) {
+                refused[0] = 0xFF;
+            }
+            return sendRaw(refused);
+        }
+        case TcpFault::Silence:
+            return true;
+    }
+    return true;
+}
+
 bool TcpBoxSession::reply(std::span<const std::uint8_t> bytes) {
+    if (m_fault != TcpFault::None) {
+        m_misbehaved = true;
+        return faultyReply(bytes);
+    }
     std::size_t count = bytes.size();
     if (m_cutBudget >= 0) {
         count = std::min<std::size_t>(count, static_cast<std::size_t>(m_cutBudget));
@@ -82,7 +186,7 @@ bool TcpBoxSession::reply(std::span<const std::uint8_t> bytes) {
             return false;
         }
         const std::size_t n = std::min(step, count - at);
-        if (::send(m_fd, bytes.data() + at, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) {
+        if (!sendRaw(bytes.subspan(at, n))) {
             return false;
         }
     }
@@ -111,6 +215,7 @@ bool TcpBoxSession::refused(int code) const {
 }
 
 void TcpBoxSession::serve() {
+    const int connection = m_server.stats().connections;
     std::array<std::uint8_t, kFrame> request{};
     for (;;) {
         std::size_t got = 0;
@@ -119,7 +224,10 @@ void TcpBoxSession::serve() {
             return;
         }
         if (first == ReadStatus::Closed) {
-            m_server.model().violation("connection closed without the close command");
+            // After the box broke the protocol, the link hangs up to get back in step.
+            if (!m_misbehaved) {
+                m_server.model().violation("connection closed without the close command");
+            }
             return;
         }
         const std::size_t size = requestBytes(request[0]);
@@ -141,11 +249,16 @@ void TcpBoxSession::serve() {
         if (m_knobs.closeAtRequest == m_request) {
             m_cutBudget = m_knobs.closeAfterReplyBytes;
         }
+        // The close command is left alone: a test ends its run through it.
+        const TcpFault fault = request[0] == 5 ? TcpFault::None : m_server.takeFault();
+        m_fault = fault;
+        m_logIndex = m_server.logExchange(
+            {connection, std::vector<std::uint8_t>(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(size)),
+             {}, fault});
         const int lateMs = m_server.takeLateMs(request[0]);
-        if (lateMs > 0 && !m_server.pause(lateMs)) {
-            return;
-        }
-        if (!handle(request[0], std::span(request).first(size)) || m_cut) {
+        m_misbehaved = m_misbehaved || lateMs > 0 || m_knobs.overlongFileBlock || m_knobs.endlessFile;
+        const bool handled = (lateMs <= 0 || waitOrPeerGone(lateMs)) && handle(request[0], std::span(request).first(size));
+        if (!handled || m_cut) {
             return;
         }
         m_server.record([](TcpBoxStats& s) { ++s.answered; });
@@ -267,11 +380,18 @@ bool TcpBoxSession::readFile(const std::string& name) {
     }
     std::size_t at = 0;
     for (;;) {
-        const std::size_t n = std::min(kBlockData, bytes->size() - at);
         std::array<std::uint8_t, kFrame> block{};
+        std::size_t n = kBlockData;
+        if (m_knobs.endlessFile) {
+            // A broken box that never sends its short last block.
+            std::fill(block.begin() + 1, block.end(), static_cast<std::uint8_t>(at / kBlockData));
+            at += n;
+        } else {
+            n = std::min(kBlockData, bytes->size() - at);
+            std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(at), n, block.begin() + 1);
+            at += n;
+        }
         block[0] = static_cast<std::uint8_t>(n);
-        std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(at), n, block.begin() + 1);
-        at += n;
         if (m_knobs.overlongFileBlock) {
             // A broken box: the receiver must refuse this block, so no answer follows.
             block[0] = 200;

@@ -21,9 +21,17 @@ public:
 private:
     enum class ReadStatus { Ok, Closed, Stopped };
     ReadStatus readExact(std::span<std::uint8_t> out, std::size_t& got);
-    // Sends a reply under the split and cut-off knobs; false when the link
-    // was cut or the peer is gone.
+    // Sends a reply under the split and cut-off knobs and, for the first
+    // reply of a request, its fault; false when the link was cut or the
+    // peer is gone.
     bool reply(std::span<const std::uint8_t> bytes);
+    // The first reply of a request under the request's fault.
+    bool faultyReply(std::span<const std::uint8_t> bytes);
+    bool sendRaw(std::span<const std::uint8_t> bytes);
+    // Waits up to ms; false when the server stops or the peer hung up.
+    bool waitOrPeerGone(int ms);
+    // Sends bytes one at a time over about totalMs.
+    bool trickle(std::span<const std::uint8_t> bytes, int totalMs);
     // The text of commands 6, 7 and 8; logs a missing terminator or padding.
     std::string frameText(std::span<const std::uint8_t> frame);
 
@@ -41,6 +49,9 @@ private:
     int m_request = 0;            // requests of this connection, 1-based
     int m_cutBudget = -1;         // reply bytes left before the knob cuts; -1 none
     bool m_cut = false;
+    TcpFault m_fault = TcpFault::None;  // still to be applied to this request's first reply
+    bool m_misbehaved = false;          // the box broke the protocol on this connection
+    std::size_t m_logIndex = 0;         // the current request in the server's log
 };
 
 }  // namespace qsim

@@ -47,8 +47,17 @@ TEST_F(TcpLink, BoxClosingMidReplyFailsAndNextConnectWorks) {
     k.closeAfterReplyBytes = 2;  // half of the 4-byte read reply
     server.setKnobs(k);
     EXPECT_EQ(read(1, "30", 0x40), "fail");
-    EXPECT_EQ(WriteMemory(1, "30", "1", 0x40), 0);
+    // The next request goes over a new connection and lands.
+    server.setKnobs({});
+    EXPECT_EQ(WriteMemory(1, "30", "1", 0x40), 1);
+    EXPECT_EQ(model.read(1, 0x40, 0x30), 1u);
+    EXPECT_EQ(server.stats().connections, 2);
 
+    // A box that drops the link instead of answering the close command, the
+    // second request of this connection.
+    k.closeAtRequest = 2;
+    k.closeAfterReplyBytes = 0;
+    server.setKnobs(k);
     EXPECT_EQ(QBAction(2, 0), 0);  // the close exchange cannot succeed
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Socket Error");
@@ -63,7 +72,7 @@ TEST_F(TcpLink, BoxClosingMidReplyFailsAndNextConnectWorks) {
 
     server.setKnobs({});
     connect();
-    EXPECT_EQ(read(1, "30", 0x40), "303030");
+    EXPECT_EQ(read(1, "30", 0x40), "000001");
     EXPECT_EQ(QBAction(2, 0), 1);
     EXPECT_EQ(boxes.size(), 1u);
 }

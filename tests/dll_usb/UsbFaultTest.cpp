@@ -2,6 +2,7 @@
 // link, never in a crash or a hang.
 
 #include <chrono>
+#include <cstdio>
 
 #include "tests/dll_usb/UsbLinkFixture.h"
 
@@ -33,6 +34,45 @@ TEST_F(UsbLink, BoxAnswersThatAreNoReadFailTheRead) {
         EXPECT_EQ(read(1, "20", 0x40), "123456");
     }
     EXPECT_TRUE(recorder.boxes().empty());
+    EXPECT_TRUE(model.violations().empty());
+}
+
+// A slow box answers every other read about 30 slots late, past the read's
+// own exchange, and the requester gives up before that exchange ends, so the
+// next read is handed over back to back, before any idle exchange. The late
+// words must never be taken as the next read's answer.
+TEST_F(UsbLink, LateAnswerBackToBackIsNeverTakenForTheNextRead) {
+    qsim::MpsseBoxKnobs box;
+    box.lateReadEvery = 2;
+    box.lateReadSlots = 32;  // lands at the end of the next exchange, if it follows at once
+    auto knobs = backend->knobs();
+    knobs.lateReadExchangeBy = 30ms;
+    backend->setKnobs(knobs);
+    connectAndStart();
+    backend->setBoxKnobs(box);
+    model.write(1, 0x40, 0x12, 0x121212);
+    ASSERT_EQ(read(1, "12", 0x40), "121212");  // from here on the first read of each pair is late
+    // The requester gives up on a late read before its exchange comes back.
+    module().timing().requestWaitMs = 20;
+    int right = 0;
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        const std::uint32_t a = 0x100000 + static_cast<std::uint32_t>(i);
+        const std::uint32_t b = 0x200000 + static_cast<std::uint32_t>(i);
+        model.write(1, 0x40, 0x10, a);
+        model.write(1, 0x40, 0x11, b);
+        char hexA[8];
+        char hexB[8];
+        std::snprintf(hexA, sizeof hexA, "%06X", static_cast<unsigned>(a));
+        std::snprintf(hexB, sizeof hexB, "%06X", static_cast<unsigned>(b));
+        const std::string first = read(1, "10", 0x40);
+        EXPECT_TRUE(first.empty() || first == hexA) << first;
+        const std::string second = read(1, "11", 0x40);
+        ASSERT_TRUE(second.empty() || second == hexB) << "the read of 11 returned " << second;
+        right += second == hexB ? 1 : 0;
+    }
+    std::printf("late answers back to back: %d of 200 next reads right, the rest 0\n", right);
+    EXPECT_GT(right, 0);
     EXPECT_TRUE(model.violations().empty());
 }
 
