@@ -22,14 +22,10 @@ std::string backupName(int n) {
     return "QuelbrinUI_" + std::to_string(n) + ".log";
 }
 
-// Deletes (with reset) and appends one line; the error's description or "".
-std::string appendLine(const std::string& path, const std::string& line, bool reset) {
-    if (reset) {
-        if (auto err = removeFile(path)) {
-            return err->description();
-        }
-    }
-    if (auto err = appendFile(path, line)) {
+// Deletes (with reset) and appends one line through the program's log
+// writer; the error's description or "".
+std::string appendLine(AppContext& ctx, const std::string& path, const std::string& line, bool reset) {
+    if (auto err = ctx.logs().append(path, line, reset)) {
         return err->description();
     }
     return {};
@@ -65,7 +61,7 @@ std::string AppendLog(AppContext& ctx, std::string& path, std::string_view text,
     std::string line = FormatLogTime(ctx.clock().localTime()) + FormatLogMs(ctx.elapsedMs()) + ":";
     line += text;
     line += "\r\n";
-    const std::string failure = appendLine(ctx.localPath(path), line, reset);
+    const std::string failure = appendLine(ctx, ctx.localPath(path), line, reset);
     return failure.empty() ? std::string() : "AppendLog fail:" + failure;
 }
 
@@ -83,11 +79,12 @@ std::string AppendcipherLog(AppContext& ctx, std::string& path, std::string_view
     }
     std::string line = EncryptText(ctx.random(), ctx.settings().strCipherKey, plain);
     line += "\r\n";
-    const std::string failure = appendLine(ctx.localPath(path), line, reset);
+    const std::string failure = appendLine(ctx, ctx.localPath(path), line, reset);
     return failure.empty() ? std::string() : "AppendcipherLog fail:" + failure;
 }
 
 void BackupLogs(AppContext& ctx) {
+    ctx.logs().flush();
     removeFile(ctx.programFile(backupName(kBackupCopies)));
     for (int n = kBackupCopies; n >= 1; --n) {
         const std::string source =
@@ -99,6 +96,7 @@ void BackupLogs(AppContext& ctx) {
 }
 
 std::vector<std::string> DecryptCipherLog(AppContext& ctx, std::string_view path) {
+    ctx.logs().flush();
     std::vector<std::string> lines;
     for (const std::string& line : SplitToArray(GetTextFromFile(ctx, path), "\r\n")) {
         lines.push_back(DecryptText(ctx.random(), ctx.settings().strCipherKey, line));
