@@ -12,10 +12,16 @@ namespace {
 constexpr std::string_view kProgramLogName = "QuelbrinUI.log";
 constexpr int kBackupCopies = 3;
 
-std::string twoDigits(int v) {
+// "%02d" without the formatter: log lines are stamped on the poll's path.
+void appendTwoDigits(std::string& out, int v) {
+    if (v >= 0 && v < 100) {
+        out.push_back(static_cast<char>('0' + v / 10));
+        out.push_back(static_cast<char>('0' + v % 10));
+        return;
+    }
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
+    out += buf;
 }
 
 std::string backupName(int n) {
@@ -34,8 +40,19 @@ std::string appendLine(AppContext& ctx, const std::string& path, const std::stri
 }  // namespace
 
 std::string FormatLogTime(const LocalTime& t) {
-    return twoDigits(t.month) + "/" + twoDigits(t.day) + " " + twoDigits(t.hour) + ":" + twoDigits(t.minute) +
-           ":" + twoDigits(t.second) + "-";
+    std::string out;
+    out.reserve(16);
+    appendTwoDigits(out, t.month);
+    out += '/';
+    appendTwoDigits(out, t.day);
+    out += ' ';
+    appendTwoDigits(out, t.hour);
+    out += ':';
+    appendTwoDigits(out, t.minute);
+    out += ':';
+    appendTwoDigits(out, t.second);
+    out += '-';
+    return out;
 }
 
 std::string FormatLogMs(std::uint64_t ms) {

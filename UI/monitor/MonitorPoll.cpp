@@ -49,8 +49,13 @@ std::string twoDigits(int v) {
 }  // namespace
 
 std::string MonitorPoll::MonitorLogLine(const LocalTime& t, const std::string& key, const std::string& value) {
-    return twoDigits(t.month) + "/" + twoDigits(t.day) + " " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
-           twoDigits(t.second) + ":" + key + " : " + value;
+    // The program log's time stamp, ended by ":" instead of "-".
+    std::string line = FormatLogTime(t);
+    line.back() = ':';
+    line += key;
+    line += " : ";
+    line += value;
+    return line;
 }
 
 PassOutcome MonitorPoll::runPass(const PollOptions& options) {

@@ -140,6 +140,9 @@ void frmMonitor::repaintRows() {
     const int n = std::min(m_rows.iRowCount(), static_cast<int>(txtVar.size()));
     for (int i = 0; i < n; ++i) {
         const MonitorRow& r = m_rows.row(i);
+        if (!r.labelVisible && !r.boxVisible) {
+            continue;  // never read, so never changed since the build
+        }
         QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
         if (!box->hasFocus()) {
             const QString text = latin1QString(m_rows.text(i));
