@@ -229,8 +229,16 @@ void frmMonitor::pollTick() {
     }
     if (outcome == PassOutcome::Completed) {
         showLamp();
-        txtPC->setPlainText(latin1QString(m_connection.linkState.strMsg));
-        lblMsg->setText(latin1QString(m_poll.completedMessage()));
+        // Set only when they differ: a new document lays the box out and
+        // repaints it, every pass.
+        const QString message = latin1QString(m_connection.linkState.strMsg);
+        if (txtPC->toPlainText() != message) {
+            txtPC->setPlainText(message);
+        }
+        const QString completed = latin1QString(m_poll.completedMessage());
+        if (lblMsg->text() != completed) {
+            lblMsg->setText(completed);
+        }
     }
     if (!Timer1->isActive()) {
         repaintAll();

@@ -19,7 +19,7 @@
 namespace monbench {
 
 // At least 21; more make the fastest round a truer floor on a busy machine.
-constexpr int kRounds = 61;
+constexpr int kRounds = 101;
 constexpr double kMaxOverhead = 0.10;  // over bare reads, fastest rounds
 constexpr int kSpace = 0x40;           // X memory
 
@@ -52,11 +52,17 @@ struct Bench {
     std::uint32_t generation = 1;
 };
 
-// Seconds of each round of a case.
+// Seconds of each round of a case: wall time, and this thread's processor
+// time (what the monitor itself spends, whatever the machine's load).
 struct Timings {
     std::vector<double> pass;
     std::vector<double> bare;
+    std::vector<double> passCpu;
+    std::vector<double> bareCpu;
 };
+
+// Runs f; its wall and thread processor seconds are added to the vectors.
+void timeInto(const std::function<void()>& f, std::vector<double>& wall, std::vector<double>& cpu);
 
 // Rounds of: before() (untimed), the bare reads, the pass. The pass returns
 // false when it did not complete.

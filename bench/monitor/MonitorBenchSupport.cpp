@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace monbench {
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -93,6 +96,14 @@ void Bench::bareReads(const std::vector<std::string>& addresses) {
     }
 }
 
+void timeInto(const std::function<void()>& f, std::vector<double>& wall, std::vector<double>& cpu) {
+    const double cpuStart = threadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    cpu.push_back(threadCpuSeconds() - cpuStart);
+}
+
 Timings measure(const std::function<void()>& before, const std::function<void()>& bare,
                 const std::function<bool()>& pass, int rounds) {
     Timings t;
@@ -100,18 +111,16 @@ Timings measure(const std::function<void()>& before, const std::function<void()>
         if (before) {
             before();
         }
-        auto start = std::chrono::steady_clock::now();
-        bare();
-        t.bare.push_back(secondsSince(start));
+        timeInto(bare, t.bare, t.bareCpu);
         if (before) {
             before();
         }
-        start = std::chrono::steady_clock::now();
-        if (!pass()) {
+        bool completed = false;
+        timeInto([&] { completed = pass(); }, t.pass, t.passCpu);
+        if (!completed) {
             std::fprintf(stderr, "a pass did not complete\n");
             return {};
         }
-        t.pass.push_back(secondsSince(start));
     }
     return t;
 }

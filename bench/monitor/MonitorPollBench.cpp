@@ -85,14 +85,16 @@ std::vector<CaseResult> runPassCases(Bench& b) {
 }
 
 void printTable(const std::vector<CaseResult>& cases) {
-    std::printf("%-44s %13s %19s %19s %17s\n", "case", "rows visible", "pass fastest/median",
-                "bare fastest/median", "overhead fastest");
+    std::printf("%-36s %12s %19s %19s %9s %17s\n", "case", "rows visible", "pass fastest/median",
+                "bare fastest/median", "overhead", "cpu pass/bare");
     for (const CaseResult& c : cases) {
         const std::string rows = std::to_string(c.visible) + "/" + std::to_string(c.rows);
-        std::printf("%-44s %13s %8.2f/%7.2f ms %8.2f/%7.2f ms %+15.1f %%\n", c.name.c_str(), rows.c_str(),
-                    fastest(c.t.pass) * 1e3, median(c.t.pass) * 1e3, fastest(c.t.bare) * 1e3,
-                    median(c.t.bare) * 1e3, overhead(c.t) * 100);
+        std::printf("%-36s %12s %8.2f/%7.2f ms %8.2f/%7.2f ms %+7.1f %% %7.2f/%6.2f ms\n", c.name.c_str(),
+                    rows.c_str(), fastest(c.t.pass) * 1e3, median(c.t.pass) * 1e3, fastest(c.t.bare) * 1e3,
+                    median(c.t.bare) * 1e3, overhead(c.t) * 100, median(c.t.passCpu) * 1e3,
+                    median(c.t.bareCpu) * 1e3);
     }
+    std::printf("(overhead: fastest pass over fastest bare reads; cpu: median processor time of this thread)\n");
 }
 
 }  // namespace

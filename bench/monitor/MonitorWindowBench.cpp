@@ -95,12 +95,6 @@ bool windowPass(Bench& b, qdesk::frmMonitor& form, std::size_t reads) {
     return static_cast<std::size_t>(b.server.stats().requests - before) >= reads;
 }
 
-double secondsOf(const std::function<void()>& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::vector<double> timerGapsWhilePolling(qdesk::frmMonitor& form, int ms) {
     pickItem(child<QComboBox>(form, "cmbSec"), "1");  // a pass as soon as the last one ends
     std::vector<double> gaps;
@@ -161,11 +155,13 @@ bool runWindowCases(Bench& b, WindowResults& out) {
     CaseResult aloneCase{"window, the visible rows alone", alone->rows().iRowCount(),
                          static_cast<int>(addresses.size()), {}};
     for (int round = 0; round < kRounds; ++round) {
-        bigCase.t.bare.push_back(secondsOf([&] { b.bareReads(addresses); }));
+        timeInto([&] { b.bareReads(addresses); }, bigCase.t.bare, bigCase.t.bareCpu);
         aloneCase.t.bare.push_back(bigCase.t.bare.back());
+        aloneCase.t.bareCpu.push_back(bigCase.t.bareCpu.back());
         bool ok = true;
-        bigCase.t.pass.push_back(secondsOf([&] { ok = windowPass(b, *big, addresses.size()); }));
-        aloneCase.t.pass.push_back(secondsOf([&] { ok = ok && windowPass(b, *alone, addresses.size()); }));
+        timeInto([&] { ok = windowPass(b, *big, addresses.size()); }, bigCase.t.pass, bigCase.t.passCpu);
+        timeInto([&] { ok = ok && windowPass(b, *alone, addresses.size()); }, aloneCase.t.pass,
+                 aloneCase.t.passCpu);
         if (!ok) {
             std::fprintf(stderr, "a window pass did not read its rows\n");
             return false;
