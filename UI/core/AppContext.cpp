@@ -16,7 +16,11 @@ public:
 }  // namespace
 
 AppContext::AppContext(std::string programFolder, AppServices services)
-    : m_programFolder(std::move(programFolder)), m_services(std::move(services)) {
+    : m_programFolder(std::move(programFolder)),
+      m_services(std::move(services)),
+      m_logs([this](const std::string& path, const DeskError& error) {
+          m_services.prompter->message(logFailureMessage(path, error));
+      }) {
     while (m_programFolder.size() > 1 && m_programFolder.back() == '/') {
         m_programFolder.pop_back();
     }
@@ -41,6 +45,11 @@ std::string AppContext::programFile(std::string_view name) const {
     }
     path += name;
     return path;
+}
+
+std::string logFailureMessage(const std::string& path, const DeskError& error) {
+    return "Write log to file FAIL! " + path + ": " + error.description() +
+           " (lines that cannot be written are lost; this is shown once)";
 }
 
 std::uint64_t AppContext::elapsedMs() {

@@ -5,7 +5,7 @@
 // It owns the program folder (the executable's folder in the program, a
 // temporary folder in tests), the settings record, the outside services
 // (clock, event pump, prompter, process exit), the path and COM-name mappers
-// and the program's one pseudo-random generator. Services not given are the
+// the program's one pseudo-random generator and the one log writer. Services not given are the
 // real ones (system clock, process exit) or do nothing (event pump); a
 // prompter must be given. One context per program; used on the
 // user-interface thread only. The COM-name mapper takes a port's device from
@@ -13,6 +13,7 @@
 
 #include "UI/core/Clock.h"
 #include "UI/core/EventPump.h"
+#include "UI/core/LogWriter.h"
 #include "UI/core/PathMapper.h"
 #include "UI/core/ProcessExit.h"
 #include "UI/core/ProgramRandom.h"
@@ -58,6 +59,8 @@ public:
     PathMapper& paths() { return m_paths; }
     qplat::ComNameMapper& comNames() { return m_comNames; }
     ProgramRandom& random() { return m_random; }
+    // The writer of every appended log; its first failure is shown once.
+    LogWriter& logs() { return m_logs; }
 
     // Milliseconds since the program started (the tick minus the start tick).
     std::uint64_t elapsedMs();
@@ -69,6 +72,10 @@ private:
     PathMapper m_paths;
     qplat::ComNameMapper m_comNames{true};  // also reads QUELBRIN_COM<n>
     ProgramRandom m_random;
+    LogWriter m_logs;
 };
+
+// The message of the first log line that could not be written.
+std::string logFailureMessage(const std::string& path, const DeskError& error);
 
 }  // namespace qdesk

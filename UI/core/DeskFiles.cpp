@@ -46,23 +46,31 @@ bool folderExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-DeskError errorFor(int err, const std::string& path) {
+}  // namespace
+
+DeskError fileErrorAt(int err, const std::string& path) {
     return fileError(err, err == ENOENT && !folderExists(parentFolder(path)));
 }
 
-int writeAll(int fd, std::string_view bytes) {
+int writeAll(int fd, std::string_view bytes, const RawWrite* rawWrite) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const long n = rawWrite != nullptr && *rawWrite ? (*rawWrite)(fd, bytes.data(), bytes.size())
+                                                        : ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return errno;
         }
+        if (n == 0) {
+            return EIO;  // no progress: never spin
+        }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return 0;
 }
+
+namespace {
 
 // Removes the temporary file unless the rename consumed it.
 class TempFileGuard {
@@ -97,7 +105,7 @@ FileError readFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
-        return errorFor(errno, path);
+        return fileErrorAt(errno, path);
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0) {
@@ -130,7 +138,7 @@ FileError readFile(const std::string& path, std::string& bytes) {
 FileError appendFile(const std::string& path, std::string_view bytes) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.valid()) {
-        return errorFor(errno, path);
+        return fileErrorAt(errno, path);
     }
     if (const int err = writeAll(fd.get(), bytes); err != 0) {
         return fileError(err);
@@ -143,7 +151,7 @@ FileError appendFile(const std::string& path, std::string_view bytes) {
 
 FileError removeFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return errorFor(errno, path);
+        return fileErrorAt(errno, path);
     }
     return std::nullopt;
 }
@@ -158,7 +166,7 @@ FileError writeFileAtomically(const std::string& path, std::string_view bytes,
     const std::string temp = tempName(path);
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.valid()) {
-        return errorFor(errno, path);
+        return fileErrorAt(errno, path);
     }
     TempFileGuard guard(temp);
     if (hadFile) {
@@ -177,7 +185,7 @@ FileError writeFileAtomically(const std::string& path, std::string_view bytes,
         hooks->beforeRename(temp);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        return errorFor(errno, path);
+        return fileErrorAt(errno, path);
     }
     guard.release();
     // The rename itself reaches the disk with the folder; a failure here

@@ -28,6 +28,17 @@ struct AtomicWriteHooks {
 
 bool fileExists(const std::string& path);
 
+// The error of a failed open or create of path from its errno value: a
+// missing folder is Path not found, a missing file File not found.
+DeskError fileErrorAt(int err, const std::string& path);
+
+// A write(2) stand-in (tests inject failures): bytes written or -1 with errno.
+using RawWrite = std::function<long(int fd, const char* data, std::size_t size)>;
+
+// Writes all bytes to fd, going on after short writes; 0 or the errno value.
+// rawWrite replaces write(2) when given.
+int writeAll(int fd, std::string_view bytes, const RawWrite* rawWrite = nullptr);
+
 // The whole file as bytes.
 FileError readFile(const std::string& path, std::string& bytes);
 

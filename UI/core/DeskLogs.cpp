@@ -12,24 +12,26 @@ namespace {
 constexpr std::string_view kProgramLogName = "QuelbrinUI.log";
 constexpr int kBackupCopies = 3;
 
-std::string twoDigits(int v) {
+// "%02d" without the formatter: log lines are stamped on the poll's path.
+void appendTwoDigits(std::string& out, int v) {
+    if (v >= 0 && v < 100) {
+        out.push_back(static_cast<char>('0' + v / 10));
+        out.push_back(static_cast<char>('0' + v % 10));
+        return;
+    }
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
+    out += buf;
 }
 
 std::string backupName(int n) {
     return "QuelbrinUI_" + std::to_string(n) + ".log";
 }
 
-// Deletes (with reset) and appends one line; the error's description or "".
-std::string appendLine(const std::string& path, const std::string& line, bool reset) {
-    if (reset) {
-        if (auto err = removeFile(path)) {
-            return err->description();
-        }
-    }
-    if (auto err = appendFile(path, line)) {
+// Deletes (with reset) and appends one line through the program's log
+// writer; the error's description or "".
+std::string appendLine(AppContext& ctx, const std::string& path, const std::string& line, bool reset) {
+    if (auto err = ctx.logs().append(path, line, reset)) {
         return err->description();
     }
     return {};
@@ -38,8 +40,19 @@ std::string appendLine(const std::string& path, const std::string& line, bool re
 }  // namespace
 
 std::string FormatLogTime(const LocalTime& t) {
-    return twoDigits(t.month) + "/" + twoDigits(t.day) + " " + twoDigits(t.hour) + ":" + twoDigits(t.minute) +
-           ":" + twoDigits(t.second) + "-";
+    std::string out;
+    out.reserve(16);
+    appendTwoDigits(out, t.month);
+    out += '/';
+    appendTwoDigits(out, t.day);
+    out += ' ';
+    appendTwoDigits(out, t.hour);
+    out += ':';
+    appendTwoDigits(out, t.minute);
+    out += ':';
+    appendTwoDigits(out, t.second);
+    out += '-';
+    return out;
 }
 
 std::string FormatLogMs(std::uint64_t ms) {
@@ -65,7 +78,7 @@ std::string AppendLog(AppContext& ctx, std::string& path, std::string_view text,
     std::string line = FormatLogTime(ctx.clock().localTime()) + FormatLogMs(ctx.elapsedMs()) + ":";
     line += text;
     line += "\r\n";
-    const std::string failure = appendLine(ctx.localPath(path), line, reset);
+    const std::string failure = appendLine(ctx, ctx.localPath(path), line, reset);
     return failure.empty() ? std::string() : "AppendLog fail:" + failure;
 }
 
@@ -83,11 +96,12 @@ std::string AppendcipherLog(AppContext& ctx, std::string& path, std::string_view
     }
     std::string line = EncryptText(ctx.random(), ctx.settings().strCipherKey, plain);
     line += "\r\n";
-    const std::string failure = appendLine(ctx.localPath(path), line, reset);
+    const std::string failure = appendLine(ctx, ctx.localPath(path), line, reset);
     return failure.empty() ? std::string() : "AppendcipherLog fail:" + failure;
 }
 
 void BackupLogs(AppContext& ctx) {
+    ctx.logs().flush();
     removeFile(ctx.programFile(backupName(kBackupCopies)));
     for (int n = kBackupCopies; n >= 1; --n) {
         const std::string source =
@@ -99,6 +113,7 @@ void BackupLogs(AppContext& ctx) {
 }
 
 std::vector<std::string> DecryptCipherLog(AppContext& ctx, std::string_view path) {
+    ctx.logs().flush();
     std::vector<std::string> lines;
     for (const std::string& line : SplitToArray(GetTextFromFile(ctx, path), "\r\n")) {
         lines.push_back(DecryptText(ctx.random(), ctx.settings().strCipherKey, line));

@@ -13,8 +13,10 @@
 // the line and make the rest of the file undecipherable, so each becomes a
 // blank first. The default file is "QuelbrinUI_<weekday 0-6>.log".
 //
-// Each call opens, appends and closes; failures are results, never messages.
-// Paths may be Windows-style (AppContext::localPath). User-interface thread.
+// Lines go through the program's log writer (LogWriter.h), which keeps the
+// files open and starts every line on a line of its own. Failures are
+// results; the first one after start is also shown once. Paths may be
+// Windows-style (AppContext::localPath). User-interface thread.
 
 #include "UI/core/AppContext.h"
 

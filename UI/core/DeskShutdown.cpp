@@ -39,6 +39,10 @@ void disconnectQuietly(DeskModule& m, DeskConnection& connection) {
 
 }  // namespace
 
+std::string settingsSaveFailure(const std::string& path, const DeskError& error) {
+    return "Save setting information to file FAIL! " + path + ": " + error.description();
+}
+
 bool QueryUnload(DeskModule& m, DeskConnection& connection, DeskView& view, const DeskTiming& timing,
                  const std::function<void()>& testerOff) {
     AppContext& ctx = m.ctx;
@@ -59,13 +63,16 @@ bool QueryUnload(DeskModule& m, DeskConnection& connection, DeskView& view, cons
     s.iMdiTop = r.top;
     s.iMdiWidth = r.width;
     s.iMdiHeight = r.height;
-    SaveIni(ctx);
+    if (FileError err = SaveIni(ctx)) {
+        ctx.prompter().message(settingsSaveFailure(ctx.programFile(kSettingsFileName), *err));
+    }
     m.Vars.SaveGroup(ctx, groupFilePath(ctx));
 
     ctx.clock().sleepMs(timing.shutdownSettleMs);
     for (int i = 0; i < timing.shutdownPumpCount; ++i) {
         ctx.events().processEvents();
     }
+    ctx.logs().close();
     if (s.bTesterOn && testerOff) {
         testerOff();
     }

@@ -6,9 +6,10 @@
 // timers stop; the display rectangle is read back from the library; a
 // connected link is disconnected, then code 2 always; the main window's
 // rectangle is stored; the settings file and the group file are saved (both
-// written atomically); a settle wait lets pending messages run; then the
-// traffic tester, when on, is switched off (its off path ends the process
-// itself) and the process ends.
+// written atomically, a failure of either shown in a message); a settle
+// wait lets pending messages run; the logs are written out and closed; then
+// the traffic tester, when on, is switched off (its off path ends the
+// process itself) and the process ends.
 //
 // The tester goes last so that its off path, which ends the process at
 // once, cannot cost the operator the settings and groups. A library that
@@ -18,6 +19,7 @@
 #include "UI/core/DeskConnection.h"
 
 #include <functional>
+#include <string>
 
 namespace qdesk {
 
@@ -26,6 +28,9 @@ struct DeskTiming {
     int shutdownSettleMs = 1000;   // sleep before the last message pumping
     int shutdownPumpCount = 1000;  // message pumping passes after it
 };
+
+// The message of a settings file that could not be saved at close.
+std::string settingsSaveFailure(const std::string& path, const DeskError& error);
 
 constexpr const char* kPlaybackCloseMessage = "Please stop playmode displaying before close application";
 

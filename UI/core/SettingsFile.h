@@ -23,8 +23,9 @@
 // of the existing file as it was (read-only keys such as TOOLS, the host's
 // settings, unknown keys), through writeFileAtomically(). The transport keys
 // are the writer's own: USB only with COMMVER 10, IP and PORT only with 30.
-// A failure is traced and the old file stays whole; an existing file that
-// cannot be read is not overwritten, so no key is lost. User-interface thread.
+// A failure is traced and returned, and the old file stays whole; an
+// existing file that cannot be read is not overwritten, so no key is lost.
+// User-interface thread.
 
 #include "UI/core/AppContext.h"
 #include "UI/core/DeskFiles.h"
@@ -37,8 +38,8 @@ constexpr const char* kSettingsFileName = "QuelbrinUI.ini";
 
 void LoadIni(AppContext& ctx);
 
-// hooks: the atomic writer's test seam.
-void SaveIni(AppContext& ctx, const AtomicWriteHooks* hooks = nullptr);
+// hooks: the atomic writer's test seam. The failure, if any.
+FileError SaveIni(AppContext& ctx, const AtomicWriteHooks* hooks = nullptr);
 
 // The text SaveIni writes for these settings over an existing file's text.
 std::string SettingsText(const SysSetting& s, const std::string& existingText);

@@ -104,7 +104,7 @@ std::string SettingsText(const SysSetting& s, const std::string& existingText) {
     return out;
 }
 
-void SaveIni(AppContext& ctx, const AtomicWriteHooks* hooks) {
+FileError SaveIni(AppContext& ctx, const AtomicWriteHooks* hooks) {
     const std::string path = ctx.programFile(kSettingsFileName);
     std::string existing;
     if (fileExists(path)) {
@@ -112,13 +112,15 @@ void SaveIni(AppContext& ctx, const AtomicWriteHooks* hooks) {
             qplat::trace(qplat::TraceLevel::Error, std::string(kSettingsFileName) +
                                                        " not saved: the old file cannot be read (" +
                                                        err->description() + ")");
-            return;
+            return err;
         }
     }
-    if (auto err = writeFileAtomically(path, SettingsText(ctx.settings(), existing), hooks)) {
+    auto err = writeFileAtomically(path, SettingsText(ctx.settings(), existing), hooks);
+    if (err) {
         qplat::trace(qplat::TraceLevel::Error,
                      std::string(kSettingsFileName) + " not saved: " + err->description());
     }
+    return err;
 }
 
 }  // namespace qdesk

@@ -12,6 +12,9 @@ std::uint64_t SystemClock::tickMs() {
 
 LocalTime SystemClock::localTime() {
     const std::time_t now = std::time(nullptr);
+    if (now == m_second) {
+        return m_local;
+    }
     std::tm tm{};
     localtime_r(&now, &tm);
     LocalTime t;
@@ -22,6 +25,8 @@ LocalTime SystemClock::localTime() {
     t.minute = tm.tm_min;
     t.second = tm.tm_sec;
     t.weekday = tm.tm_wday;
+    m_second = now;
+    m_local = t;
     return t;
 }
 

@@ -8,6 +8,10 @@ void MonitorLog::add(std::uint32_t tick, std::string text) {
     if (m_lines.size() > kMaxLines) {
         clear();
     }
+    if (m_lines.capacity() == 0) {
+        // Room for the whole log at once: no copying while a pass logs.
+        m_lines.reserve(kMaxLines + 1);
+    }
     m_lines.push_back({tick, std::move(text)});
 }
 

@@ -4,6 +4,7 @@
 #include "UI/core/DeskLogs.h"
 #include "UI/core/TextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -26,6 +27,19 @@ private:
     bool& m_flag;
 };
 
+// The log writer let go while window messages run: code run by them, and
+// any program it starts, sees every line given so far.
+class LogRelease {
+public:
+    explicit LogRelease(LogWriter& w) : m_w(w) { m_w.release(); }
+    ~LogRelease() { m_w.hold(); }
+    LogRelease(const LogRelease&) = delete;
+    LogRelease& operator=(const LogRelease&) = delete;
+
+private:
+    LogWriter& m_w;
+};
+
 std::string twoDigits(int v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", v % 100);
@@ -35,8 +49,13 @@ std::string twoDigits(int v) {
 }  // namespace
 
 std::string MonitorPoll::MonitorLogLine(const LocalTime& t, const std::string& key, const std::string& value) {
-    return twoDigits(t.month) + "/" + twoDigits(t.day) + " " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
-           twoDigits(t.second) + ":" + key + " : " + value;
+    // The program log's time stamp, ended by ":" instead of "-".
+    std::string line = FormatLogTime(t);
+    line.back() = ':';
+    line += key;
+    line += " : ";
+    line += value;
+    return line;
 }
 
 PassOutcome MonitorPoll::runPass(const PollOptions& options) {
@@ -45,19 +64,26 @@ PassOutcome MonitorPoll::runPass(const PollOptions& options) {
     }
     PassGuard guard(m_inPass);
     AppContext& ctx = m_module.ctx;
+    LogHold hold(ctx.logs());
     m_codePos = 0;
+    m_lastPumpMs = ctx.clock().tickMs();
     try {
         ctx.settings().iPort = options.port;
         int passPort = options.port;
         const int count = m_rows.iRowCount();
+        int passedOver = 0;
         for (int i = 0; i < count; ++i) {
             if (m_rows.iRowCount() == 0 || !m_rows.hasRow(i) || !m_host.pollEnabled() ||
                 !ctx.settings().bConnected) {
                 return PassOutcome::Ended;
             }
             m_codePos = 1;
-            readRow(i, options, passPort);
-            ctx.events().processEvents();
+            if (readRow(i, options, passPort)) {
+                letMessagesRunWhenDue();
+            } else if (++passedOver >= timing.rowsPerClockCheck) {
+                passedOver = 0;
+                letMessagesRunWhenDue();
+            }
         }
         m_codePos = 26;
         CheckLink(m_module, m_fwInfo, m_linkState, passPort);
@@ -77,10 +103,22 @@ PassOutcome MonitorPoll::runPass(const PollOptions& options) {
     return PassOutcome::Failed;
 }
 
-void MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
+void MonitorPoll::letMessagesRunWhenDue() {
+    AppContext& ctx = m_module.ctx;
+    if (ctx.clock().tickMs() - m_lastPumpMs < static_cast<std::uint64_t>(std::max(timing.pumpIntervalMs, 0))) {
+        return;
+    }
+    {
+        LogRelease release(ctx.logs());
+        ctx.events().processEvents();
+    }
+    m_lastPumpMs = ctx.clock().tickMs();
+}
+
+bool MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
     AppContext& ctx = m_module.ctx;
     if (i == m_rows.iFocusRow || !m_rows.row(i).labelVisible) {
-        return;
+        return false;
     }
     m_codePos = 2;
     const std::string& rowKey = m_rows.row(i).key;
@@ -101,7 +139,7 @@ void MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
     m_codePos = rowKey.find('+') != std::string::npos ? 3 : 6;
     const std::string_view baseName = varPart.substr(0, varPart.find('+'));
     if (!m_module.Vars.vars.contains(baseName)) {
-        return;
+        return false;
     }
     m_codePos = 8;
     // A copy: the rows may be rebuilt while messages run below.
@@ -136,12 +174,12 @@ void MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
                       MonitorLogLine(ctx.clock().localTime(), key, text));
             AppendLog(ctx, m_programLog, key + " : " + text, false);
         }
-        // The row variable is not used past this point: the messages may
-        // replace the variable set.
-        ctx.events().processEvents();
         m_codePos = 25;
         m_log.selectLast();
     }
+    // The row variable is not used past this point: the messages let
+    // through next may replace the variable set.
+    return true;
 }
 
 void MonitorPoll::logLine(const std::string& text) {

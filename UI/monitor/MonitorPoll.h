@@ -5,11 +5,18 @@
 // (clsVar::GetCurrentValue, one ReadMemory each), shows the word in the
 // row's format, marks rows whose display text changed, writes the change log
 // (and the program log), then runs the production link check on the port of
-// the last row read. After each row it lets window messages run, so a Stop,
-// a rebuild, a map load or a closing window can happen inside a pass: before
-// every row it checks that the rows, the poll and the connection are still
-// there, and it never holds a variable across the message pump. A pass
-// started while one runs (a timer tick inside the pump) does nothing.
+// the last row read. It lets window messages run by time, not per row: after
+// a read once timing.pumpIntervalMs have passed since they last ran, and
+// after every timing.rowsPerClockCheck rows it passes over without a read,
+// so the window stays responsive and hidden or skipped rows cost nothing.
+// A Stop, a rebuild, a map load or a closing window can happen inside a
+// pass: before every row it checks that the rows, the poll and the
+// connection are still there, and it never holds a variable across the
+// message pump. A pass started while one runs (a timer tick inside the
+// pump) does nothing.
+//
+// Program-log lines of a pass are held by the log writer and written in one
+// go when window messages are let through and when the pass ends.
 //
 // Any error ends the pass with a log line naming the step reached; the poll
 // stays on, so the next tick tries again. User-interface thread only.
@@ -20,6 +27,7 @@
 #include "UI/monitor/MonitorLog.h"
 #include "UI/monitor/MonitorRows.h"
 
+#include <cstdint>
 #include <string>
 
 namespace qdesk {
@@ -30,6 +38,12 @@ public:
     virtual ~MonitorPollHost() = default;
     // The read timer is on and the window is not closing.
     virtual bool pollEnabled() const = 0;
+};
+
+// The poll's fixed waits; tests shorten them.
+struct MonitorPollTiming {
+    int pumpIntervalMs = 4;          // window messages at most this often
+    int rowsPerClockCheck = 4096;    // rows passed over between clock looks
 };
 
 struct PollOptions {
@@ -52,6 +66,7 @@ public:
         : m_module(module), m_rows(rows), m_log(log), m_fwInfo(fwInfo), m_linkState(linkState), m_host(host) {}
 
     PassOutcome runPass(const PollOptions& options);
+    MonitorPollTiming timing;
     bool inPass() const { return m_inPass; }
 
     // "Monitoring -- update completed: HH:MM:SS" of the last completed pass.
@@ -61,8 +76,9 @@ public:
     static std::string MonitorLogLine(const LocalTime& t, const std::string& key, const std::string& value);
 
 private:
-    // Reads row i; returns false when the pass must end there.
-    void readRow(int i, const PollOptions& options, int& passPort);
+    // Reads row i; false when the row was passed over without a read.
+    bool readRow(int i, const PollOptions& options, int& passPort);
+    void letMessagesRunWhenDue();
     void logLine(const std::string& text);
 
     DeskModule& m_module;
@@ -73,6 +89,7 @@ private:
     MonitorPollHost& m_host;
     bool m_inPass = false;
     int m_codePos = 0;
+    std::uint64_t m_lastPumpMs = 0;
     std::string m_completed;
     std::string m_programLog;  // the program log's path, once known
 };

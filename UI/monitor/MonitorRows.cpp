@@ -5,6 +5,7 @@
 #include "UI/core/TextHelpers.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace qdesk {
 namespace {
@@ -49,6 +50,21 @@ std::vector<int> buildPorts(const RowBuildInput& in) {
     return ports;
 }
 
+// The grid's first column of a page, in twips inside the frame. Computed in
+// 64 bits: a far page must be refused, not wrapped onto a near one.
+std::int64_t pageOffset(std::int64_t page) {
+    return page * kRowColumnTwips + 100;
+}
+
+// Refuses a page whose columns would not fit the frame's coordinates.
+void checkPage(std::int64_t page) {
+    const std::int64_t first = pageOffset(page);
+    const std::int64_t last = first + static_cast<std::int64_t>(kMaxMonitorRows) * kRowColumnTwips + 3400;
+    if (first < std::numeric_limits<int>::min() || last > std::numeric_limits<int>::max()) {
+        throw DeskError(ErrorNumber::Overflow);
+    }
+}
+
 }  // namespace
 
 std::string RowKey(int port, const std::string& name, int word, char half) {
@@ -80,7 +96,8 @@ RowBuildResult MonitorRows::build(clsVars& vars, const RowBuildInput& in) {
         return RowBuildResult::NoRows;
     }
     const std::vector<int> ports = buildPorts(in);
-    int x = iPage * kRowColumnTwips + 100;
+    checkPage(iPage);
+    std::int64_t x = pageOffset(iPage);
     int y = 200;
     const int columnEnd = in.windowHeightTwips - kRowLabelHeightTwips - 3000;
     for (const std::string& name : in.destNames) {
@@ -117,10 +134,10 @@ RowBuildResult MonitorRows::build(clsVars& vars, const RowBuildInput& in) {
                                      : tipBase;
                     row.caption = in.varDisp == 2 ? std::to_string(p) + ":" + FormatMemAddr(wordAddr, memtype) : row.key;
                     row.toolTip = tip;
-                    row.labelLeft = x + 300;
+                    row.labelLeft = static_cast<int>(x + 300);
                     row.labelTop = y + 100;
                     row.labelVisible = row.labelLeft > 0 && row.labelLeft < in.frameWidthTwips;
-                    row.boxLeft = x + 3400;
+                    row.boxLeft = static_cast<int>(x + 3400);
                     row.boxTop = y;
                     row.boxVisible = row.boxLeft > 0 && row.boxLeft < in.frameWidthTwips;
                     if (!vars.vars.contains(row.key)) {
@@ -148,6 +165,11 @@ RowBuildResult MonitorRows::build(clsVars& vars, const RowBuildInput& in) {
     return RowBuildResult::Built;
 }
 
+void MonitorRows::pageForward() {
+    checkPage(static_cast<std::int64_t>(iPage) - 1);
+    --iPage;
+}
+
 void MonitorRows::pageBack() {
     if (iPage < 0) {
         ++iPage;
@@ -161,8 +183,9 @@ bool MonitorRows::setPageText(const std::string& text) {
     }
     const auto whole = tryToLong(number.value);
     if (!whole.ok()) {
-        return false;
+        throw DeskError(whole.error);
     }
+    checkPage(-static_cast<std::int64_t>(whole.value));
     iPage = -whole.value;
     return true;
 }

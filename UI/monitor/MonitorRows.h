@@ -77,10 +77,13 @@ public:
     int iFocusRow = -1;  // the row whose value box has the focus
 
     // ">" moves the grid one column left; "<" back, never past page 0.
-    void pageForward() { --iPage; }
+    // A page whose columns would not fit the frame's coordinates is refused
+    // with DeskError Overflow, and the page stays.
+    void pageForward();
     void pageBack();
     // Enter in the page box: a number not below 0 sets the page; false for
-    // any other text.
+    // any other text. A number too large for a page throws DeskError
+    // Overflow, and the page stays.
     bool setPageText(const std::string& text);
 
     // The value box's text by the rules of FormatWord; "" when empty.

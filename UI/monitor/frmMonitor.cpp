@@ -11,6 +11,7 @@
 #include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -204,27 +205,37 @@ void frmMonitor::connectControls() {
     connect(btnVersion, &QPushButton::clicked, this, [this] { txtFileName->setText(cmbVersion->currentText()); });
 
     connect(btnMonitor, &QPushButton::clicked, this, [this] { runHandler("btnMonitor_Click", [this] { buildRows(); }); });
-    connect(btnScroll[0], &QPushButton::clicked, this, [this] {
-        m_rows.pageForward();
-        txtHsValue->setText(QString::number(-m_rows.iPage));
-        runHandler("btnScroll_Click", [this] { buildRows(); });
-    });
-    connect(btnScroll[1], &QPushButton::clicked, this, [this] {
-        m_rows.pageBack();
-        txtHsValue->setText(QString::number(-m_rows.iPage));
-        runHandler("btnScroll_Click", [this] { buildRows(); });
-    });
+    for (int forward : {1, 0}) {
+        connect(btnScroll[forward ? 0 : 1], &QPushButton::clicked, this, [this, forward] {
+            runHandler("btnScroll_Click", [this, forward] {
+                forward ? m_rows.pageForward() : m_rows.pageBack();
+                txtHsValue->setText(QString::number(-static_cast<qint64>(m_rows.iPage)));
+                buildRows();
+            });
+        });
+    }
     connect(txtHsValue, &QLineEdit::returnPressed, this, [this] {
-        if (m_rows.setPageText(latin1String(txtHsValue->text()))) {
-            runHandler("txtHsValue_KeyPress", [this] { buildRows(); });
-        }
+        runHandler("txtHsValue_KeyPress", [this] {
+            if (m_rows.setPageText(latin1String(txtHsValue->text()))) {
+                buildRows();
+            }
+        });
     });
     connect(cmbVarDisp, &QComboBox::activated, this,
             [this](int i) { m_module.ctx.settings().iVarDisp = i + 1; });
     connect(btnStart, &QPushButton::clicked, this, [this] { runHandler("btnStart_Click", [this] { startClicked(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { pollTick(); });
     connect(m_repaint, &QTimer::timeout, this, [this] { repaintAll(); });
+    // Only a picked item sets the period: typed text neither adds an item
+    // nor, on Enter or leaving the box, activates the item it spells.
+    // Nor does the completer turn typed digits into an item.
+    cmbSec->setInsertPolicy(QComboBox::NoInsert);
+    cmbSec->setCompleter(nullptr);
     connect(cmbSec, &QComboBox::activated, this, [this](int i) {
+        if (cmbSec->lineEdit() != nullptr && cmbSec->lineEdit()->isModified()) {
+            cmbSec->lineEdit()->setModified(false);
+            return;
+        }
         bool ok = false;
         const int ms = cmbSec->itemText(i).toInt(&ok);
         if (ok && ms > 0) {
@@ -245,7 +256,9 @@ bool frmMonitor::eventFilter(QObject* watched, QEvent* event) {
         // The log widens while the operator reads it.
         lstLog->resize(type == QEvent::FocusIn ? txtPC->width() * 2 : txtPC->width(), lstLog->height());
         lstLog->raise();
-    } else if (watched == cmbGroup && type == QEvent::MouseButtonPress) {
+    } else if (watched == cmbGroup->view()->parentWidget() && type == QEvent::Show) {
+        // The list drops down, by mouse or by keyboard: the search starts
+        // afresh.
         txtLike->clear();
     } else if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
         for (std::size_t i = 0; i < txtVar.size(); ++i) {

@@ -74,6 +74,7 @@ public:
 
     MonitorRows& rows() { return m_rows; }
     MonitorLog& changeLog() { return m_log; }
+    MonitorPoll& poll() { return m_poll; }
     VarPicker& picker() { return m_picker; }
     const std::string& selectedVariable() const { return m_strSelVar; }
     int writeMode() const { return m_iWriteMode; }

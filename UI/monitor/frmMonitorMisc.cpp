@@ -7,6 +7,7 @@
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,7 +33,7 @@ void setItems(QComboBox* combo, const std::vector<std::string>& items) {
 
 void frmMonitor::connectPickerControls() {
     connect(cmbGroup, &QComboBox::activated, this, [this] { viewGroup(); });
-    cmbGroup->installEventFilter(this);
+    cmbGroup->view()->parentWidget()->installEventFilter(this);
     connect(txtLike, &QLineEdit::returnPressed, this, [this] { viewGroup(); });
     const auto toDest = [this] {
         m_picker.moveTo(selectedNames(lstSrc));

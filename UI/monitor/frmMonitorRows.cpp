@@ -140,6 +140,9 @@ void frmMonitor::repaintRows() {
     const int n = std::min(m_rows.iRowCount(), static_cast<int>(txtVar.size()));
     for (int i = 0; i < n; ++i) {
         const MonitorRow& r = m_rows.row(i);
+        if (!r.labelVisible && !r.boxVisible) {
+            continue;  // never read, so never changed since the build
+        }
         QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
         if (!box->hasFocus()) {
             const QString text = latin1QString(m_rows.text(i));
@@ -226,8 +229,16 @@ void frmMonitor::pollTick() {
     }
     if (outcome == PassOutcome::Completed) {
         showLamp();
-        txtPC->setPlainText(latin1QString(m_connection.linkState.strMsg));
-        lblMsg->setText(latin1QString(m_poll.completedMessage()));
+        // Set only when they differ: a new document lays the box out and
+        // repaints it, every pass.
+        const QString message = latin1QString(m_connection.linkState.strMsg);
+        if (txtPC->toPlainText() != message) {
+            txtPC->setPlainText(message);
+        }
+        const QString completed = latin1QString(m_poll.completedMessage());
+        if (lblMsg->text() != completed) {
+            lblMsg->setText(completed);
+        }
     }
     if (!Timer1->isActive()) {
         repaintAll();

@@ -1,146 +1,150 @@
-// The monitor's poll pass against bare reads, in one run: 500 rows over the
-// emulated TCP box on loopback through the built QuelbrinLink, against 500
-// ReadMemory calls on the same link. Rounds alternate the two so drift in
-// the machine's load hits both alike; the fastest round of each is compared
-// (a loaded machine only ever adds time, so the fastest is the truest), and
-// the medians are printed beside them.
-// The monitor's own cost (keys, lookups, history, formatting, change check)
-// must stay under 10 percent of the reads'. Exit code 1 when it does not.
+// The monitor's poll against bare reads, in one run, over the emulated TCP
+// box on loopback through the built QuelbrinLink: each case times a poll pass
+// and the ReadMemory calls of the same rows in alternating rounds and
+// compares the fastest of each (a loaded machine only ever adds time, so the
+// fastest is the truest), with the medians beside them.
+//
+// Cases: 500 rows with static or changing box memory (the memory really
+// changes between passes, so every row is marked and logged), "Only Change"
+// on and off, without and with the Qt event pump; then the real window
+// offscreen with 500 visible rows, and with 32,768 rows of which 1,130 are
+// visible under an application-modal box, against a pass over those 1,130
+// rows alone; and the gap of a 5 ms timer while the window polls.
+//
+// Limits: overhead at most 10 % in every case; the 32,768-row pass at most
+// 1.2 times the pass over its visible rows alone; the timer's 99th-percentile
+// gap at most 30 ms. Exit code 1 when one is missed, 2 when the bench cannot
+// run.
 
-#include "UI/core/DeskModule.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
-#include "UI/core/ScriptedPrompter.h"
+#include "MonitorBench.h"
+
 #include "UI/monitor/MonitorPoll.h"
-#include "sim/box/BoxModel.h"
-#include "sim/box/TcpBoxServer.h"
 
-#include <algorithm>
-#include <chrono>
+#include <QApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace {
 
-constexpr int kRows = 500;
-constexpr int kRounds = 31;
-constexpr double kMaxOverhead = 0.10;
+using namespace monbench;
 
-class NoPump final : public qdesk::EventPump {
-public:
-    void processEvents() override {}
-};
+constexpr int kRows = 500;
+constexpr std::uint32_t kBase = 0x2000;
+constexpr double kMaxBigOverSmall = 1.2;
+constexpr double kMaxGapP99Ms = 30;
 
 class AlwaysOn final : public qdesk::MonitorPollHost {
 public:
     bool pollEnabled() const override { return true; }
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+struct PassCase {
+    const char* name;
+    bool changing;
+    bool onlyChange;
+    bool pump;
+};
 
-double fastest(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
-
-int main() {
-    const char* bin = std::getenv("QUELBRIN_BIN");
-    const std::string binFolder = bin != nullptr ? bin : QUELBRIN_BIN_DIR;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "monitor-bench";
-    std::filesystem::create_directories(folder);
-
-    qsim::BoxModel model;
-    qsim::TcpBoxServer server(model);
-    if (!server.start()) {
-        std::fprintf(stderr, "cannot start the TCP box\n");
-        return 2;
-    }
-    qdesk::QuelbrinLinkLibrary link(binFolder);
-    link.SetIPPort("127.0.0.1", server.port());
-    const qdesk::LinkResult connected = link.QBAction(1, 30);
-    if (!connected.reached() || connected.value != 1) {
-        std::fprintf(stderr, "cannot connect: %s\n", connected.detail.c_str());
-        return 2;
-    }
-
-    qdesk::AppServices services;
-    services.events = std::make_unique<NoPump>();
-    services.prompter = std::make_unique<qdesk::ScriptedPrompter>();
-    qdesk::AppContext ctx(folder.string(), std::move(services));
-    qdesk::setStartValues(ctx.settings(), ctx.clock().tickMs());
-    ctx.settings().bConnected = true;
-    qdesk::DeskModule module(ctx, link);
-
-    // 500 one-word variables, each one row on port 1, in hexadecimal.
+std::vector<CaseResult> runPassCases(Bench& b) {
+    std::vector<std::string> names = b.addVariables("var", kRows, kBase);
+    const std::vector<std::string> addresses = addressesFrom(kBase, kRows);
     qdesk::RowBuildInput in;
-    std::vector<std::string> addresses;
-    for (int i = 0; i < kRows; ++i) {
-        char addr[16];
-        std::snprintf(addr, sizeof addr, "%X", 0x2000 + i);
-        const std::string name = "var" + std::to_string(i);
-        module.Vars.vars.emplace(name, "X", addr, 1, "")->iDisplayFormat = 2;
-        model.write(1, 0x40, static_cast<std::uint32_t>(0x2000 + i), static_cast<std::uint32_t>(i * 3));
-        in.destNames.push_back(name);
-        addresses.push_back(addr);
-    }
+    in.destNames = names;
     in.portItems = {"1-P01"};
     in.windowHeightTwips = 1'000'000;  // one column, every row visible
     in.frameWidthTwips = 10'000;
     qdesk::MonitorRows rows;
-    rows.build(module.Vars, in);
-
+    rows.build(b.module->Vars, in);
     qdesk::MonitorLog log;
     qdesk::FwInfo fw;
     qdesk::LinkState state;
     AlwaysOn host;
-    qdesk::MonitorPoll poll(module, rows, log, fw, state, host);
-    const qdesk::PollOptions options{1, true, true};
-    poll.runPass(options);  // the first pass logs every row once
+    qdesk::MonitorPoll poll(*b.module, rows, log, fw, state, host);
 
-    std::vector<double> passTimes;
-    std::vector<double> bareTimes;
-    std::string value;
-    for (int round = 0; round < kRounds; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        for (const std::string& a : addresses) {
-            value = "FFFFFF";
-            link.ReadMemory(1, a, value, 0x40);
-        }
-        bareTimes.push_back(secondsSince(start));
+    const PassCase cases[] = {
+        {"static, Only Change, no pump", false, true, false},
+        {"changing, Only Change, no pump", true, true, false},
+        {"changing, Only Change, Qt pump", true, true, true},
+        {"static, every row logged, Qt pump", false, false, true},
+    };
+    std::vector<CaseResult> out;
+    for (const PassCase& c : cases) {
+        b.pump->qt = c.pump;
+        const qdesk::PollOptions options{1, true, c.onlyChange};
+        poll.runPass(options);  // the first pass logs every row once
+        CaseResult r{c.name, kRows, kRows, {}};
+        r.t = measure(c.changing ? std::function<void()>([&] { b.changeWords(kBase, kRows); }) : nullptr,
+                      [&] { b.bareReads(addresses); },
+                      [&] { return poll.runPass(options) == qdesk::PassOutcome::Completed; });
+        out.push_back(std::move(r));
+    }
+    b.pump->qt = false;
+    return out;
+}
 
-        start = std::chrono::steady_clock::now();
-        if (poll.runPass(options) != qdesk::PassOutcome::Completed) {
-            std::fprintf(stderr, "a pass did not complete\n");
+void printTable(const std::vector<CaseResult>& cases) {
+    std::printf("%-36s %12s %19s %19s %9s %17s\n", "case", "rows visible", "pass fastest/median",
+                "bare fastest/median", "overhead", "cpu pass/bare");
+    for (const CaseResult& c : cases) {
+        const std::string rows = std::to_string(c.visible) + "/" + std::to_string(c.rows);
+        std::printf("%-36s %12s %8.2f/%7.2f ms %8.2f/%7.2f ms %+7.1f %% %7.2f/%6.2f ms\n", c.name.c_str(),
+                    rows.c_str(), fastest(c.t.pass) * 1e3, median(c.t.pass) * 1e3, fastest(c.t.bare) * 1e3,
+                    median(c.t.bare) * 1e3, overhead(c.t) * 100, median(c.t.passCpu) * 1e3,
+                    median(c.t.bareCpu) * 1e3);
+    }
+    std::printf("(overhead: fastest pass over fastest bare reads; cpu: median processor time of this thread)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const char* bin = std::getenv("QUELBRIN_BIN");
+    const std::string binFolder = bin != nullptr ? bin : QUELBRIN_BIN_DIR;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "monitor-bench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+
+    int status = 0;
+    {
+        Bench b(binFolder, folder.string());
+        if (!b.connected) {
+            std::fprintf(stderr, "cannot start the TCP box or connect to it\n");
             return 2;
         }
-        passTimes.push_back(secondsSince(start));
-    }
-    link.QBAction(2, 0);
-    server.stop();
-    std::filesystem::remove_all(folder);
+        std::vector<CaseResult> cases = runPassCases(b);
+        WindowResults window;
+        if (!runWindowCases(b, window)) {
+            return 2;
+        }
+        cases.insert(cases.end(), window.cases.begin(), window.cases.end());
 
-    const double pass = fastest(passTimes);
-    const double bare = fastest(bareTimes);
-    const double overhead = (pass - bare) / bare;
-    std::printf("rows per pass                   %d, rounds %d\n", kRows, kRounds);
-    std::printf("poll pass        fastest %8.3f ms (%.2f us a row), median %8.3f ms\n", pass * 1e3,
-                pass * 1e6 / kRows, median(passTimes) * 1e3);
-    std::printf("bare ReadMemory  fastest %8.3f ms (%.2f us a read), median %8.3f ms\n", bare * 1e3,
-                bare * 1e6 / kRows, median(bareTimes) * 1e3);
-    std::printf("monitor overhead %.1f %% (limit %.0f %%)\n", overhead * 100, kMaxOverhead * 100);
-    if (!model.violations().empty()) {
-        std::printf("box protocol violations: %zu\n", model.violations().size());
-        return 1;
+        std::printf("rounds per case %d, release build expected for the limits\n", kRounds);
+        printTable(cases);
+        for (const CaseResult& c : cases) {
+            if (c.t.pass.empty() || overhead(c.t) > kMaxOverhead) {
+                status = 1;
+            }
+        }
+        std::printf("32,768-row pass over the pass of its visible rows alone: %.3f (limit %.1f)\n",
+                    window.bigOverSmall, kMaxBigOverSmall);
+        const double p50 = percentile(window.timerGapsMs, 0.5);
+        const double p99 = percentile(window.timerGapsMs, 0.99);
+        std::printf("5 ms timer while the window polls: %zu gaps, median %.2f ms, 99th percentile %.2f ms "
+                    "(limit %.0f ms)\n",
+                    window.timerGapsMs.size(), p50, p99, kMaxGapP99Ms);
+        if (window.bigOverSmall > kMaxBigOverSmall || window.timerGapsMs.empty() || p99 > kMaxGapP99Ms) {
+            status = 1;
+        }
+        if (!b.model.violations().empty()) {
+            std::printf("box protocol violations: %zu\n", b.model.violations().size());
+            status = 1;
+        }
+        std::printf("overhead limit %.0f %%: %s\n", kMaxOverhead * 100, status == 0 ? "met" : "MISSED");
     }
-    return overhead < kMaxOverhead ? 0 : 1;
+    std::filesystem::remove_all(folder);
+    return status;
 }

@@ -4,9 +4,12 @@
 #include "ActionLink.h"
 #include "DeskTestSupport.h"
 
+#include "UI/core/DeskLogs.h"
 #include "UI/core/DeskShutdown.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -23,6 +26,8 @@ struct Situation {
     bool monitorOpen = false;
     bool testerOn = false;
     bool libraryMissing = false;
+    bool settingsBlocked = false;  // a folder where the settings file goes
+    bool logLineHeld = false;      // a program-log line waits in the log writer
 };
 
 struct Outcome {
@@ -32,6 +37,8 @@ struct Outcome {
     std::vector<std::string> messages;
     std::string ini;     // "<missing>" when not written
     std::string groups;  // "<missing>" when not written
+    std::string log;     // the program log
+    std::string iniPath;
     std::vector<int> exits;
     int pumps = 0;
     // What the files held when the tester was switched off ("" when it was not).
@@ -56,6 +63,14 @@ Outcome run(const Situation& c) {
     s.bFormOpen[3] = c.monitorOpen;
     s.bTesterOn = c.testerOn;
     s.iClientLeft = 7;
+    if (c.settingsBlocked) {
+        std::filesystem::create_directory(t.file("QuelbrinUI.ini"));
+    }
+    std::string log;
+    if (c.logLineHeld) {
+        t.ctx->logs().hold();
+        AppendLog(*t.ctx, log, "before close", false);
+    }
 
     Outcome o;
     DeskTiming timing;
@@ -67,7 +82,9 @@ Outcome run(const Situation& c) {
     o.linkCalls = link.fake.calls;
     o.viewEvents = view.events;
     o.messages = t.prompter->messages();
-    o.ini = readBytes(t.file("QuelbrinUI.ini"));
+    o.ini = c.settingsBlocked ? "<folder>" : readBytes(t.file("QuelbrinUI.ini"));
+    o.log = log.empty() ? "" : readBytes(log);
+    o.iniPath = t.file("QuelbrinUI.ini");
     o.groups = readBytes(t.file("group.txt"));
     if (!o.iniAtTesterOff.empty()) {
         EXPECT_TRUE(o.exits.empty());
@@ -148,6 +165,16 @@ TEST(Shutdown, TesterOnSavesEverythingBeforeItsOffPathEndsTheProcess) {
     EXPECT_TRUE(has(o.iniAtTesterOff, "CLIENT_WIDTH=333"));
     EXPECT_TRUE(has(o.groups, "alpha"));
     EXPECT_EQ(o.linkCalls.back(), "QBAction 2 0");
+    EXPECT_EQ(o.exits, std::vector<int>{0});
+}
+
+TEST(Shutdown, ASettingsFileThatCannotBeSavedIsShownAndTheRestIsSaved) {
+    const Outcome o = run({.name = "settings blocked", .settingsBlocked = true, .logLineHeld = true});
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_EQ(o.messages[0],
+              "Save setting information to file FAIL! " + o.iniPath + ": Path/File access error (Is a directory)");
+    EXPECT_TRUE(has(o.groups, "alpha DEFAULT"));
+    EXPECT_TRUE(has(o.log, ":before close\r\n"));
     EXPECT_EQ(o.exits, std::vector<int>{0});
 }
 

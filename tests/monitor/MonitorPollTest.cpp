@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace qdesk {
 namespace {
 
@@ -23,7 +25,11 @@ class PollTest : public ::testing::Test {
 protected:
     static constexpr int kX = 0x40;
 
-    void SetUp() override { t.ctx->settings().bConnected = true; }
+    void SetUp() override {
+        t.ctx->settings().bConnected = true;
+        // Window messages after every read, so a test can act between rows.
+        poll.timing.pumpIntervalMs = 0;
+    }
 
     void build(std::vector<std::string> names, int mode = 1) {
         RowBuildInput in;
@@ -239,6 +245,58 @@ TEST_F(PollTest, PassEndsBeforeTheNextRowWhenStoppedDisconnectedOrRebuilt) {
         EXPECT_EQ(poll.runPass({1, true, true}), PassOutcome::Ended);
         EXPECT_EQ(link.readCount, 1);
         EXPECT_EQ(state.iState, kLinkChecking) << "no link check";
+    }
+}
+
+TEST_F(PollTest, WindowMessagesRunByTimeAndHiddenRowsCostNothing) {
+    // 9700 twips high, three columns wide: 51 of the 10000 rows are visible.
+    addVar(m, "big", "X", "1000", 10000);
+    rows.build(m.Vars, [] {
+        RowBuildInput in;
+        in.destNames = {"big"};
+        in.portItems = {"1-P01"};
+        in.windowHeightTwips = 9700;
+        in.frameWidthTwips = 3 * kRowColumnTwips;
+        return in;
+    }());
+    ASSERT_EQ(rows.iRowCount(), 10000);
+    // Each read takes a millisecond of the test's clock.
+    link.onRead = [&](int, int, std::uint32_t) { ++t.clock->tick; };
+    poll.timing.pumpIntervalMs = 4;
+    t.pump->calls = 0;
+    link.readCount = 0;
+    ASSERT_EQ(poll.runPass({1, false, true}), PassOutcome::Completed);
+    // 51 row reads, then the link check's own reads.
+    EXPECT_GE(link.readCount, 51);
+    EXPECT_EQ(t.pump->calls, 51 / 4) << "every 4 ms of reads, never for a hidden row";
+}
+
+TEST_F(PollTest, ProgramLogLinesOfAPassAreWrittenTogetherAndBeforeMessagesRun) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        names.push_back("v" + std::to_string(i));
+        addVar(m, names.back(), "X", std::to_string(10 + i));
+    }
+    build(names);
+    int writes = 0;
+    t.ctx->logs().rawWrite = [&](int fd, const char* data, std::size_t size) -> long {
+        ++writes;
+        return ::write(fd, data, size);
+    };
+    poll.timing.pumpIntervalMs = 1000;  // no messages inside this pass
+    ASSERT_EQ(poll.runPass({1, true, false}), PassOutcome::Completed);
+    EXPECT_EQ(montest::programLogTexts(t.folder.path()).size(), 20u);
+    EXPECT_EQ(writes, 1) << "one write for the pass's 20 lines";
+
+    // With messages after every read, whatever runs in them finds every
+    // line so far in the file.
+    poll.timing.pumpIntervalMs = 0;
+    std::vector<std::size_t> seen;
+    t.pump->hook = [&] { seen.push_back(montest::programLogTexts(t.folder.path()).size()); };
+    ASSERT_EQ(poll.runPass({1, true, false}), PassOutcome::Completed);
+    ASSERT_EQ(seen.size(), 20u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], 21 + i);
     }
 }
 

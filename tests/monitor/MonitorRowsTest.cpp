@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qdesk {
 namespace {
 
@@ -153,6 +155,36 @@ TEST_F(RowsTest, ColumnsAndPages) {
         EXPECT_EQ(rows.setPageText(c.text), c.ok);
         EXPECT_EQ(rows.iPage, c.page);
     }
+}
+
+TEST_F(RowsTest, PagesWhoseOffsetDoesNotFitAreRefusedWithOverflow) {
+    // Page 488064 puts the first column at -2147481500 twips, the last one
+    // that fits in the frame's coordinates.
+    addVar(m, "a", "X", "0", 3);
+    const RowBuildInput in = input({"a"});
+    ASSERT_TRUE(rows.setPageText("488064"));
+    EXPECT_EQ(rows.iPage, -488064);
+    rows.build(m.Vars, in);
+    EXPECT_EQ(rows.row(0).labelLeft, -488064 * kRowColumnTwips + 400);
+    EXPECT_FALSE(rows.row(0).labelVisible);
+    EXPECT_FALSE(rows.row(0).boxVisible);
+
+    const auto refused = [&](const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const DeskError& e) {
+            return e.errorNumber() == ErrorNumber::Overflow;
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { rows.pageForward(); }));
+    for (const char* text : {"488065", "600000", "2147483647", "1e20"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(refused([&] { rows.setPageText(text); }));
+    }
+    EXPECT_EQ(rows.iPage, -488064) << "a refused page leaves the page as it was";
+    rows.pageBack();
+    EXPECT_EQ(rows.iPage, -488063);
 }
 
 TEST_F(RowsTest, BuildStopsAtTheRowLimit) {

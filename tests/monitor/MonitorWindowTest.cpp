@@ -15,6 +15,7 @@
 #include "tests/support/DeskWindowSupport.h"
 #include "sim/box/DemoImage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -106,6 +107,8 @@ protected:
             box().write(port, kX, 0x4106, 0x200);
         }
         form = std::make_unique<frmMonitor>(m, connection, launcher);
+        // The test's clock stands still: messages after every read.
+        form->poll().timing.pumpIntervalMs = 0;
         form->resize(1280, 800);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -291,6 +294,74 @@ TEST_F(MonitorWindowTest, RowEnterWritesAndTheLabelLoadsTheEditorAndPlotsItsHist
     EXPECT_NE(data.find(" 17\r\n"), std::string::npos) << data;
     EXPECT_NE(data.find(" 2748\r\n"), std::string::npos) << data;
     EXPECT_NE(montest::readBytes(work + "/varhis_gnu.scr").find("set title \"1:cnt_rx\""), std::string::npos);
+}
+
+TEST_F(MonitorWindowTest, OnlyAPickedItemSetsThePeriod) {
+    auto* sec = child<QComboBox>("cmbSec");
+    auto* timer = child<QTimer>("Timer1");
+    QLineEdit* typed = sec->lineEdit();
+    ASSERT_NE(typed, nullptr);
+    // Typed text, a new number or one that spells an item, ended by Enter
+    // or by leaving the box, neither adds an item nor sets the period.
+    for (const char* text : {"7", "10", "1000"}) {
+        SCOPED_TRACE(text);
+        typed->setFocus();
+        typed->selectAll();
+        QTest::keyClicks(typed, QString::fromLatin1(text));
+        QTest::keyClick(typed, Qt::Key_Return);
+        child<QLineEdit>("txtLike")->setFocus();
+        EXPECT_EQ(sec->count(), 4);
+        EXPECT_EQ(timer->interval(), 100);
+    }
+    // Picking from the list sets it.
+    sec->showPopup();
+    QAbstractItemView* list = sec->view();
+    list->setCurrentIndex(sec->model()->index(3, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(sec->currentText(), "1");
+    EXPECT_EQ(timer->interval(), 1);
+    // So does stepping to an item with the arrow keys.
+    sec->setFocus();
+    QTest::keyClick(sec, Qt::Key_Up);
+    EXPECT_EQ(timer->interval(), 10);
+}
+
+TEST_F(MonitorWindowTest, OpeningTheGroupListByKeyboardOrMouseEmptiesTheSearch) {
+    auto* group = child<QComboBox>("cmbGroup");
+    auto* like = child<QLineEdit>("txtLike");
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } ways[] = {
+        {"Alt+Down", [&] { QTest::keyClick(group, Qt::Key_Down, Qt::AltModifier); }},
+        {"F4", [&] { QTest::keyClick(group, Qt::Key_F4); }},
+        {"mouse", [&] { QTest::mouseClick(group, Qt::LeftButton); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        like->setText("CNT");
+        group->setFocus();
+        way.open();
+        EXPECT_TRUE(group->view()->isVisible()) << "the list dropped down";
+        EXPECT_EQ(like->text(), "");
+        group->hidePopup();
+    }
+    // Moving through the items without opening the list keeps the search.
+    like->setText("CNT");
+    group->setFocus();
+    QTest::keyClick(group, Qt::Key_Down);
+    EXPECT_EQ(like->text(), "CNT");
+}
+
+TEST_F(MonitorWindowTest, APageTooFarIsRefusedWithTheOverflowMessage) {
+    pickCountersAndBuild();
+    ASSERT_TRUE(waitFor([&] { return boxText(0) == "000011"; }));
+    auto* page = child<QLineEdit>("txtHsValue");
+    page->setText("600000");
+    QTest::keyClick(page, Qt::Key_Return);
+    EXPECT_EQ(t.prompter->messages(), std::vector<std::string>{"txtHsValue_KeyPress error: num=6,desc=Overflow"});
+    EXPECT_EQ(form->rows().iPage, 0);
+    EXPECT_TRUE(child<QLabel>("lblVar_0")->isVisible()) << "the grid stays where it was";
 }
 
 TEST_F(MonitorWindowTest, ClosingDuringAPassEndsThePassFirst) {

@@ -58,14 +58,15 @@ TEST(DeskLogs, TextIsLoggedAsGiven) {
     EXPECT_NE(readBytes(path).find(":a,b;c\tTAB\r\n"), std::string::npos);
 }
 
-TEST(DeskLogs, FailuresAreResultsNotMessages) {
+TEST(DeskLogs, FailuresAreResultsAndOnlyTheFirstIsShown) {
     DeskTestContext t;
     std::string path = t.file("no-folder/x.log");
     EXPECT_EQ(AppendLog(*t.ctx, path, "x", false), "AppendLog fail:Path not found");
     EXPECT_EQ(AppendcipherLog(*t.ctx, path, "x", false), "AppendcipherLog fail:Path not found");
     std::string folder = t.ctx->programFolder();
     EXPECT_EQ(AppendLog(*t.ctx, folder, "x", true), "AppendLog fail:Path/File access error (Is a directory)");
-    EXPECT_TRUE(t.prompter->records().empty());
+    ASSERT_EQ(t.prompter->messages().size(), 1u);
+    EXPECT_EQ(t.prompter->messages()[0], logFailureMessage(path, DeskError(ErrorNumber::PathNotFound)));
 }
 
 TEST(DeskLogs, WindowsPathsAreMapped) {

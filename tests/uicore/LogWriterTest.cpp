@@ -1,0 +1,155 @@
+// The log writer behind AppendLog and AppendcipherLog: torn lines ended
+// before the next one, a full disk reported once, files kept open but never
+// written into a deleted file, and lines held during a pass written when the
+// hold ends.
+
+#include "UI/core/DeskLogs.h"
+#include "UI/core/LogWriter.h"
+
+#include "DeskTestContext.h"
+#include "UI/core/TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace qdesk {
+namespace {
+
+using test::DeskTestContext;
+using test::readBytes;
+using test::writeBytes;
+
+constexpr const char* kLine = "03/09 14:05:07-000,000,000:next\r\n";
+
+// Whether this process holds a descriptor open on path.
+bool heldOpen(const std::string& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(LogWriter, ALineAlwaysStartsOnALineOfItsOwn) {
+    // What an earlier run left at the end of the log, and what the next
+    // start's first line is written after.
+    const struct {
+        const char* left;
+        const char* expected;
+    } cases[] = {
+        {"", ""},
+        {"03/09 14:05:06-000,000,001:whole\r\n", "03/09 14:05:06-000,000,001:whole\r\n"},
+        {"03/09 14:05:06-000,0", "03/09 14:05:06-000,0\r\n"},
+        {"03/09 14:05:06-000,000,001:cut after CR\r", "03/09 14:05:06-000,000,001:cut after CR\r\n"},
+        {"only LF\n", "only LF\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        DeskTestContext t;
+        t.ctx->settings().iStartTick = t.clock->tick;
+        std::string path = t.file("QuelbrinUI.log");
+        if (*c.left != '\0') {
+            writeBytes(path, c.left);
+        }
+        EXPECT_EQ(AppendLog(*t.ctx, path, "next", false), "");
+        EXPECT_EQ(readBytes(path), std::string(c.expected) + kLine);
+    }
+}
+
+TEST(LogWriter, AWriteCutShortIsEndedBeforeTheNextLineAndShownOnce) {
+    DeskTestContext t;
+    t.ctx->settings().iStartTick = t.clock->tick;
+    std::string path;
+    AppendLog(*t.ctx, path, "first", false);
+    // The disk fills after ten bytes of the next line.
+    int writes = 0;
+    t.ctx->logs().rawWrite = [&](int fd, const char* data, std::size_t size) -> long {
+        if (writes++ == 0) {
+            return ::write(fd, data, std::min<std::size_t>(size, 10));
+        }
+        errno = ENOSPC;
+        return -1;
+    };
+    EXPECT_EQ(AppendLog(*t.ctx, path, "cut short", false), "AppendLog fail:Disk full");
+    EXPECT_EQ(AppendLog(*t.ctx, path, "dropped", false), "AppendLog fail:Disk full");
+    ASSERT_EQ(t.prompter->messages().size(), 1u);
+    EXPECT_EQ(t.prompter->messages()[0], logFailureMessage(path, DeskError(ErrorNumber::DiskFull)));
+    EXPECT_NE(t.prompter->messages()[0].find(t.file("QuelbrinUI.log")), std::string::npos);
+
+    t.ctx->logs().rawWrite = nullptr;  // space again
+    EXPECT_EQ(AppendLog(*t.ctx, path, "next", false), "");
+    EXPECT_EQ(readBytes(path), std::string("03/09 14:05:07-000,000,000:first\r\n") + "03/09 14:0\r\n" + kLine);
+    EXPECT_EQ(t.prompter->messages().size(), 1u);
+}
+
+TEST(LogWriter, AFullDeviceIsShownOnceWithItsFileAndReason) {
+    DeskTestContext t;
+    std::string full = "/dev/full";
+    EXPECT_EQ(AppendLog(*t.ctx, full, "lost", false), "AppendLog fail:Disk full");
+    EXPECT_EQ(AppendcipherLog(*t.ctx, full, "lost", false), "AppendcipherLog fail:Disk full");
+    EXPECT_EQ(t.prompter->messages(),
+              std::vector<std::string>{logFailureMessage("/dev/full", DeskError(ErrorNumber::DiskFull))});
+    // A file replaced by a folder fails as well, without a second message.
+    std::string path = t.file("cond.txt");
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(AppendLog(*t.ctx, path, "x", false), "AppendLog fail:Path/File access error (Is a directory)");
+    EXPECT_EQ(t.prompter->messages().size(), 1u);
+}
+
+TEST(LogWriter, KeepsTheFileOpenButFollowsItWhenReplaced) {
+    DeskTestContext t;
+    std::string path;
+    AppendLog(*t.ctx, path, "one", false);
+    EXPECT_TRUE(heldOpen(path)) << "open while lines come";
+    // Another program moves the log away: the next line starts a new file.
+    std::filesystem::rename(path, t.file("moved.log"));
+    AppendLog(*t.ctx, path, "two", false);
+    EXPECT_NE(readBytes(path).find(":two\r\n"), std::string::npos);
+    EXPECT_EQ(readBytes(path).find(":one"), std::string::npos);
+    EXPECT_EQ(readBytes(t.file("moved.log")).find(":two"), std::string::npos);
+    t.ctx->logs().close();
+    EXPECT_FALSE(heldOpen(path));
+}
+
+TEST(LogWriter, HeldLinesWaitForTheEndOfTheHoldInOrder) {
+    DeskTestContext t;
+    std::string log;
+    std::string other = t.file("touch.txt");
+    {
+        LogHold hold(t.ctx->logs());
+        AppendLog(*t.ctx, log, "a", false);
+        AppendLog(*t.ctx, other, "b", false);
+        AppendLog(*t.ctx, log, "c", false);
+        EXPECT_EQ(readBytes(log), "<missing>");
+        EXPECT_EQ(readBytes(other), "<missing>");
+    }
+    EXPECT_EQ(SplitToArray(readBytes(log), "\r\n").size(), 2u);
+    EXPECT_NE(readBytes(log).find(":a\r\n03/09"), std::string::npos);
+    EXPECT_NE(readBytes(other).find(":b\r\n"), std::string::npos);
+}
+
+TEST(LogWriter, ManyFilesCloseTheLeastRecentlyUsedAndLoseNothing) {
+    DeskTestContext t;
+    LogWriter& w = t.ctx->logs();
+    const std::size_t files = LogWriter::kMaxOpenFiles + 3;
+    {
+        LogHold hold(w);
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < files; ++i) {
+                w.append(t.file("f" + std::to_string(i)), "line\r\n", false);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < files; ++i) {
+        EXPECT_EQ(readBytes(t.file("f" + std::to_string(i))), "line\r\nline\r\n") << i;
+    }
+}
+
+}  // namespace
+}  // namespace qdesk
