@@ -41,6 +41,17 @@ std::string ScriptedPrompter::openFile(const std::string& filter, const std::str
     return path;
 }
 
+std::string ScriptedPrompter::chooseFolder(const std::string& initialFolder, const std::string& title) {
+    m_records.push_back({PromptKind::ChooseFolder, {}, title, initialFolder, PromptButtons::OkCancel, PromptIcon::None});
+    if (m_files.empty()) {
+        ++m_unanswered;
+        return {};
+    }
+    std::string path = std::move(m_files.front());
+    m_files.pop_front();
+    return path;
+}
+
 std::vector<std::string> ScriptedPrompter::messages() const {
     std::vector<std::string> texts;
     for (const auto& r : m_records) {
