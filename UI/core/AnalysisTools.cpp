@@ -160,7 +160,8 @@ std::string AnalysisTools::runParser(const std::string& toolFile, const std::str
     const LaunchResult started = m_launcher.start({toolPath, {argument}, ctx.programFolder(), logPath});
     if (!started.started) {
         removeFile(logPath);  // what a failed start left is no tool output
-        ctx.prompter().message("File not generated: " + toolPath + " could not start (" + started.error + ")");
+        // The launcher's reason names the program: "<path>: Permission denied".
+        ctx.prompter().message("File not generated: " + started.error);
         return "";
     }
     const WaitResult done = m_launcher.waitForExit(started.processId, m_timing.toolWaitMs);
