@@ -46,6 +46,9 @@ public:
     void clear();
 
 private:
+    // The next queued path of the file and folder dialogs; "" when none.
+    std::string nextPath();
+
     std::vector<PromptRecord> m_records;
     std::deque<PromptAnswer> m_answers;
     std::deque<std::optional<std::string>> m_inputs;

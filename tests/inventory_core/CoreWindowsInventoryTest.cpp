@@ -10,6 +10,7 @@
 #include "tests/desk/WindowTestSupport.h"
 
 #include "UI/app/FormRegistry.h"
+#include "UI/app/QtPrompter.h"
 #include "UI/core/FakeLinkApi.h"
 #include "UI/core/ProgramLauncher.h"
 
@@ -366,6 +367,21 @@ TEST(CoreInventory, LinkTestWindow) {
     CoreProgram p;
     expectInventory(p.open("frmTest"), kLinkTest);
     savePictures(p.window(), "frmTest");
+}
+
+TEST(CoreDialogs, FileFiltersShowEachPatternOnce) {
+    const struct {
+        const char* filter;
+        const char* shown;
+    } cases[] = {
+        {"Log File (*.out)|*.out", "Log File (*.out)"},
+        {"Map File|*.lst;*.txt", "Map File (*.lst *.txt)"},
+        {"All Files (*.*)|*.*|Text (*.txt)|*.txt", "All Files (*.*);;Text (*.txt)"},
+        {"Scripts|*.scr|Log File (*.out)|*.out", "Scripts (*.scr);;Log File (*.out)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QtPrompter::qtFilter(c.filter), c.shown) << c.filter;
+    }
 }
 
 // The rectangle of w in the main window's coordinates.

@@ -184,25 +184,28 @@ void frmSetting::createDisplayControls() {
     txtStep->setText(QStringLiteral("1000"));
     label(display, "Step", 474, 36, 32, txtStep);
 
-    txtSlice = edit(display, "txtSlice", 96, 64, 50);
-    label(display, "Current Slice:", 8, 64, 86, txtSlice);
-    txtClock = edit(display, "txtClock", 282, 64, 50);
-    label(display, "Clock divisor(6Mb):", 154, 64, 126, txtClock);
-    txtFS = edit(display, "txtFS", 404, 64, 50);
-    label(display, "FS delay:", 342, 64, 60, txtFS);
-    txtSlice->setText(QStringLiteral("0"));
-    txtClock->setText(QStringLiteral("10"));
-    txtFS->setText(QStringLiteral("0"));
-
-    txtFadeout = edit(display, "txtFadeout", 76, 90, 50);
-    label(display, "FADEOUT:", 8, 90, 66, txtFadeout);
-    txtDispMax = edit(display, "txtDispMax", 198, 90, 50);
-    label(display, "DispMax:", 136, 90, 60, txtDispMax);
-    txtFadeStart = edit(display, "txtFadeStart", 340, 90, 50);
-    label(display, "FADESTART:", 258, 90, 80, txtFadeStart);
-    txtFadeout->setText(QStringLiteral("10"));
-    txtDispMax->setText(QStringLiteral("400"));
-    txtFadeStart->setText(QStringLiteral("200"));
+    // The display parameters: label, then a 50 px box with its first text.
+    const struct {
+        QLineEdit** box;
+        const char* name;
+        const char* caption;
+        const char* text;
+        int x;
+        int y;
+        int labelWidth;
+    } parameters[] = {
+        {&txtSlice, "txtSlice", "Current Slice:", "0", 8, 64, 86},
+        {&txtClock, "txtClock", "Clock divisor(6Mb):", "10", 154, 64, 126},
+        {&txtFS, "txtFS", "FS delay:", "0", 342, 64, 60},
+        {&txtFadeout, "txtFadeout", "FADEOUT:", "10", 8, 90, 66},
+        {&txtDispMax, "txtDispMax", "DispMax:", "400", 136, 90, 60},
+        {&txtFadeStart, "txtFadeStart", "FADESTART:", "200", 258, 90, 80},
+    };
+    for (const auto& p : parameters) {
+        *p.box = edit(display, p.name, p.x + p.labelWidth + 2, p.y, 50);
+        (*p.box)->setText(QString::fromLatin1(p.text));
+        label(display, p.caption, p.x, p.y, p.labelWidth, *p.box);
+    }
     btnDisp = button(display, "btnDisp", "Setup Disp", 474, 86, 98);
 }
 
