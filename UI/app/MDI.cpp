@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -72,6 +73,10 @@ MDI::MDI(DeskModule& module, MdiOptions options)
     setObjectName("MDI");
     m_area = new QMdiArea(this);
     m_area->setObjectName("MDIArea");
+    // Like a Windows MDI frame, the area scrolls to reach a child that lies
+    // partly outside it (a tall settings window in a small main window).
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     buildMenus();
 
@@ -209,11 +214,36 @@ QWidget* MDI::form(const std::string& formName) {
         return nullptr;
     }
     widget->setObjectName(qs(formName));
-    QMdiSubWindow* sub = m_area->addSubWindow(widget);
+    QMdiSubWindow* sub = addForm(widget, formName);
     sub->setObjectName(qs(formName + "_window"));
+    // The child window opens at its form's own size, also where that is
+    // larger than the area: the area then scrolls to the rest of it.
+    if (QLayout* layout = widget->layout()) {
+        layout->activate();
+    }
+    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
     sub->hide();
     m_forms[formName] = sub;
     return widget;
+}
+
+QMdiSubWindow* MDI::addForm(QWidget* widget, const std::string& formName) {
+    const auto border = m_options.borders.find(formName);
+    if (border == m_options.borders.end() || border->second == FormBorder::Sizable) {
+        return m_area->addSubWindow(widget);
+    }
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (border->second == FormBorder::FixedNoMaximize) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    // A fixed border: the window keeps the size its form gives it. Forms
+    // that place their controls by hand fix their own size; a laid-out
+    // form is held at its layout's size.
+    if (widget->minimumSize() != widget->maximumSize() && widget->layout() != nullptr) {
+        widget->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
+    return m_area->addSubWindow(widget, flags);
 }
 
 bool MDI::ShowForm(const std::string& formName) {

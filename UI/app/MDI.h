@@ -35,16 +35,24 @@ class QtPrompter;
 
 using FormFactory = std::function<QWidget*()>;
 
+// The frame a child window gets. Sizable: the default frame with minimise
+// and maximise buttons. FixedNoMaximize: a fixed size, close and minimise
+// buttons only. Fixed: a fixed size with the close button alone.
+enum class FormBorder { Sizable, FixedNoMaximize, Fixed };
+
 struct MdiOptions {
     DeskTiming timing;
     std::map<std::string, FormFactory> forms;  // by window name
+    std::map<std::string, FormBorder> borders;  // by window name; absent: Sizable
     std::function<void()> testerOff;           // switches the traffic tester off
     QtPrompter* qtPrompter = nullptr;          // the program's dialogs, when Qt ones
 };
 
 class MDI final : public QMainWindow, public DeskView {
 public:
-    static constexpr int kDefaultWidthTwips = 8000;
+    // Wide enough for the settings window whole, with the fonts of a Linux
+    // desktop; a taller child scrolls.
+    static constexpr int kDefaultWidthTwips = 10000;
     static constexpr int kDefaultHeightTwips = 5500;
 
     MDI(DeskModule& module, MdiOptions options);
@@ -77,6 +85,7 @@ protected:
 
 private:
     void buildMenus();
+    QMdiSubWindow* addForm(QWidget* widget, const std::string& formName);
     QAction* addItem(QWidget* parent, const char* name, const char* caption);
     void runHandler(const char* handler, const std::function<void()>& body);
     void toggleHistory();

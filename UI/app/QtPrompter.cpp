@@ -85,6 +85,12 @@ std::string QtPrompter::openFile(const std::string& filter, const std::string& i
     return path.toLocal8Bit().toStdString();
 }
 
+std::string QtPrompter::chooseFolder(const std::string& initialFolder, const std::string& title) {
+    const QString path = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), qs(title), qs(initialFolder.empty() ? m_initialFolder : initialFolder));
+    return path.toLocal8Bit().toStdString();
+}
+
 std::string QtPrompter::qtFilter(const std::string& filter) {
     const std::vector<std::string> parts = SplitToArray(filter, "|");
     std::string out;
@@ -100,7 +106,12 @@ std::string QtPrompter::qtFilter(const std::string& filter) {
                 c = ' ';
             }
         }
-        out += label + " (" + patterns + ")";
+        // A label that already shows its patterns ("Log File (*.out)") is
+        // not given them a second time.
+        const std::string shown = " (" + patterns + ")";
+        const bool labelShowsThem =
+            label.size() >= shown.size() && label.compare(label.size() - shown.size(), shown.size(), shown) == 0;
+        out += labelShowsThem ? label : label + shown;
     }
     return out;
 }

@@ -24,8 +24,9 @@ public:
                                      const std::string& defaultText) override;
     std::string openFile(const std::string& filter, const std::string& initialFolder,
                          const std::string& title) override;
+    std::string chooseFolder(const std::string& initialFolder, const std::string& title) override;
 
-    // "Label (*.a)|*.a|Other|*.b" as Qt's "Label (*.a) (*.a);;Other (*.b)".
+    // "Label (*.a)|*.a|Other|*.b" as Qt's "Label (*.a);;Other (*.b)".
     static std::string qtFilter(const std::string& filter);
 
 private:

@@ -119,6 +119,11 @@ std::string AnalysisTools::dumpBuffer(const std::string& varName, const std::str
         return "";
     }
     const auto size = tryToLong(argument);
+    if (size.ok() && size.value <= 0) {
+        // A size of no words dumps nothing and, stored, would not load again.
+        ctx.prompter().message("Dump size must be above 0");
+        return "";
+    }
     if (size.ok()) {
         var->memsize = size.value;
         ctx.settings().iSocSize = size.value;
@@ -155,7 +160,8 @@ std::string AnalysisTools::runParser(const std::string& toolFile, const std::str
     const LaunchResult started = m_launcher.start({toolPath, {argument}, ctx.programFolder(), logPath});
     if (!started.started) {
         removeFile(logPath);  // what a failed start left is no tool output
-        ctx.prompter().message("File not generated");
+        // The launcher's reason names the program: "<path>: Permission denied".
+        ctx.prompter().message("File not generated: " + started.error);
         return "";
     }
     const WaitResult done = m_launcher.waitForExit(started.processId, m_timing.toolWaitMs);

@@ -31,6 +31,9 @@ public:
     // The chosen path, or "" when the operator cancels.
     virtual std::string openFile(const std::string& filter, const std::string& initialFolder = {},
                                  const std::string& title = {}) = 0;
+
+    // The folder dialog: the chosen folder, or "" when the operator cancels.
+    virtual std::string chooseFolder(const std::string& initialFolder = {}, const std::string& title = {}) = 0;
 };
 
 }  // namespace qdesk

@@ -32,6 +32,10 @@ std::string ScriptedPrompter::openFile(const std::string& filter, const std::str
                                        const std::string& title) {
     m_records.push_back(
         {PromptKind::OpenFile, filter, title, initialFolder, PromptButtons::OkCancel, PromptIcon::None});
+    return nextPath();
+}
+
+std::string ScriptedPrompter::nextPath() {
     if (m_files.empty()) {
         ++m_unanswered;
         return {};
@@ -39,6 +43,11 @@ std::string ScriptedPrompter::openFile(const std::string& filter, const std::str
     std::string path = std::move(m_files.front());
     m_files.pop_front();
     return path;
+}
+
+std::string ScriptedPrompter::chooseFolder(const std::string& initialFolder, const std::string& title) {
+    m_records.push_back({PromptKind::ChooseFolder, {}, title, initialFolder, PromptButtons::OkCancel, PromptIcon::None});
+    return nextPath();
 }
 
 std::vector<std::string> ScriptedPrompter::messages() const {

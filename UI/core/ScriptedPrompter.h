@@ -13,7 +13,7 @@
 
 namespace qdesk {
 
-enum class PromptKind { Message, Input, OpenFile };
+enum class PromptKind { Message, Input, OpenFile, ChooseFolder };
 
 struct PromptRecord {
     PromptKind kind = PromptKind::Message;
@@ -36,6 +36,8 @@ public:
                                      const std::string& defaultText) override;
     std::string openFile(const std::string& filter, const std::string& initialFolder,
                          const std::string& title) override;
+    // Answered from the same queue as the file dialog.
+    std::string chooseFolder(const std::string& initialFolder, const std::string& title) override;
 
     const std::vector<PromptRecord>& records() const { return m_records; }
     // The text of every message box, in order.
@@ -44,6 +46,9 @@ public:
     void clear();
 
 private:
+    // The next queued path of the file and folder dialogs; "" when none.
+    std::string nextPath();
+
     std::vector<PromptRecord> m_records;
     std::deque<PromptAnswer> m_answers;
     std::deque<std::optional<std::string>> m_inputs;

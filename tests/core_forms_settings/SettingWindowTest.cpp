@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -172,6 +173,7 @@ TEST_F(SettingWindow, ViewSetupWritesTheWordsAndArrowsStepTheOffsets) {
     open();
     enterAdvancedMode();
     type("txtPort", "abc");
+    t.ctx->settings().iPort = 3;
     child<QComboBox>("cmbBin")->setCurrentText("16");
     child<QComboBox>("cmbScale")->setCurrentText("2");
     type("txtOffset_0", "10");
@@ -179,7 +181,8 @@ TEST_F(SettingWindow, ViewSetupWritesTheWordsAndArrowsStepTheOffsets) {
     link.calls.clear();
     click("btnView");
     EXPECT_EQ(child<QLineEdit>("txtPort")->text(), "1");
-    EXPECT_EQ(t.ctx->settings().iPort, 1);
+    // The box is the TCP port: the program's current line port stays.
+    EXPECT_EQ(t.ctx->settings().iPort, 3);
     EXPECT_EQ(link.calls, (std::vector<std::string>{"WriteMemory 1 000600 10 64", "WriteMemory 1 000601 2 64",
                                                     "WriteMemory 1 000602 10 64",
                                                     "WriteMemory 1 000603 7FFFF0 64"}));
@@ -366,3 +369,23 @@ TEST_F(SettingLinkButtons, ConnectAndDisconnectByHandOverTcp) {
 }
 
 }  // namespace
+
+TEST_F(SettingWindow, ToolsFolderButtonChoosesAFolder) {
+    open();
+    const std::string folder = t.file("tools");
+    std::filesystem::create_directory(folder);
+    test::writeBytes(t.file("tool.exe"), "x");
+    t.prompter->queueFile(folder);
+    click("btnFile");
+    ASSERT_EQ(t.prompter->records().size(), 1U);
+    EXPECT_EQ(t.prompter->records()[0].kind, PromptKind::ChooseFolder);
+    EXPECT_EQ(child<QLineEdit>("txtTools")->text().toStdString(), folder);
+    // What is not a folder (a file, a missing path) leaves the box as it was.
+    for (const std::string& chosen : {t.file("tool.exe"), t.file("none")}) {
+        SCOPED_TRACE(chosen);
+        t.prompter->queueFile(chosen);
+        click("btnFile");
+        EXPECT_EQ(child<QLineEdit>("txtTools")->text().toStdString(), folder);
+    }
+    EXPECT_TRUE(t.prompter->messages().empty());
+}

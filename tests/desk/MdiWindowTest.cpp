@@ -67,9 +67,9 @@ TEST(MainWindow, LoadSendsTheLinkSettingsThenTheBannerAndSetsTheCaption) {
     EXPECT_EQ(p.window().objectName(), "MDI");
     EXPECT_NE(p.window().findChild<QMdiArea*>(), nullptr);
     EXPECT_TRUE(p.window().isVisible());
-    // No saved size: 8000 x 5500 twips.
+    // No saved size: the default, wide enough for the settings window.
     const TwipsRect r = p.window().windowRectTwips();
-    EXPECT_NEAR(r.width, 8000, 20);
+    EXPECT_NEAR(r.width, MDI::kDefaultWidthTwips, 20);
     EXPECT_NEAR(r.height, 5500, 20);
 }
 

@@ -127,7 +127,7 @@ TEST(RunAnalysis, StepTwoRefusals) {
         r.launcher.failStart = "Permission denied";
         test::writeBytes(r.t.file("run.log"), "stale\r\n");
         EXPECT_EQ(r.tools.RunAnalysis("C_SOC_MSG", 2, "x"), "");
-        EXPECT_EQ(r.t.prompter->messages(), Lines{"File not generated"});
+        EXPECT_EQ(r.t.prompter->messages(), Lines{"File not generated: Permission denied"});
         EXPECT_EQ(test::readBytes(r.t.file("run.log")), "<missing>");
     }
     {

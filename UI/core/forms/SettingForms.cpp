@@ -52,6 +52,9 @@ void registerSettingForms(MdiOptions& options, FormServices services) {
         return new frmPreference(services.running->module(), programHooks(services.running));
     };
     options.forms["frmLogger"] = []() -> QWidget* { return new frmLogger; };
+    // Both windows have a fixed single border without minimise or maximise.
+    options.borders["frmSetting"] = FormBorder::Fixed;
+    options.borders["frmPreference"] = FormBorder::Fixed;
 }
 
 }  // namespace qdesk

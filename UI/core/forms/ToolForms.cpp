@@ -34,6 +34,12 @@ void registerToolForms(MdiOptions& options, FormServices services) {
     options.forms["frmAnalysis"] = [services, tool]() -> QWidget* {
         return new frmAnalysis(services.running->module(), services.launcher, *tool);
     };
+    // The memory debugger keeps its minimise button; the front-end and link
+    // test windows have neither; the analysis window lays its output box out
+    // to whatever size it is given, so it keeps the sizable frame.
+    options.borders["frmMD"] = FormBorder::FixedNoMaximize;
+    options.borders["frmAFE"] = FormBorder::Fixed;
+    options.borders["frmTest"] = FormBorder::Fixed;
     // The tester bridge is bound by name at its first use, like the program's own.
     auto tester = std::make_shared<std::unique_ptr<QuelbrinFxLibrary>>();
     options.forms["frmTest"] = [services, tester]() -> QWidget* {

@@ -36,13 +36,13 @@ void frmAFE::createControls() {
     txtMaxBin = named(new QLineEdit("1"), "txtMaxBin");
     txtMissingBin = named(new QLineEdit("0"), "txtMissingBin");
     btnSetupBin = named(new QPushButton("Generate Sample"), "btnSetupBin");
-    grid->addWidget(new QLabel("DB"), 0, 0);
+    grid->addWidget(labelFor("DB", cmbDB), 0, 0);
     grid->addWidget(cmbDB, 0, 1);
-    grid->addWidget(new QLabel("Min Bin:"), 0, 2);
+    grid->addWidget(labelFor("Min Bin:", txtMinBin), 0, 2);
     grid->addWidget(txtMinBin, 0, 3);
-    grid->addWidget(new QLabel("Max Bin:"), 1, 0);
+    grid->addWidget(labelFor("Max Bin:", txtMaxBin), 1, 0);
     grid->addWidget(txtMaxBin, 1, 1);
-    grid->addWidget(new QLabel("Missing Bin:"), 1, 2);
+    grid->addWidget(labelFor("Missing Bin:", txtMissingBin), 1, 2);
     grid->addWidget(txtMissingBin, 1, 3);
     grid->addWidget(btnSetupBin, 2, 3);
 
@@ -52,7 +52,7 @@ void frmAFE::createControls() {
     chkTxEnable = named(new QCheckBox("Enable AFE"), "chkTxEnable");
     chkStartTx->setChecked(true);
     chkTxEnable->setChecked(true);
-    grid->addWidget(new QLabel("Tx Signal"), 3, 0);
+    grid->addWidget(labelFor("Tx Signal", btnWrite), 3, 0);
     grid->addWidget(btnWrite, 3, 1);
     grid->addWidget(btnApply, 3, 2);
     grid->addWidget(chkStartTx, 4, 1);
@@ -60,7 +60,7 @@ void frmAFE::createControls() {
 
     btnCapture = named(new QPushButton("Capture"), "btnCapture");
     btnReadAFE = named(new QPushButton("Read 8 AFE register"), "btnReadAFE");
-    grid->addWidget(new QLabel("Rx Signal"), 5, 0);
+    grid->addWidget(labelFor("Rx Signal", btnCapture), 5, 0);
     grid->addWidget(btnCapture, 5, 1);
     grid->addWidget(btnReadAFE, 5, 2, 1, 2);
     outer->addWidget(frame);

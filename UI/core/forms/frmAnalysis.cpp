@@ -44,7 +44,7 @@ void frmAnalysis::createControls() {
 
     grid->addWidget(cmbAnalysis, 0, 0);
     grid->addWidget(btnAnalysis, 0, 1);
-    grid->addWidget(new QLabel("Dump Size:"), 0, 2);
+    grid->addWidget(labelFor("Dump Size:", txtSize), 0, 2);
     grid->addWidget(txtSize, 0, 3);
     grid->addWidget(btnAnalysisLog, 0, 4);
     grid->addWidget(btnSaveLog, 1, 0);

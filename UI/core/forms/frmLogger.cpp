@@ -2,6 +2,7 @@
 
 #include "UI/core/Conversions.h"
 #include "UI/core/TextHelpers.h"
+#include "UI/core/forms/FormText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,11 +12,10 @@ namespace qdesk {
 
 frmLogger::frmLogger(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Logger"));
-    auto* caption = new QLabel(QStringLiteral("Logger Name:"), this);
-    caption->setGeometry(8, 10, 80, 20);
     cmbLogger = new QComboBox(this);
     cmbLogger->setObjectName(QStringLiteral("cmbLogger"));
-    cmbLogger->setGeometry(90, 8, 160, 24);
+    cmbLogger->setGeometry(96, 8, 160, 24);
+    labelFor(QStringLiteral("Logger Name:"), cmbLogger, this)->setGeometry(8, 10, 86, 20);
     cmbLogger->addItems(
         {QStringLiteral("1-Dump OT SNRs"), QStringLiteral("2-Dump RT SNRs"), QStringLiteral("3-Dump XY Memory")});
     cmbLogger->setCurrentIndex(0);
@@ -27,7 +27,10 @@ frmLogger::frmLogger(QWidget* parent) : QWidget(parent) {
             tryToLong(GetField(cmbLogger->currentText().toLatin1().toStdString(), "-", 1));
         m_kind = kind.ok() ? kind.value : 0;
     });
-    setFixedSize(340, 44);
+    fitCaptions(*this);
+    // A sizable window that never hides its controls.
+    setMinimumSize(340, 44);
+    resize(340, 44);
 }
 
 }  // namespace qdesk

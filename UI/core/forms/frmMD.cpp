@@ -54,15 +54,15 @@ void frmMD::createControls() {
     txtMemo = named(new QLineEdit, "txtMemo");
     txtDetail = named(new QPlainTextEdit, "txtDetail");
     cmbVersion = named(new QComboBox, "cmbVersion");
-    grid->addWidget(new QLabel("Model"), 0, 0);
+    grid->addWidget(labelFor("Model", cmbModel), 0, 0);
     grid->addWidget(cmbModel, 0, 1);
-    grid->addWidget(new QLabel("Channel"), 0, 2);
+    grid->addWidget(labelFor("Channel", cmbChannel), 0, 2);
     grid->addWidget(cmbChannel, 0, 3);
-    grid->addWidget(new QLabel("Backup Memo"), 1, 0);
+    grid->addWidget(labelFor("Backup Memo", txtMemo), 1, 0);
     grid->addWidget(txtMemo, 1, 1, 1, 3);
-    grid->addWidget(new QLabel("Detail Memo"), 2, 0);
+    grid->addWidget(labelFor("Detail Memo", txtDetail), 2, 0);
     grid->addWidget(txtDetail, 2, 1, 1, 3);
-    grid->addWidget(new QLabel("All Version"), 3, 0);
+    grid->addWidget(labelFor("All Version", cmbVersion), 3, 0);
     grid->addWidget(cmbVersion, 3, 1, 1, 3);
 
     Command2 = named(new QPushButton("Plot Current"), "Command2");

@@ -2,6 +2,7 @@
 
 #include "UI/app/PortList.h"
 #include "UI/core/PortPreferences.h"
+#include "UI/core/forms/FormText.h"
 #include "UI/monitor/frmMonitor.h"
 
 #include <QCheckBox>
@@ -41,8 +42,8 @@ void RefillOpenPortLists(const SysSetting& settings, QWidget* monitor, QWidget* 
 frmPreference::frmPreference(DeskModule& module, SettingFormHooks hooks, QWidget* parent)
     : QWidget(parent), m_module(module), m_hooks(std::move(hooks)) {
     setWindowTitle(QStringLiteral("Preference"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     createControls();
+    fitCaptions(*this);
     formLoad();
 }
 
@@ -54,11 +55,10 @@ int frmPreference::px(int twips) const {
 }
 
 void frmPreference::createControls() {
-    auto* formatLabel = new QLabel(QStringLiteral("Display Format"), this);
-    formatLabel->setGeometry(8, 10, 90, 20);
     cmbFormat = new QComboBox(this);
     cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
-    cmbFormat->setGeometry(100, 8, 120, 24);
+    cmbFormat->setGeometry(104, 8, 120, 24);
+    labelFor(QStringLiteral("Display Format"), cmbFormat, this)->setGeometry(8, 10, 94, 20);
     connect(cmbFormat, &QComboBox::activated, this,
             [this](int index) { m_module.ctx.settings().iDisplayFormat = index + 1; });
 
@@ -70,11 +70,10 @@ void frmPreference::createControls() {
     btnReverse->setObjectName(QStringLiteral("btnReverse"));
     btnReverse->setGeometry(10, 20, 80, 24);
     connect(btnReverse, &QPushButton::clicked, this, [this] { reverseClicked(); });
-    auto* maxLabel = new QLabel(QStringLiteral("MaxPort"), ports);
-    maxLabel->setGeometry(110, 22, 50, 20);
     txtMaxPort = new QLineEdit(QStringLiteral("1"), ports);
     txtMaxPort->setObjectName(QStringLiteral("txtMaxPort"));
-    txtMaxPort->setGeometry(162, 22, 50, 20);
+    txtMaxPort->setGeometry(166, 22, 50, 20);
+    labelFor(QStringLiteral("MaxPort"), txtMaxPort, ports)->setGeometry(110, 22, 54, 20);
     connect(txtMaxPort, &QLineEdit::textChanged, this, [this] { maxPortChanged(); });
 
     auto* templateBox = new QCheckBox(QStringLiteral("P1"), ports);

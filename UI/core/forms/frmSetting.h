@@ -40,7 +40,7 @@ class frmSetting final : public QWidget {
 public:
     static constexpr int kNormalHeightTwips = 2400;
     static constexpr int kAdvancedHeightTwips = 7380;
-    static constexpr int kWidthTwips = 9300;
+    static constexpr int kWidthTwips = 9600;
 
     frmSetting(DeskModule& module, SettingFormHooks hooks, QWidget* parent = nullptr);
     ~frmSetting() override;
@@ -60,7 +60,7 @@ private:
     void createDisplayControls();
     void createRecorderControls();
     void connectControls();
-    QLabel* label(QWidget* parent, const char* text, int x, int y, int w);
+    QLabel* label(QWidget* parent, const char* text, int x, int y, int w, QWidget* buddy);
     QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w);
     QPushButton* button(QWidget* parent, const char* name, const char* text, int x, int y, int w);
     void setHeightTwips(int twips);

@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace qdesk {
 namespace {
 
@@ -261,8 +263,10 @@ void frmSetting::initClicked() {
 }
 
 void frmSetting::fileClicked() {
-    const std::string path = m_module.ctx.prompter().openFile("All Files (*.*)|*.*");
-    if (!path.empty() && fileExists(m_module.ctx.localPath(path))) {
+    // The tools setting names a folder, so the dialog chooses one.
+    const std::string path = m_module.ctx.prompter().chooseFolder(text(txtTools));
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::is_directory(m_module.ctx.localPath(path), ec)) {
         txtTools->setText(qs(path));
     }
 }
@@ -303,8 +307,9 @@ void frmSetting::LoadViewWinDef() {
 
 void frmSetting::viewClicked() {
     try {
+        // The port box is the network parameter's TCP port: the program's
+        // current line port (SysSetting.iPort) stays as it is.
         const int port = viewPort();
-        m_module.ctx.settings().iPort = port;
         WriteViewWinWords(m_module, port,
                           {text(cmbBin), text(cmbScale), text(txtOffset[0]), text(txtOffset[1])});
     } catch (const std::exception&) {

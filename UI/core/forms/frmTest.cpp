@@ -56,20 +56,20 @@ void frmTest::createControls() {
     cmbID = named(new QComboBox, "cmbID");
     txtPar = box("txtPar", "");
     btnTest = button("btnTest", "Test Action");
-    grid->addWidget(new QLabel("ActionID"), 0, 0);
+    grid->addWidget(labelFor("ActionID", cmbID), 0, 0);
     grid->addWidget(cmbID, 0, 1);
-    grid->addWidget(new QLabel("Par"), 0, 2);
+    grid->addWidget(labelFor("Par", txtPar), 0, 2);
     grid->addWidget(txtPar, 0, 3);
     grid->addWidget(btnTest, 0, 4);
 
     txtPort = box("txtPort", "1");
     txtAddr = box("txtAddr", "");
     txtData = box("txtData", "");
-    grid->addWidget(new QLabel("PortID"), 1, 0);
+    grid->addWidget(labelFor("PortID", txtPort), 1, 0);
     grid->addWidget(txtPort, 1, 1);
-    grid->addWidget(new QLabel("Address(HEX)"), 1, 2);
+    grid->addWidget(labelFor("Address(HEX)", txtAddr), 1, 2);
     grid->addWidget(txtAddr, 1, 3);
-    grid->addWidget(new QLabel("Data"), 2, 0);
+    grid->addWidget(labelFor("Data", txtData), 2, 0);
     grid->addWidget(txtData, 2, 1, 1, 3);
     const char* spaces[] = {"P", "X", "Y"};
     auto* optionRow = new QHBoxLayout;
@@ -96,11 +96,11 @@ void frmTest::createControls() {
     txtLength = box("txtLength", "1");
     txtDumpType = box("txtDumpType", "1");
     Command1 = button("Command1", "DumpMemory");
-    grid->addWidget(new QLabel("Log File"), 5, 0);
+    grid->addWidget(labelFor("Log File", txtLogfile), 5, 0);
     grid->addWidget(txtLogfile, 5, 1, 1, 3);
-    grid->addWidget(new QLabel("Length"), 6, 0);
+    grid->addWidget(labelFor("Length", txtLength), 6, 0);
     grid->addWidget(txtLength, 6, 1);
-    grid->addWidget(new QLabel("Dump Type"), 6, 2);
+    grid->addWidget(labelFor("Dump Type", txtDumpType), 6, 2);
     grid->addWidget(txtDumpType, 6, 3);
     grid->addWidget(Command1, 6, 4);
 
@@ -111,7 +111,7 @@ void frmTest::createControls() {
     for (int i = 0; i < 6; ++i) {
         auto& e = txtMIB[static_cast<std::size_t>(i)];
         e = named(new QLineEdit(QString::fromLatin1(mibStart[i])), QString("txtMIB_%1").arg(i));
-        mibGrid->addWidget(new QLabel(QString::fromLatin1(mibLabels[i])), i / 3 * 2, i % 3);
+        mibGrid->addWidget(labelFor(QString::fromLatin1(mibLabels[i]), e), i / 3 * 2, i % 3);
         mibGrid->addWidget(e, i / 3 * 2 + 1, i % 3);
     }
     cmbMIBAction[0] = named(new QPushButton("ReadMIB"), "cmbMIBAction_0");
@@ -127,7 +127,7 @@ void frmTest::createControls() {
     for (int i = 0; i < 3; ++i) {
         auto& e = Text2[static_cast<std::size_t>(i)];
         e = named(new QLineEdit(QString::fromLatin1(packetStart[i])), QString("Text2_%1").arg(i));
-        packetGrid->addWidget(new QLabel(QString::fromLatin1(packetLabels[i])), 0, i);
+        packetGrid->addWidget(labelFor(QString::fromLatin1(packetLabels[i]), e), 0, i);
         packetGrid->addWidget(e, 1, i);
     }
     Command7 = button("Command7", "FXInit");
