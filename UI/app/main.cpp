@@ -5,6 +5,7 @@
 #include "UI/app/FormRegistry.h"
 #include "UI/app/QtEventPump.h"
 #include "UI/app/QtPrompter.h"
+#include "UI/core/NumericTool.h"
 #include "UI/core/ProgramLauncher.h"
 #include "UI/core/QuelbrinFxLibrary.h"
 #include "UI/core/QuelbrinLinkLibrary.h"
@@ -38,7 +39,13 @@ int main(int argc, char** argv) {
     // the program and its main window exist.
     qdesk::PosixProgramLauncher launcher;
     qdesk::DeskProgram* running = nullptr;
-    const qdesk::FormServices forms{running, launcher};
+    // One numeric tool process for the whole program, started at its first use.
+    qdesk::NumericToolSession numeric([&running] {
+        return running == nullptr ? std::string()
+                                  : qdesk::NumericToolSession::configuredProgram(
+                                        running->context().settings().strNumericTool);
+    });
+    const qdesk::FormServices forms{running, launcher, &numeric};
     qdesk::registerMonitorForms(options, forms);
     qdesk::registerSettingForms(options, forms);
     qdesk::registerToolForms(options, forms);
