@@ -45,8 +45,11 @@ TEST(DemoWorkbench, LoadsFullyWithTheBoxsMibHeader) {
     registerWorkbenchForms(options, FormServices{running, launcher});
     desktest::TestProgram p(std::make_unique<QuelbrinLinkLibrary>(desktest::binFolder()), options);
     running = p.program.get();
-    desktest::writeBytes(p.t.file("QuelbrinUI.ini"),
-                         "COMMVER=30\r\nIP=127.0.0.1\r\nPORT=" + std::to_string(server.port()) + "\r\n");
+    // The demo's program folder: settings at the box, its variable map and its MIB header.
+    desktest::writeBytes(p.t.file("demo_vars.lst"), qsim::demoVariableList());
+    desktest::writeBytes(p.t.file("QuelbrinUI.ini"), "COMMVER=30\r\nIP=127.0.0.1\r\nPORT=" +
+                                                         std::to_string(server.port()) +
+                                                         "\r\nMAP1=" + p.t.file("demo_vars.lst") + "\r\n");
     desktest::writeBytes(p.t.file(kMibHeaderFile), qsim::demoMibHeader());
     ASSERT_EQ(p.program->start(), StartupOutcome::ShowWindow);
     desktest::clickMenuBarItem(p.window(), "mnuConnect");
