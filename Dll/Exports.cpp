@@ -7,6 +7,7 @@
 #include "Dll/MibAccess.h"
 #include "Dll/RawCommand.h"
 #include "Dll/RemoteFile.h"
+#include "platform/qt/QtHost.h"
 
 #define QB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -22,6 +23,10 @@ int guarded(F&& f) {
 }
 
 qlink::LinkModule& module() {
+    // The library runs Qt for its display window anyway, so its boxes and
+    // waits use that Qt directly, in the operator program or any other Qt host.
+    static const bool qtHost = (qplat::installQtHost(), true);
+    (void)qtHost;
     return qlink::LinkModule::instance();
 }
 

@@ -2,10 +2,7 @@
 
 #include "platform/AutoResetEvent.h"
 
-#include <QCoreApplication>
-#include <QObject>
-#include <QThread>
-#include <QTimer>
+#include "platform/HostServices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +24,8 @@ struct HostTimer::State {
     std::function<void()> callback;
     bool running = false;                 // guarded by the registry mutex
     std::atomic<bool> stopped{false};
-    QTimer* qtTimer = nullptr;            // only on a Qt application's thread
+    const QuelbrinHostServices* host = nullptr;  // whose event loop fires the timer, if any
+    void* hostTimer = nullptr;
 };
 
 namespace {
@@ -47,9 +45,13 @@ Registry& registry() {
     return *r;
 }
 
-bool qtRunsOnThisThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app != nullptr && QThread::currentThread() == app->thread();
+// The host's services when its event loop runs on the calling thread.
+const QuelbrinHostServices* hostOnThisThread() {
+    const QuelbrinHostServices* host = hostServices();
+    if (host == nullptr || host->onHostThread == nullptr || host->onHostThread() == 0) {
+        return nullptr;
+    }
+    return host;
 }
 
 // Runs one timer's callback unless it is stopped or already running.
@@ -86,6 +88,14 @@ void fireDueTimers() {
     }
 }
 
+void fireRef(void* ref) {
+    fireGuarded(*static_cast<StatePtr*>(ref));
+}
+
+void releaseRef(void* ref) {
+    delete static_cast<StatePtr*>(ref);
+}
+
 // The time until the calling thread's next timer, capped at the slice.
 std::chrono::milliseconds sliceUntil(SteadyTime deadline) {
     const auto now = std::chrono::steady_clock::now();
@@ -107,8 +117,8 @@ std::chrono::milliseconds sliceUntil(SteadyTime deadline) {
 }  // namespace
 
 void pumpHostMessages() {
-    if (qtRunsOnThisThread()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (const QuelbrinHostServices* host = hostOnThisThread(); host != nullptr && host->pumpMessages != nullptr) {
+        host->pumpMessages();
     }
     fireDueTimers();
 }
@@ -154,14 +164,17 @@ HostTimer::HostTimer(int intervalMs, std::function<void()> callback) : m_state(s
     m_state->interval = std::chrono::milliseconds(std::max(intervalMs, 1));
     m_state->nextDue = std::chrono::steady_clock::now() + m_state->interval;
     m_state->callback = std::move(callback);
-    if (qtRunsOnThisThread()) {
-        // The host's own event loop must fire the timer too, not only our waits.
-        m_state->qtTimer = new QTimer();  // deleted in ~HostTimer
-        m_state->qtTimer->setInterval(static_cast<int>(m_state->interval.count()));
-        StatePtr state = m_state;
-        QObject::connect(m_state->qtTimer, &QTimer::timeout, [state] { fireGuarded(state); });
-        m_state->qtTimer->start();
-        return;
+    const QuelbrinHostServices* host = hostOnThisThread();
+    if (host != nullptr && host->startTimer != nullptr && host->stopTimer != nullptr) {
+        // The host's own event loop must fire the timer too, not only our
+        // waits. The host keeps a reference to the state until its timer goes.
+        auto* ref = new StatePtr(m_state);  // released by the host through releaseRef
+        m_state->hostTimer = host->startTimer(static_cast<int>(m_state->interval.count()), &fireRef, &releaseRef, ref);
+        if (m_state->hostTimer != nullptr) {
+            m_state->host = host;
+            return;
+        }
+        releaseRef(ref);
     }
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
@@ -177,17 +190,14 @@ HostTimer::~HostTimer() {
         std::erase(reg.timers, m_state);
         running = m_state->running;
     }
-    if (m_state->qtTimer == nullptr) {
+    if (m_state->hostTimer == nullptr) {
         return;
     }
+    // From another thread, or from inside its own callback, the timer goes
+    // when its thread next runs events.
     const bool onOwner = std::this_thread::get_id() == m_state->owner;
-    if (onOwner && !running) {
-        delete m_state->qtTimer;
-    } else {
-        // Another thread, or from inside its own timeout: let its thread delete it.
-        m_state->qtTimer->deleteLater();
-    }
-    m_state->qtTimer = nullptr;
+    m_state->host->stopTimer(m_state->hostTimer, onOwner && !running ? 1 : 0);
+    m_state->hostTimer = nullptr;
 }
 
 }  // namespace qplat

@@ -5,13 +5,13 @@
 // A library call may block its caller (the operator program's user-interface
 // thread) for a second or more; the host's windows and timers must keep
 // running meanwhile. pumpHostMessages() runs whatever is pending for the
-// calling thread: Qt events (QCoreApplication::processEvents) when a Qt
-// application runs on this thread, and the due HostTimers of this thread in
+// calling thread: the host's events (HostServices.h; Qt's processEvents in
+// the operator program) when the host's event loop runs on this thread, and the due HostTimers of this thread in
 // every case. The waits below pump between short slices on the steady clock,
 // so they neither spin a core nor miss a deadline.
 //
 // HostTimer is a timer without a window: it belongs to the thread that
-// created it and fires only while that thread pumps (its own Qt event loop, or
+// created it and fires only while that thread pumps (the host's event loop, or
 // a wait below). A callback never runs again while it is still running, so a
 // callback that itself waits and pumps does not re-enter itself.
 //

@@ -1,10 +1,6 @@
 #include "platform/MessageSink.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QMetaObject>
-#include <QString>
-#include <QThread>
+#include "platform/HostServices.h"
 
 #include <cstdio>
 #include <mutex>
@@ -22,35 +18,10 @@ MessageHandler& handlerSlot() {
     return h;
 }
 
-QMessageBox::Icon toQtIcon(MessageIcon icon) {
-    switch (icon) {
-        case MessageIcon::Information:
-            return QMessageBox::Information;
-        case MessageIcon::Warning:
-            return QMessageBox::Warning;
-        case MessageIcon::Critical:
-            return QMessageBox::Critical;
-        case MessageIcon::None:
-            break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-void showQtBox(const MessageBoxRequest& req) {
-    QMessageBox box(toQtIcon(req.icon), QString::fromLocal8Bit(req.caption.c_str()),
-                    QString::fromLocal8Bit(req.text.c_str()), QMessageBox::Ok);
-    box.setObjectName("QuelbrinMessageBox");
-    box.exec();
-}
-
 void defaultShow(const MessageBoxRequest& req) {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app != nullptr) {
-        if (QThread::currentThread() == app->thread()) {
-            showQtBox(req);
-            return;
-        }
-        QMetaObject::invokeMethod(app, [req] { showQtBox(req); }, Qt::QueuedConnection);
+    const QuelbrinHostServices* host = hostServices();
+    if (host != nullptr && host->showMessageBox != nullptr &&
+        host->showMessageBox(req.caption.c_str(), req.text.c_str(), static_cast<int>(req.icon)) != 0) {
         return;
     }
     std::fprintf(stderr, "[%s] %s\n", req.caption.c_str(), req.text.c_str());
@@ -60,17 +31,23 @@ void defaultShow(const MessageBoxRequest& req) {
 }  // namespace
 
 void showMessage(const std::string& caption, const std::string& text, MessageIcon icon) {
-    MessageBoxRequest req{caption, text, icon};
+    const MessageBoxRequest req{caption, text, icon};
+    if (!callMessageHandler(req)) {
+        defaultShow(req);
+    }
+}
+
+bool callMessageHandler(const MessageBoxRequest& req) {
     MessageHandler handler;
     {
         std::lock_guard lock(handlerMutex());
         handler = handlerSlot();
     }
-    if (handler) {
-        handler(req);
-    } else {
-        defaultShow(req);
+    if (!handler) {
+        return false;
     }
+    handler(req);
+    return true;
 }
 
 MessageHandler setMessageHandler(MessageHandler handler) {

@@ -8,11 +8,13 @@
 namespace qdesk {
 
 class DeskProgram;
+class NumericTool;
 class ProgramLauncher;
 
 struct FormServices {
     DeskProgram*& running;      // set once the program exists
     ProgramLauncher& launcher;  // starts outside programs from argument lists
+    NumericTool* numericTool = nullptr;  // the program's one numeric tool; null: none
 };
 
 void registerMonitorForms(MdiOptions& options, FormServices services);

@@ -6,6 +6,7 @@
 #include "UI/app/QtEventPump.h"
 #include "UI/app/QtPrompter.h"
 #include "UI/app/TerminationSignals.h"
+#include "UI/core/NumericTool.h"
 #include "UI/core/ProgramLauncher.h"
 #include "UI/core/QuelbrinFxLibrary.h"
 #include "UI/core/QuelbrinLinkLibrary.h"
@@ -50,7 +51,13 @@ int main(int argc, char** argv) {
     // Child windows are made when their menu items are first clicked, when
     // the program and its main window exist.
     qdesk::PosixProgramLauncher launcher;
-    const qdesk::FormServices forms{running, launcher};
+    // One numeric tool process for the whole program, started at its first use.
+    qdesk::NumericToolSession numeric([&running] {
+        return running == nullptr ? std::string()
+                                  : qdesk::NumericToolSession::configuredProgram(
+                                        running->context().settings().strNumericTool);
+    });
+    const qdesk::FormServices forms{running, launcher, &numeric};
     qdesk::registerMonitorForms(options, forms);
     qdesk::registerSettingForms(options, forms);
     qdesk::registerToolForms(options, forms);

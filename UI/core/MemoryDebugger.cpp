@@ -16,7 +16,6 @@ constexpr std::array<const char*, kCaptureKinds> kBackupOrder = {
     "NoiseFloor", "ChannelResp", "ReverbNoCpNoise", "ReverbCpNoise", "MedleyNoise",
     "RxFiFo",     "FFTout",      "Ftbuf",           "tbuf2",         "ChannelPhase"};
 
-constexpr const char* kNoTool = "Please run MatLab First,Cmd is MatLab/automation";
 
 std::string trimBlanks(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
@@ -220,7 +219,7 @@ bool MemoryDebugger::RestoreVersion(const std::string& model, const std::string&
     return true;
 }
 
-void MemoryDebugger::PlotWithMatlab(bool first, const CaptureChoice& chosen) {
+bool MemoryDebugger::runToneStudy(bool first, const CaptureChoice& chosen) {
     std::string flags;
     for (bool c : chosen) {
         flags += c ? '1' : '0';
@@ -229,9 +228,12 @@ void MemoryDebugger::PlotWithMatlab(bool first, const CaptureChoice& chosen) {
     if (ok && first) {
         ok = m_numericTool.Execute("ToneStudy2('1')");
     }
-    ok = ok && m_numericTool.Execute("ToneStudy2('0', '" + flags + "')");
-    if (!ok) {
-        m_module.ctx.prompter().message(kNoTool);
+    return ok && m_numericTool.Execute("ToneStudy2('0', '" + flags + "')");
+}
+
+void MemoryDebugger::PlotWithMatlab(bool first, const CaptureChoice& chosen) {
+    if (!runToneStudy(first, chosen)) {
+        m_module.ctx.prompter().message(kNoNumericToolMessage);
     }
 }
 

@@ -29,6 +29,7 @@ inline constexpr std::array<const char*, kCaptureKinds> kCaptureNames = {
     "NoiseFloor", "ChannelResp", "ReverbNoCpNoise", "ReverbCpNoise", "MedleyNoise",
     "FFTout",     "RxFiFo",      "Ftbuf",           "tbuf2",         "ChannelPhase"};
 inline constexpr const char* kMemoPrefix = "%QUELBR:";
+inline constexpr const char* kNoNumericToolMessage = "Please run MatLab First,Cmd is MatLab/automation";
 
 using CaptureChoice = std::array<bool, kCaptureKinds>;
 
@@ -77,8 +78,11 @@ public:
     // its NoiseFloor backup is missing.
     bool RestoreVersion(const std::string& model, const std::string& loop, const std::string& version);
 
-    // The analysis script over the chosen kinds (first: its start call too).
+    // The analysis script over the chosen kinds (first: its start call too);
+    // a failure shows kNoNumericToolMessage.
     void PlotWithMatlab(bool first, const CaptureChoice& chosen);
+    // The same without the message; false when the tool failed.
+    bool runToneStudy(bool first, const CaptureChoice& chosen);
 
     // One capture of each chosen kind; the largest attempt count. Stops
     // taking kinds once a stop was requested, and clears the request.

@@ -97,6 +97,10 @@ LaunchResult PosixProgramLauncher::start(const LaunchRequest& request) {
         rc = ::posix_spawn_file_actions_addopen(actions.get(), 1, request.stdoutPath.c_str(),
                                                 O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
+    if (rc == 0 && !request.stderrPath.empty()) {
+        rc = ::posix_spawn_file_actions_addopen(actions.get(), 2, request.stderrPath.c_str(),
+                                                O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (rc != 0) {
         result.error = errnoText("spawn set-up", rc);
         return result;

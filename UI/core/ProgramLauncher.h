@@ -24,6 +24,7 @@ struct LaunchRequest {
     std::vector<std::string> arguments;  // without the program itself
     std::string workingFolder;           // "": the desk's current folder
     std::string stdoutPath;              // "": inherited; else created or emptied
+    std::string stderrPath = {};         // the same for the error output
     bool operator==(const LaunchRequest&) const = default;
 };
 

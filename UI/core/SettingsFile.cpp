@@ -167,10 +167,12 @@ bool applyTextKey(SysSetting& s, const IniLine& l) {
     return true;
 }
 
-// The host's own keys: COM<n>, DRIVEROOT, DRIVE_<letter>, CIPHERKEY.
+// The host's own keys: COM<n>, NUMERICTOOL, DRIVEROOT, DRIVE_<letter>, CIPHERKEY.
 bool applyHostKey(AppContext& ctx, const IniLine& l, const LineContext& where) {
     if (const int port = qplat::ComNameMapper::portNumber(l.key); port > 0 && l.key.rfind("COM", 0) == 0) {
         ctx.comNames().setDevice(port, l.value);
+    } else if (l.key == "NUMERICTOOL") {
+        ctx.settings().strNumericTool = l.value;
     } else if (l.key == "DRIVEROOT") {
         ctx.paths().setDefaultRoot(l.value);
     } else if (l.key.size() == 7 && l.key.rfind("DRIVE_", 0) == 0) {

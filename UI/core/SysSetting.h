@@ -81,6 +81,8 @@ struct SysSetting {
     // The text cipher's key (eight lower-case letters). A setting that is
     // never logged or shown.
     std::string strCipherKey = kDefaultCipherKey;
+    // The numeric computing tool to start (NUMERICTOOL); "" for none.
+    std::string strNumericTool;
 
     bool operator==(const SysSetting&) const = default;
 };

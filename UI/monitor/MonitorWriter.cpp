@@ -1,5 +1,7 @@
 #include "UI/monitor/MonitorWriter.h"
 
+#include "UI/core/PlotLauncher.h"
+
 #include "UI/core/Conversions.h"
 #include "UI/core/NumberHelpers.h"
 #include "UI/core/TextHelpers.h"
@@ -271,13 +273,8 @@ std::string MonitorWriter::PlotHistory(const std::string& selVar, const std::str
     const std::string script = folder + "/varhis_gnu.scr";
     GenHisPlotScript(type, script, selVar);
     // The script names the log without a folder, so gnuplot runs in the work
-    // folder. Its standard input is empty, so "-" ends the session after the
-    // script; -persist keeps the plot window open after that.
-    const LaunchResult started = m_launcher.start({kPlotProgram, {"-persist", script, "-"}, folder, ""});
-    if (!started.started) {
-        return "Can't start " + std::string(kPlotProgram) + " to plot the history: " + started.error;
-    }
-    return {};
+    // folder.
+    return PlotLauncher(m_launcher).plot(script, folder).message;
 }
 
 int MonitorWriter::repeatIntervalMs(const std::string& secsText) {

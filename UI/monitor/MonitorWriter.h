@@ -45,7 +45,6 @@ enum class RowWrite {
     Problem,      // "Update value have problem"
 };
 
-inline constexpr const char* kPlotProgram = "gnuplot";
 inline constexpr int kDefaultRepeatMs = 30000;
 
 class MonitorWriter {
@@ -73,8 +72,9 @@ public:
     // Dump Memory of the variable; "" when the dump ran, else the message.
     std::string DumpMemory(const std::string& variable, const std::string& count, bool selected);
 
-    // Plot History of the variable; "" when gnuplot was started (or the set
-    // lacks the variable), else the message.
+    // Plot History of the variable; "" when a plot window was opened (or the
+    // set lacks the variable), else the message: where the picture was
+    // written without a display, or why nothing was drawn.
     std::string PlotHistory(const std::string& selVar, const std::string& plotTypeText);
 
     // Timer2's interval for txtSecs (tens of milliseconds); the default when

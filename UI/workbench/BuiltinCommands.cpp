@@ -16,8 +16,6 @@ namespace qdesk {
 namespace {
 
 constexpr int kPumpSliceMs = 10;
-// gnuplot is looked up on PATH; the plot scripts lie in the work folder.
-constexpr const char* kPlotProgram = "gnuplot";
 
 std::string field(const std::string& args, int n) {
     return GetField(args, " ", n);
@@ -77,10 +75,12 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
         services.RunMatlab(a);
         break;
     case Keyword::Plot: {
-        const std::string failure =
-            services.startProgram(kPlotProgram, {field(a, 1), "-"}, m_r.programPath("work"));
-        if (!failure.empty()) {
-            throw DeskError(ErrorNumber::FileNotFound, failure);
+        const PlotOutcome drawn = services.plot(field(a, 1), m_r.programPath("work"));
+        if (drawn.failed) {
+            throw DeskError(ErrorNumber::FileNotFound, drawn.message);
+        }
+        if (!drawn.message.empty()) {
+            m_r.view().addHistory(drawn.message);
         }
         break;
     }

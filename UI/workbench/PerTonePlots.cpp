@@ -1,5 +1,7 @@
 #include "UI/workbench/PerTonePlots.h"
 
+#include "UI/core/PlotLauncher.h"
+
 #include "UI/core/Conversions.h"
 #include "UI/core/MibRead.h"
 #include "UI/core/TextHelpers.h"
@@ -73,10 +75,12 @@ std::string PerTonePlots::read(int table, int index, int param) {
 }
 
 void PerTonePlots::startPlot(const std::string& script) {
-    const LaunchResult started = m_launcher.start({kPlotProgramName, {"-persist", script, "-"}, workFolder(), ""});
-    if (!started.started) {
-        throw DeskError(ErrorNumber::FileNotFound,
-                        "Can't start " + std::string(kPlotProgramName) + " for " + script + ": " + started.error);
+    const PlotOutcome drawn = PlotLauncher(m_launcher).plot(script, workFolder());
+    if (drawn.failed) {
+        throw DeskError(ErrorNumber::FileNotFound, drawn.message);
+    }
+    if (!drawn.message.empty()) {
+        m_module.ctx.prompter().message(drawn.message);
     }
 }
 

@@ -6,8 +6,8 @@
 // Each plot reads its data as hex text (GetMIBValue, mode 1, port 1, group
 // 0, interval 0; local index 1, remote index 129), writes PlotDataFiles into
 // the program folder's "work" folder and starts gnuplot there on one of the
-// plot scripts the installation ships in that folder. gnuplot is started
-// from an argument list (never a shell) and not waited for.
+// plot scripts the installation ships in that folder, through PlotLauncher
+// (a window, or a picture beside the data without a display).
 //
 // The two click handlers show their own messages and never throw. Bits and
 // gains block the caller for their waits (8 x 100 ms or 8 x 1000 ms on the
@@ -22,7 +22,6 @@
 
 namespace qdesk {
 
-inline constexpr const char* kPlotProgramName = "gnuplot";
 inline constexpr const char* kWorkFolderName = "work";
 inline constexpr const char* kPlotLengthMessage =
     "Get MIB data length is not correct, maybe MIB change or quelbrin read have problem";

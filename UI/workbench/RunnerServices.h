@@ -14,6 +14,8 @@
 // RunnerTiming: every fixed wait of the runner, in milliseconds, so tests can
 // shorten them. Everything is called on the user-interface thread only.
 
+#include "UI/core/PlotLauncher.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,10 +87,8 @@ public:
     // Outside tools.
     virtual void RunMatlab(const std::string& command) = 0;
     virtual void ToFreq(const std::string& file, std::int32_t n, bool flag) = 0;
-    // Starts a program with an argument list in a working folder, without
-    // waiting. "" when started, else why not.
-    virtual std::string startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                                     const std::string& workingFolder) = 0;
+    // Draws a gnuplot script run in a working folder (PlotLauncher).
+    virtual PlotOutcome plot(const std::string& script, const std::string& workingFolder) = 0;
 };
 
 struct RunnerTiming {

@@ -99,6 +99,8 @@ void loadDemoImage(BoxModel& model) {
         for (std::uint32_t i = 0; i < 6; ++i) {
             model.write(port, kSpaceX, kDemoMibGroupBases[2] + i, kInfoBlock[i]);
             model.setMib({port, 2, 1, 1, static_cast<std::int32_t>(i + 1)}, static_cast<std::int32_t>(kInfoBlock[i]));
+            // The workbench's index picker offers "0-Near" for this table.
+            model.setMib({port, 2, 1, 0, static_cast<std::int32_t>(i + 1)}, static_cast<std::int32_t>(kInfoBlock[i]));
         }
         model.write(port, kSpaceP, kDemoInfoPointer, kPointerWord);
         model.write(port, kSpaceP, kDemoPackageWord, kPackageV2A);

@@ -13,6 +13,7 @@
 
 #include "sim/box/BoxModel.h"
 #include "sim/box/DemoImage.h"
+#include "sim/box/DemoMibHeader.h"
 #include "sim/box/TcpBoxServer.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr int kStepMs = 100;  // the demo variables move ten times a second
 
 void printHelp() {
     std::printf(
-        "Usage: quelbrin-boxsim [--port N] [--map FILE] [--help]\n"
+        "Usage: quelbrin-boxsim [--port N] [--map FILE] [--mib-header FILE] [--help]\n"
         "\n"
         "Serves an emulated Quelbrin box over TCP on 127.0.0.1, for the desk's\n"
         "TCP transport (COMMVER=30). The box holds a demo image: a firmware\n"
@@ -34,6 +35,9 @@ void printHelp() {
         "  --port N    TCP port to listen on (default 0: any free port)\n"
         "  --map FILE  also write the demo variables as a variable list file\n"
         "              (load it in the desk's monitor to watch them by name)\n"
+        "  --mib-header FILE  also write the MIB header file of the box's MIB\n"
+        "              objects (vdslmib3.h in the desk's folder fills the\n"
+        "              workbench's MIB pickers)\n"
         "  --help      show this text and exit\n",
         qsim::demoVariables().size());
 }
@@ -49,11 +53,27 @@ bool parsePort(const char* text, std::uint16_t& port) {
     return true;
 }
 
+// Writes one of the box's description files; an empty path asks for none.
+bool writeFile(const std::string& path, const std::string& text) {
+    if (path.empty()) {
+        return true;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "quelbrin-boxsim: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::uint16_t port = 0;
     std::string mapPath;
+    std::string headerPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -64,18 +84,15 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--map" && i + 1 < argc) {
             mapPath = argv[++i];
+        } else if (arg == "--mib-header" && i + 1 < argc) {
+            headerPath = argv[++i];
         } else {
             std::fprintf(stderr, "quelbrin-boxsim: bad argument '%s' (try --help)\n", argv[i]);
             return 2;
         }
     }
-    if (!mapPath.empty()) {
-        std::ofstream map(mapPath, std::ios::binary | std::ios::trunc);
-        map << qsim::demoVariableList();
-        if (!map) {
-            std::fprintf(stderr, "quelbrin-boxsim: cannot write %s\n", mapPath.c_str());
-            return 1;
-        }
+    if (!writeFile(mapPath, qsim::demoVariableList()) || !writeFile(headerPath, qsim::demoMibHeader())) {
+        return 1;
     }
 
     // Ctrl+C and kill are taken as signals to wait for, so the server stops cleanly.

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ constexpr int kX = 0x40;
 class RecordingTool final : public NumericTool {
 public:
     std::vector<std::string> commands;
-    bool connect() override { return true; }
+    bool connectAnswer = true;
+    bool connect() override { return connectAnswer; }
     bool Execute(const std::string& c) override {
         commands.push_back(c);
         return true;
@@ -162,6 +164,22 @@ TEST_F(ToolWindows, MemoryDebuggerListsVersionsAndShowsTheirMemo) {
     EXPECT_EQ(child<QLabel>(form, "lblDumpLog")->text(), "Max Dump Counter:0");
     EXPECT_TRUE(messages().empty());
     deskwin::savePicture(form, "frmMD.png");
+}
+
+TEST_F(ToolWindows, ARepeatWithoutTheNumericToolStopsAndSaysSoOnce) {
+    RecordingTool tool;
+    tool.connectAnswer = false;
+    frmMD form(m, tool);
+    show(form);
+    auto* timer = form.findChild<QTimer*>("FiFoTimer");
+    ASSERT_NE(timer, nullptr);
+    click(form, "btnFiFo");
+    EXPECT_EQ(child<QPushButton>(form, "btnFiFo")->text(), "STOP");
+    ASSERT_TRUE(deskwin::waitFor([&] { return !messages().empty(); }, 10000));
+    // The repeat ended before its message: no later tick can raise another.
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(child<QPushButton>(form, "btnFiFo")->text(), "Continue");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Please run MatLab First,Cmd is MatLab/automation"});
 }
 
 }  // namespace

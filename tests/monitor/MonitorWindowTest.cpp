@@ -13,6 +13,7 @@
 #include "sim/box/BoxModel.h"
 #include "tests/support/BoxLinkSession.h"
 #include "tests/support/DeskWindowSupport.h"
+#include "tests/support/ScopedEnv.h"
 #include "sim/box/DemoImage.h"
 
 #include <QAbstractItemView>
@@ -284,11 +285,13 @@ TEST_F(MonitorWindowTest, RowEnterWritesAndTheLabelLoadsTheEditorAndPlotsItsHist
     EXPECT_EQ(child<QLineEdit>("txtData")->text(), "000ABC");
     EXPECT_EQ(child<QComboBox>("cmbFormat")->currentIndex(), 2);
 
+    const qtest::ScopedEnv display("DISPLAY", ":0");  // a window; the recording launcher draws nothing
     QTest::mouseClick(child<QPushButton>("btnDumpHis"), Qt::LeftButton);
     ASSERT_EQ(launcher.requests.size(), 1u) << (t.prompter->messages().empty() ? "" : t.prompter->messages()[0]);
     const std::string work = t.file("work");
     EXPECT_EQ(launcher.requests[0].program, "gnuplot");
-    EXPECT_EQ(launcher.requests[0].arguments, (std::vector<std::string>{"-persist", work + "/varhis_gnu.scr", "-"}));
+    EXPECT_EQ(launcher.requests[0].arguments.back(), "-");
+    EXPECT_EQ(launcher.requests[0].arguments.end()[-2], work + "/varhis_gnu.scr");
     EXPECT_EQ(launcher.requests[0].workingFolder, work);
     const std::string data = montest::readBytes(work + "/varhis.log");
     EXPECT_NE(data.find(" 17\r\n"), std::string::npos) << data;

@@ -7,6 +7,7 @@
 #include "UI/core/FakeLinkApi.h"
 #include "UI/monitor/MonitorRows.h"
 #include "UI/monitor/MonitorWriter.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,7 @@ TEST_F(WriterTest, DumpMemory) {
 }
 
 TEST_F(WriterTest, PlotHistoryWritesItsFilesAndStartsGnuplotFromAnArgumentList) {
+    qtest::ScopedEnv display("DISPLAY", ":0");  // a window; the recording launcher draws nothing
     clsVar& v = addVar(m, "has`quote\"", "X", "10");
     v.AddValue(1500, "000001");
     v.AddValue(2000, "000002");
@@ -257,7 +259,8 @@ TEST_F(WriterTest, PlotHistoryWritesItsFilesAndStartsGnuplotFromAnArgumentList) 
     ASSERT_EQ(launcher.requests.size(), 1u);
     const LaunchRequest& r = launcher.requests[0];
     EXPECT_EQ(r.program, "gnuplot");
-    EXPECT_EQ(r.arguments, (std::vector<std::string>{"-persist", work + "/varhis_gnu.scr", "-"}));
+    EXPECT_EQ(r.arguments, (std::vector<std::string>{"-persist", "-e", "set terminal x11 title 'Quelbrin plot: varhis_gnu'",
+                                                     work + "/varhis_gnu.scr", "-"}));
     EXPECT_EQ(r.workingFolder, work);
 }
 

@@ -186,21 +186,14 @@ TEST(RunMatlab, ChangesToTheProgramFolderThenRunsTheCommand) {
                                                "Please run MatLab First,Cmd is MatLab/automation"}));
 }
 
-TEST(RunMatlab, TheLinuxStandInStartsTheConfiguredTool) {
+TEST(RunMatlab, WithoutAConfiguredToolThereIsNoneAndNothingStarts) {
     AnalysisRig r;
-    LaunchedNumericTool none(r.launcher, "", {});
+    NumericToolSession none([] { return std::string(); });
     AnalysisTools withNone(r.m, r.launcher, none, {});
     withNone.RunMatlab("a=1");
     EXPECT_EQ(r.t.prompter->messages(), Lines{"Please run MatLab First,Cmd is MatLab/automation"});
     EXPECT_TRUE(r.launcher.requests.empty());
-
-    LaunchedNumericTool octave(r.launcher, "octave", {"--no-gui", "--eval"});
-    AnalysisTools withOctave(r.m, r.launcher, octave, {});
-    withOctave.RunMatlab("a=1");
-    ASSERT_EQ(r.launcher.requests.size(), 1u);
-    EXPECT_EQ(r.launcher.requests[0],
-              (LaunchRequest{"octave", {"--no-gui", "--eval", "a=1"}, r.t.ctx->programFolder(), {}}));
-    EXPECT_EQ(r.t.prompter->messages().size(), 1u);
+    EXPECT_FALSE(none.running());
 }
 
 }  // namespace

@@ -105,7 +105,9 @@ TEST(PerTonePlots, LinearBothSidesFourFilesFourPlots) {
                                                      "SCStatusSegmentLinRealR.scr", "SCStatusSegmentLinImgR.scr"}));
     const LaunchRequest& first = b.launcher.requests.front();
     EXPECT_EQ(first.program, "gnuplot");
-    EXPECT_EQ(first.arguments, (std::vector<std::string>{"-persist", "SCStatusSegmentLinReal.scr", "-"}));
+    EXPECT_EQ(first.arguments, (std::vector<std::string>{"-persist", "-e",
+                                                         "set terminal x11 title 'Quelbrin plot: SCStatusSegmentLinReal'",
+                                                         "SCStatusSegmentLinReal.scr", "-"}));
     EXPECT_EQ(first.workingFolder, b.t.file("work"));
 }
 

@@ -3,6 +3,7 @@
 // temporary program folder with its work folder, the fake link, a
 // recording launcher and data texts served by (table, index, parameter).
 
+#include "tests/support/ScopedEnv.h"
 #include "UI/core/FakeLinkApi.h"
 #include "UI/workbench/PerTonePlots.h"
 #include "tests/uicore/DeskTestContext.h"
@@ -53,12 +54,13 @@ struct PlotBench {
     std::vector<std::string> scripts() const {
         std::vector<std::string> names;
         for (const LaunchRequest& r : launcher.requests) {
-            names.push_back(r.arguments.size() == 3 ? r.arguments[1] : "<bad arguments>");
+            names.push_back(r.arguments.size() >= 2 ? r.arguments.end()[-2] : "<bad arguments>");
         }
         return names;
     }
     std::vector<std::string> messages() const { return t.prompter->messages(); }
 
+    qtest::ScopedEnv display{"DISPLAY", ":0"};  // windows; the recording launcher draws nothing
     DeskTestContext t;
     FakeLinkApi link;
     DeskModule m{*t.ctx, link};

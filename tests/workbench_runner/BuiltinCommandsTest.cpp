@@ -243,11 +243,10 @@ TEST(BuiltinCommands, WaitShowtimeEndsOnStatusOrEmptyRead) {
     EXPECT_TRUE(n.prompter->messages().empty());
 }
 
-TEST(BuiltinCommands, PlotStartsGnuplotWithAnArgumentList) {
+TEST(BuiltinCommands, PlotDrawsTheScriptInTheWorkFolder) {
     RunnerFixture f;
     f.runner->CmdRun("plot rate.plt; rm -rf x");
-    EXPECT_EQ(f.services.calls,
-              std::vector<std::string>{"start gnuplot [rate.plt;] [-] in " + f.file("work")});
+    EXPECT_EQ(f.services.calls, std::vector<std::string>{"plot [rate.plt;] in " + f.file("work")});
     f.services.startFailure = "not found";
     f.runner->CmdRun("plot a.plt");
     EXPECT_EQ(f.prompter->messages().size(), 1u);

@@ -106,20 +106,19 @@ public:
     void ToFreq(const std::string& file, std::int32_t n, bool flag) override {
         calls.push_back("ToFreq " + file + " " + std::to_string(n) + (flag ? " true" : " false"));
     }
-    std::string startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& workingFolder) override {
-        std::string c = "start " + program;
-        for (const std::string& a : arguments) {
-            c += " [" + a + "]";
-        }
-        calls.push_back(c + " in " + workingFolder);
-        return startFailure;
+    PlotOutcome plot(const std::string& script, const std::string& workingFolder) override {
+        calls.push_back("plot [" + script + "] in " + workingFolder);
+        PlotOutcome out;
+        out.failed = !startFailure.empty();
+        out.message = startFailure.empty() ? plotMessage : startFailure;
+        return out;
     }
 
     std::vector<std::string> captions;
     std::vector<std::string> calls;
     std::int32_t average = 0;
     std::string startFailure;
+    std::string plotMessage;  // what a drawn plot says (a picture written without a display)
 };
 
 class StepPump final : public EventPump {

@@ -7,26 +7,24 @@
 #include "UI/core/forms/frmMD.h"
 #include "UI/core/forms/frmTest.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace qdesk {
 
 namespace {
 
-// The numeric tool's stand-in runs the program named by
-// QUELBRIN_NUMERIC_TOOL with each command as its one argument; without it
-// there is no tool, and plots say so as a missing tool would.
-std::shared_ptr<NumericTool> numericTool(ProgramLauncher& launcher) {
-    const char* program = std::getenv("QUELBRIN_NUMERIC_TOOL");
-    return std::make_shared<LaunchedNumericTool>(launcher, program == nullptr ? "" : program,
-                                                 std::vector<std::string>{});
+// Windows opened without the program's numeric tool (tests) have none.
+std::shared_ptr<NumericTool> numericTool(FormServices services) {
+    if (services.numericTool != nullptr) {
+        return std::shared_ptr<NumericTool>(services.numericTool, [](NumericTool*) {});
+    }
+    return std::make_shared<NumericToolSession>([] { return std::string(); });
 }
 
 }  // namespace
 
 void registerToolForms(MdiOptions& options, FormServices services) {
-    auto tool = numericTool(services.launcher);
+    auto tool = numericTool(services);
     options.forms["frmMD"] = [services, tool]() -> QWidget* { return new frmMD(services.running->module(), *tool); };
     options.forms["frmAFE"] = [services]() -> QWidget* {
         return new frmAFE(services.running->module(), services.launcher);

@@ -33,9 +33,7 @@ frmMD::frmMD(DeskModule& module, NumericTool& numericTool, QWidget* parent)
 frmMD::~frmMD() { FiFoTimer->stop(); }
 
 void frmMD::closeEvent(QCloseEvent* event) {
-    FiFoTimer->stop();
-    btnFiFo->setText("Continue");
-    m_debugger.requestStop();
+    stopRepeat();
     if (m_debugger.dumping()) {
         // The dump runs on this window's stack; the window closes after it.
         m_closeAfterDump = true;
@@ -169,14 +167,28 @@ void frmMD::fifoTick() {
         return;
     }
     m_inTick = true;
+    // A failure ends the repeat before its message shows, so it shows once
+    // and STOP is not needed (nor reachable between boxes 10 ms apart).
     runHandler("FiFoTimer_Timer", [this] {
-        dumpClicked();
-        m_module.ctx.events().processEvents();
-        if (FiFoTimer->isActive()) {
-            m_debugger.PlotWithMatlab(false, chosen());
+        try {
+            dumpClicked();
+            m_module.ctx.events().processEvents();
+        } catch (...) {
+            stopRepeat();
+            throw;
+        }
+        if (FiFoTimer->isActive() && !m_debugger.runToneStudy(false, chosen())) {
+            stopRepeat();
+            m_module.ctx.prompter().message(kNoNumericToolMessage);
         }
     });
     m_inTick = false;
+}
+
+void frmMD::stopRepeat() {
+    btnFiFo->setText("Continue");
+    FiFoTimer->stop();
+    m_debugger.requestStop();
 }
 
 void frmMD::connectControls() {
@@ -211,9 +223,7 @@ void frmMD::connectControls() {
             btnFiFo->setText("STOP");
             FiFoTimer->start();
         } else {
-            btnFiFo->setText("Continue");
-            FiFoTimer->stop();
-            m_debugger.requestStop();
+            stopRepeat();
         }
     });
     connect(FiFoTimer, &QTimer::timeout, this, [this] { fifoTick(); });

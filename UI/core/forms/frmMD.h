@@ -47,6 +47,8 @@ private:
     void versionClicked();
     void dumpClicked();
     void fifoTick();
+    // Ends the repeated mode: the timer stops, a running dump skips its rest.
+    void stopRepeat();
     CaptureChoice chosen() const;
     std::string model() const;
     std::string loop() const;

@@ -6,8 +6,10 @@ namespace qdesk {
 
 void registerWorkbenchForms(MdiOptions& options, FormServices services) {
     options.forms["frmVDSL"] = [services]() -> QWidget* {
+        WorkbenchOptions options;
+        options.numericTool = services.numericTool;
         return new frmVDSL(services.running->module(), services.running->window()->connection(),
-                           services.launcher);
+                           services.launcher, options);
     };
 }
 

@@ -59,14 +59,8 @@ void WorkbenchServices::ToFreq(const std::string& file, std::int32_t n, bool fla
     parts.analysis->ToFreq(file, n, flag);
 }
 
-std::string WorkbenchServices::startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                                            const std::string& workingFolder) {
-    LaunchRequest request;
-    request.program = program;
-    request.arguments = arguments;
-    request.workingFolder = workingFolder;
-    const LaunchResult started = parts.launcher->start(request);
-    return started.started ? std::string() : (started.error.empty() ? "not started" : started.error);
+PlotOutcome WorkbenchServices::plot(const std::string& script, const std::string& workingFolder) {
+    return PlotLauncher(*parts.launcher).plot(script, workingFolder);
 }
 
 void WorkbenchServices::RunGrp(const std::string& group) {

@@ -61,8 +61,7 @@ public:
     std::string PacketChecker2Way(std::int32_t port, const std::string& arg) override;
     void RunMatlab(const std::string& command) override;
     void ToFreq(const std::string& file, std::int32_t n, bool flag) override;
-    std::string startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& workingFolder) override;
+    PlotOutcome plot(const std::string& script, const std::string& workingFolder) override;
 
     // ProfileServices and ReportScripts
     void RunGrp(const std::string& group) override;

@@ -48,11 +48,11 @@ frmVDSL::frmVDSL(DeskModule& module, DeskConnection& connection, ProgramLauncher
       m_ownComm2(ownUnless<LabSerialPort>(options.comm2, [] { return std::make_unique<TermiosLabSerialPort>(); })),
       m_ownWinsock(ownUnless<NoiseGenSocket>(options.winsock, [] { return std::make_unique<QtNoiseGenSocket>(); })),
       m_ownNumeric(ownUnless<NumericTool>(options.numericTool,
-                                          [&] {
-                                              // No numeric tool is configured on this platform: its
-                                              // uses fail as a missing tool does.
-                                              return std::make_unique<LaunchedNumericTool>(
-                                                  launcher, std::string(), std::vector<std::string>{});
+                                          [] {
+                                              // Without the program's numeric tool there is none:
+                                              // its uses fail as a missing tool does.
+                                              return std::make_unique<NumericToolSession>(
+                                                  [] { return std::string(); });
                                           })),
       m_picker(module),
       m_watch(module, m_picker, *this),

@@ -1,0 +1,27 @@
+#pragma once
+// The MIB header file that matches the demo box's MIB image: one define per
+// group, table and parameter of the layout the box's firmware keeps in X
+// memory, with the markers the workbench's reader follows ("%group%",
+// "%table%", "%entrys%", the parent text between "%" signs and "%idx=").
+//
+// The workbench reads it from its program folder (vdslmib3.h, or vdsl2mib.h
+// in MIB-2 mode) to fill its object pickers; the demo writes it there.
+// Pure functions; CR LF line ends like the desk's other text files.
+
+#include <string>
+#include <vector>
+
+namespace qsim {
+
+struct DemoMibTable {
+    int entries;  // rows selected by the index
+    int params;
+};
+
+// The tables of groups 0 to 5, in table order (table 1 first).
+const std::vector<std::vector<DemoMibTable>>& demoMibTables();
+
+// The header text.
+std::string demoMibHeader();
+
+}  // namespace qsim

@@ -1,0 +1,139 @@
+// Plot History with the real gnuplot: a window titled after the script on a
+// display (the xvfb ctest entry runs this under Xvfb), a picture beside the
+// data and a message without one, gnuplot's first error line when it fails,
+// and no finished gnuplot left unreaped.
+
+#include "MonitorTestSupport.h"
+
+#include "UI/core/FakeLinkApi.h"
+#include "UI/core/PlotLauncher.h"
+#include "UI/monitor/MonitorWriter.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace qdesk {
+namespace {
+
+using montest::addVar;
+
+constexpr int kDeadlineMs = 20000;
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Every child this process started has been waited for.
+bool noChildLeft() {
+    int status = 0;
+    return ::waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
+}
+
+class PlotHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { t.ctx->settings().bConnected = true; }
+    clsVar& withHistory(const std::string& name, int points) {
+        clsVar& v = addVar(m, name, "X", "10");
+        for (int i = 0; i < points; ++i) {
+            v.AddValue(1000 + 500 * static_cast<std::uint64_t>(i), i % 2 == 0 ? "000001" : "000003");
+        }
+        return v;
+    }
+
+    montest::MonitorContext t;
+    FakeLinkApi link;
+    DeskModule m{*t.ctx, link};
+    PosixProgramLauncher launcher;
+    MonitorWriter writer{m, launcher};
+};
+
+// Asks the X server for a window by its title; xdotool waits for it itself.
+bool windowShown(PosixProgramLauncher& launcher, const std::string& title, const std::string& outPath) {
+    LaunchRequest search{"xdotool", {"search", "--sync", "--name", title}, {}, outPath};
+    const LaunchResult started = launcher.start(search);
+    if (!started.started) {
+        ADD_FAILURE() << "xdotool: " << started.error;
+        return false;
+    }
+    const WaitResult ended = launcher.waitForExit(started.processId, kDeadlineMs);
+    std::ifstream in(outPath);
+    std::string id;
+    std::getline(in, id);
+    return ended.state == ExitWait::Exited && ended.exitCode == 0 && !id.empty();
+}
+
+TEST_F(PlotHistoryTest, DrawsAWindowOnADisplayElseAPictureBesideTheData) {
+    withHistory("cnt", 8);
+    const std::string work = t.file("work");
+    const std::string message = writer.PlotHistory("cnt", "1-Time");
+    if (PlotLauncher::displayAvailable()) {
+        EXPECT_EQ(message, "");
+        EXPECT_TRUE(windowShown(launcher, std::string(kPlotWindowTitle) + "varhis_gnu", t.file("xdotool.out")));
+    } else {
+        EXPECT_EQ(message, "No display for a plot window: the plot was written to " + work + "/varhis_gnu.png");
+        EXPECT_TRUE(fileExists(work + "/varhis_gnu.png"));
+    }
+    EXPECT_TRUE(noChildLeft()) << "a finished gnuplot was left as a zombie";
+}
+
+TEST_F(PlotHistoryTest, NoDisplayGivesAPictureAndItsPlace) {
+    qtest::ScopedEnv noDisplay("DISPLAY", nullptr);
+    withHistory("cnt", 8);
+    const std::string work = t.file("work");
+    EXPECT_EQ(writer.PlotHistory("cnt", "3-Count"),
+              "No display for a plot window: the plot was written to " + work + "/varhis_gnu.png");
+    EXPECT_TRUE(fileExists(work + "/varhis_gnu.png"));
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST_F(PlotHistoryTest, AFailingGnuplotShowsItsFirstErrorLine) {
+    qtest::ScopedEnv noDisplay("DISPLAY", nullptr);
+    withHistory("empty", 0);  // an empty log: gnuplot finds no x range
+    const std::string message = writer.PlotHistory("empty", "1-Time");
+    EXPECT_EQ(message.rfind("gnuplot could not draw varhis_gnu.scr: ", 0), 0u) << message;
+    EXPECT_NE(message.find("line 5: x range is invalid"), std::string::npos) << message;
+    EXPECT_TRUE(noChildLeft());
+
+    // gnuplot that cannot start at all.
+    const std::string emptyPath = t.file("nothing-here");
+    ::mkdir(emptyPath.c_str(), 0755);
+    qtest::ScopedEnv noGnuplot("PATH", emptyPath.c_str());
+    withHistory("cnt", 4);
+    EXPECT_EQ(writer.PlotHistory("cnt", "1-Time"),
+              "Can't start gnuplot for varhis_gnu.scr: gnuplot: No such file or directory");
+}
+
+TEST(PlotLauncherText, FirstErrorLine) {
+    struct Case {
+        const char* name;
+        const char* stderrText;
+        const char* line;
+    } cases[] = {
+        {"error after a warning and the caret echo",
+         "\n\"e.scr\" line 1: warning: Skipping data file with no valid points\n\nplot \"e.txt\"\n"
+         "                ^\n\"e.scr\" line 1: x range is invalid\n\n",
+         "\"e.scr\" line 1: x range is invalid"},
+        {"unknown terminal", "\nset terminal qt\n             ^\nline 0: unknown or ambiguous terminal type\n",
+         "line 0: unknown or ambiguous terminal type"},
+        {"only a warning", "\"a.scr\" line 2: warning: Cannot find or open file \"x\"\r\n",
+         "\"a.scr\" line 2: warning: Cannot find or open file \"x\""},
+        {"no line number", "gnuplot: unable to open display ''\ngnuplot: X11 aborted.\n",
+         "gnuplot: unable to open display ''"},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlotLauncher::firstErrorLine(c.stderrText), c.line);
+    }
+}
+
+}  // namespace
+}  // namespace qdesk
