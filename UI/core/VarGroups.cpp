@@ -111,7 +111,10 @@ void clsVars::SetGroupFromFile(AppContext& ctx, const std::string& strFilename) 
         if (showlog.empty()) {
             showlog = "1";
         }
-        SetGroup(GetField(line, " ", 1), GetField(line, " ", 2), GetField(line, " ", 3), showlog,
+        // Name, group and format end where the description starts: a "#"
+        // inside a group name would otherwise move every later field.
+        const std::string_view head = line.substr(0, line.find('#'));
+        SetGroup(GetField(head, " ", 1), GetField(head, " ", 2), GetField(head, " ", 3), showlog,
                  GetField(line, "#", 4) == "1", trimBlanks(GetField(line, "#", 2)));
     });
 }

@@ -132,6 +132,34 @@ TEST_F(VarGroups, FileLinesAndReservedGroups) {
     EXPECT_TRUE(t.prompter->messages().empty());
 }
 
+// Name, group and format end at the first "#", where the description starts:
+// a hand-edited group "a#b" read whole would be saved as it is and come back
+// with the description, log switch and flag taken from the wrong fields.
+TEST_F(VarGroups, GroupFieldsEndAtTheDescriptionMark) {
+    writeBytes(t.file("group.txt"), "W DF# EA1 # -1 #1\r\nV G#x 4 #memo # 0 #1\r\n");
+    set.SetGroupFromFile(*t.ctx, t.file("group.txt"));
+    EXPECT_EQ(var("W").strGroup, "DF");
+    EXPECT_EQ(var("W").strGroupMemo, "EA1");
+    EXPECT_EQ(var("W").showlog, -1);
+    EXPECT_EQ(var("V").strGroup, "G");
+    EXPECT_EQ(var("V").iDisplayFormat, 0);  // the format field was cut off with the group's rest
+
+    set.SaveGroup(*t.ctx, t.file("group.txt"));
+    const std::string saved = readBytes(t.file("group.txt"));
+    clsVars again;
+    for (const char* name : {"V", "W", "Grouped"}) {
+        clsVar v;
+        v.name = name;
+        again.vars.add(std::move(v));
+    }
+    again.SetGroupFromFile(*t.ctx, t.file("group.txt"));
+    again.SaveGroup(*t.ctx, t.file("again.txt"));
+    EXPECT_EQ(readBytes(t.file("again.txt")), saved);
+    EXPECT_EQ(again.vars.find("W")->strGroupMemo, "EA1");
+    EXPECT_EQ(again.vars.find("W")->showlog, -1);
+    EXPECT_TRUE(again.vars.find("W")->bLastSave);
+}
+
 TEST_F(VarGroups, SetGroupStopsAtTheFirstBadField) {
     set.SetGroup("v", "G", "abc", "1", true, "  d  ");
     EXPECT_EQ(var("V").strGroupMemo, "d");
