@@ -169,6 +169,9 @@ private:
     std::uint64_t m_logGeneration = ~std::uint64_t{0};
     std::size_t m_logShown = 0;
     int m_logSelected = -1;
+    // The check message as last given to txtPC: the box's own text has its
+    // line breaks changed, so comparing with it would differ every pass.
+    QString m_pcShown;
 
     // Controls, owned by the widget tree.
     QTabWidget* SSTab = nullptr;

@@ -232,7 +232,8 @@ void frmMonitor::pollTick() {
         // Set only when they differ: a new document lays the box out and
         // repaints it, every pass.
         const QString message = latin1QString(m_connection.linkState.strMsg);
-        if (txtPC->toPlainText() != message) {
+        if (m_pcShown != message) {
+            m_pcShown = message;
             txtPC->setPlainText(message);
         }
         const QString completed = latin1QString(m_poll.completedMessage());
