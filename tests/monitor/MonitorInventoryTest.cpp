@@ -22,7 +22,7 @@ namespace {
 using namespace deskwin;  // the inventory's row type and class names
 
 // frmMonitor after its load with the program's default settings (the remote
-// side's map, no rate spec, no map loaded).
+// side's map, no RateSpec chosen, no map loaded).
 const std::vector<ControlRow> kMonitor = {
     {"SSTab", "QTabWidget", "Variable Setting|Monitoring|Information"},
     // Variable Setting: the map.
