@@ -5,9 +5,8 @@
 // settings window usable in a main window of the default size. Pictures of
 // every window at the default size and maximised go to the test output.
 
-#include "Inventory.h"
-
 #include "tests/desk/WindowTestSupport.h"
+#include "tests/support/ControlInventory.h"
 
 #include "UI/app/FormRegistry.h"
 #include "UI/app/QtPrompter.h"
@@ -23,11 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 using namespace qdesk;
-using inventory::Control;
-using inventory::Table;
+using deskwin::ControlRow;
+using Table = std::vector<ControlRow>;
 
 // The program with every window registered as main() registers them.
 struct CoreProgram {
@@ -91,15 +92,17 @@ void savePictures(MDI& window, const std::string& name) {
     deskwin::waitFor([&window, normal] { return window.size() == normal; }, 5000);
 }
 
-void expectInventory(QWidget& form, const Table& table, const inventory::Substitutions& subs = {}) {
-    const std::vector<std::string> diffs = inventory::compare(form, table, subs);
-    EXPECT_TRUE(diffs.empty()) << form.objectName().toStdString() << " differs from its table:"
-                               << inventory::joined(diffs);
-    const std::vector<std::string> problems = inventory::layoutProblems(form);
-    EXPECT_TRUE(problems.empty()) << form.objectName().toStdString() << ":" << inventory::joined(problems);
+// "Shown" in these tables: visible and inside the window's area.
+void expectInventory(QWidget& form, const Table& table, std::map<std::string, std::string> subs = {}) {
+    const deskwin::InventoryOptions options{deskwin::Shown::InsideWindow, std::move(subs)};
+    const std::vector<std::string> diffs = deskwin::inventoryDifferences(form, table, options);
+    EXPECT_TRUE(diffs.empty()) << form.objectName().toStdString() << " differs from its table:\n"
+                               << deskwin::joined(diffs);
+    const std::vector<std::string> problems = deskwin::layoutProblems(form);
+    EXPECT_TRUE(problems.empty()) << form.objectName().toStdString() << ":\n" << deskwin::joined(problems);
 }
 
-// Rows: name, class, text, state, shown, label.
+// Rows: name, class, text, state, shown, label (tool tip: none).
 const Table kSettingNormal = {
     {"(window)", "Fixed", "Setting", "close", true, ""},
     {"Frame1", "QGroupBox", "Version", "", true, ""},
@@ -133,8 +136,8 @@ const Table kSettingNormal = {
     {"chkDisplayAll", "QCheckBox", "Quelbrin Display All", "unchecked", false, ""},
     {"cmbBin", "QComboBox", "0", "", false, "Bin No"},
     {"cmbScale", "QComboBox", "0", "", false, "Scale"},
-    {"txtOffset_0", "QLineEdit", "0", "", false, "OffsetX"},
-    {"txtOffset_1", "QLineEdit", "0", "", false, "OffsetY"},
+    {"txtOffset_0", "QLineEdit", "0", "", false, "OffsetX", "You can use Up/Down to modify"},
+    {"txtOffset_1", "QLineEdit", "0", "", false, "OffsetY", "You can use Up/Down to modify"},
     {"txtStep", "QLineEdit", "1000", "", false, "Step"},
     {"txtSlice", "QLineEdit", "0", "", false, "Current Slice:"},
     {"txtClock", "QLineEdit", "10", "", false, "Clock divisor(6Mb):"},
@@ -163,11 +166,11 @@ const Table kSettingNormal = {
 // In advanced mode every control is shown and the button reads "Leave".
 Table settingAdvanced() {
     Table t = kSettingNormal;
-    for (Control& c : t) {
-        if (c.cls != "QTimer") {
+    for (ControlRow& c : t) {
+        if (std::string_view(c.cls) != "QTimer") {
             c.shown = true;
         }
-        if (c.name == "btnAdvMode") {
+        if (std::string_view(c.name) == "btnAdvMode") {
             c.text = "Leave";
         }
     }
@@ -310,15 +313,15 @@ const Table kMenus = {
 
 TEST(CoreInventory, MainWindowMenus) {
     CoreProgram p;
-    const std::vector<std::string> diffs = inventory::compareMenus(p.window(), kMenus);
-    EXPECT_TRUE(diffs.empty()) << "menus differ from their table:" << inventory::joined(diffs);
+    const std::vector<std::string> diffs = deskwin::menuDifferences(p.window(), kMenus);
+    EXPECT_TRUE(diffs.empty()) << "menus differ from their table:\n" << deskwin::joined(diffs);
     savePictures(p.window(), "MDI");
 }
 
 TEST(CoreInventory, SettingWindowNormalAndAdvanced) {
     CoreProgram p;
     QWidget& form = p.open("frmSetting");
-    const inventory::Substitutions subs{{{"folder", p.folder()}}};
+    const std::map<std::string, std::string> subs{{"folder", p.folder()}};
     {
         SCOPED_TRACE("normal mode");
         expectInventory(form, kSettingNormal, subs);

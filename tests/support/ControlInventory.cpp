@@ -9,6 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -17,6 +21,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,16 +73,64 @@ std::string textOf(const QWidget* w) {
     return "";
 }
 
-Tick tickOf(const QWidget* w) {
-    const auto* b = qobject_cast<const QAbstractButton*>(w);
-    if (b == nullptr || !b->isCheckable()) {
-        return Tick::None;
+std::string stateOf(const QWidget* w) {
+    std::string state;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b != nullptr && b->isCheckable()) {
+        state = b->isChecked() ? "checked" : "unchecked";
     }
-    return b->isChecked() ? Tick::On : Tick::Off;
+    if (!w->isEnabled()) {
+        state += state.empty() ? "disabled" : ",disabled";
+    }
+    return state;
 }
 
-const char* tickName(Tick t) {
-    return t == Tick::On ? "ticked" : t == Tick::Off ? "not ticked" : "not checkable";
+std::string substitute(std::string text, const std::map<std::string, std::string>& subs) {
+    for (const auto& [key, value] : subs) {
+        const std::string token = "{" + key + "}";
+        for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
+            text.replace(at, token.size(), value);
+        }
+    }
+    return text;
+}
+
+bool shownIn(const QWidget* w, QWidget& window, Shown meaning) {
+    if (meaning == Shown::NotHidden) {
+        return !w->isHidden();
+    }
+    if (!w->isVisibleTo(&window)) {
+        return false;
+    }
+    return window.rect().contains(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()));
+}
+
+// The child window's frame as a row: "Fixed" or "Sizable", the caption and
+// the frame buttons.
+struct FrameRow {
+    std::string cls;
+    std::string text;
+    std::string state;
+    bool shown;
+};
+
+FrameRow frameOf(QWidget& window) {
+    FrameRow row{"", ss(window.windowTitle()), "", window.isVisible()};
+    auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    if (sub == nullptr) {
+        row.cls = "not a child window";
+        return row;
+    }
+    row.cls = window.minimumSize() == window.maximumSize() ? "Fixed" : "Sizable";
+    const Qt::WindowFlags f = sub->windowFlags();
+    const bool custom = f.testFlag(Qt::CustomizeWindowHint);
+    const std::pair<Qt::WindowType, const char*> buttons[] = {
+        {Qt::WindowMinimizeButtonHint, "min"}, {Qt::WindowMaximizeButtonHint, "max"}, {Qt::WindowCloseButtonHint, "close"}};
+    for (const auto& [hint, name] : buttons) {
+        if (!custom || f.testFlag(hint)) {
+            row.state += (row.state.empty() ? "" : ",") + std::string(name);
+        }
+    }
+    return row;
 }
 
 std::map<const QWidget*, std::string> labelsByBuddy(QWidget& window) {
@@ -98,39 +151,46 @@ void compare(std::vector<std::string>& out, const std::string& name, const char*
     }
 }
 
-// The width the control's caption needs, or 0 when it has none to fit.
-int neededWidth(const QWidget* w) {
+// The room the control's caption needs, or an empty size when it has none
+// to fit.
+QSize neededSize(const QWidget* w) {
     const QFontMetrics fm = w->fontMetrics();
     if (const auto* l = qobject_cast<const QLabel*>(w)) {
         if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()) {
-            return 0;
+            return {};
         }
-        return l->minimumSizeHint().width();
+        return {l->minimumSizeHint().width(), fm.height()};
     }
     if (const auto* b = qobject_cast<const QPushButton*>(w)) {
         // The style's minimum button width is no part of what the text needs.
         if (b->text().isEmpty()) {
-            return 0;
+            return {};
         }
         const QStyle* style = b->style();
-        return fm.horizontalAdvance(b->text()) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
-               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        return {fm.horizontalAdvance(b->text()) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                    2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b),
+                fm.height()};
     }
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
-        return b->text().isEmpty() ? 0 : b->sizeHint().width();
+        return b->text().isEmpty() ? QSize() : b->sizeHint();
+    }
+    if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+        return g->title().isEmpty() ? QSize() : QSize(fm.horizontalAdvance(g->title()) + 16, 0);
     }
     if (const auto* c = qobject_cast<const QComboBox*>(w)) {
         if (c->currentText().isEmpty()) {
-            return 0;
+            return {};
         }
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         opt.editable = c->isEditable();
         const QSize text(fm.horizontalAdvance(c->currentText()), fm.height());
         // A combo as wide as its own size hint holds its longest item.
-        return std::min(c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, c).width(), c->sizeHint().width());
+        return {std::min(c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, c).width(),
+                         c->sizeHint().width()),
+                0};
     }
-    return 0;
+    return {};
 }
 
 // Parts of Qt's own widgets (a tab bar's scroll buttons, a tab control's
@@ -165,43 +225,113 @@ void useDeskScreen() {
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
 }
 
-std::vector<std::string> inventoryDifferences(QWidget& window, const std::vector<ControlRow>& table) {
+std::vector<std::string> inventoryDifferences(QWidget& window, const std::vector<ControlRow>& table,
+                                              const InventoryOptions& options) {
     std::vector<std::string> out;
     const std::map<const QWidget*, std::string> labels = labelsByBuddy(window);
     std::set<std::string> listed;
+    const auto shownName = [](bool shown) { return std::string(shown ? "shown" : "hidden"); };
     for (const ControlRow& row : table) {
         listed.insert(row.name);
+        const std::string name = row.name;
+        if (name == "(window)") {
+            const FrameRow frame = frameOf(window);
+            compare(out, name, "class", row.cls, frame.cls);
+            compare(out, name, "text", substitute(row.text != nullptr ? row.text : "", options.substitutions),
+                    frame.text);
+            compare(out, name, "state", row.state, frame.state);
+            compare(out, name, "shown", shownName(row.shown), shownName(frame.shown));
+            continue;
+        }
+        if (std::string(row.cls) == "QTimer") {
+            const QList<QTimer*> timers = window.findChildren<QTimer*>(QString::fromLatin1(row.name));
+            if (timers.size() != 1) {
+                out.push_back(name + ": " + std::to_string(timers.size()) + " timers of that name");
+                continue;
+            }
+            if (row.text != nullptr) {
+                compare(out, name, "interval", row.text, std::to_string(timers.front()->interval()) + " ms");
+            }
+            compare(out, name, "state", row.state, timers.front()->isActive() ? "on" : "off");
+            continue;
+        }
         const QList<QWidget*> found = window.findChildren<QWidget*>(QString::fromLatin1(row.name));
         if (found.size() != 1) {
-            out.push_back(std::string(row.name) + ": " + std::to_string(found.size()) + " controls of that name");
+            out.push_back(name + ": " + std::to_string(found.size()) + " controls of that name");
             continue;
         }
         const QWidget* w = found.front();
-        compare(out, row.name, "class", row.cls, w->metaObject()->className());
+        compare(out, name, "class", row.cls, w->metaObject()->className());
         if (row.text != nullptr) {
-            compare(out, row.name, "text", row.text, textOf(w));
+            compare(out, name, "text", substitute(row.text, options.substitutions), textOf(w));
         }
-        if (tickOf(w) != row.checked) {
-            out.push_back(std::string(row.name) + ": " + tickName(tickOf(w)) + ", table " + tickName(row.checked));
-        }
-        if (w->isHidden() == row.shown) {
-            out.push_back(std::string(row.name) + ": " + (w->isHidden() ? "hidden" : "shown") + ", table " +
-                          (row.shown ? "shown" : "hidden"));
-        }
+        compare(out, name, "state", row.state, stateOf(w));
+        compare(out, name, "shown", shownName(row.shown), shownName(shownIn(w, window, options.shown)));
         const auto label = labels.find(w);
-        compare(out, row.name, "label", row.label, label == labels.end() ? "" : label->second);
-        compare(out, row.name, "tool tip", row.tip, ss(w->toolTip()));
+        compare(out, name, "label", row.label, label == labels.end() ? "" : label->second);
+        compare(out, name, "tool tip", row.tip, ss(w->toolTip()));
     }
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         const std::string name = ss(w->objectName());
         if (!name.empty() && !qtOwn(w) && listed.count(name) == 0) {
-            out.push_back(name + ": a " + w->metaObject()->className() + " the table does not list");
+            out.push_back(name + ": a " + w->metaObject()->className() + " \"" + textOf(w) +
+                          "\" the table does not list");
+        }
+    }
+    for (const QTimer* t : window.findChildren<QTimer*>()) {
+        const std::string name = ss(t->objectName());
+        if (!name.empty() && !name.starts_with("qt_") && listed.count(name) == 0) {
+            out.push_back(name + ": a QTimer \"" + std::to_string(t->interval()) + " ms\" [" +
+                          (t->isActive() ? "on" : "off") + "] the table does not list");
         }
     }
     return out;
 }
 
-std::vector<std::string> clippedCaptions(QWidget& window) {
+std::vector<std::string> menuDifferences(QMainWindow& window, const std::vector<ControlRow>& table) {
+    struct Entry {
+        std::string name, cls, text;
+        bool shown;
+    };
+    std::vector<Entry> actual;
+    for (QAction* top : window.menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        actual.push_back({ss(top->objectName()), menu != nullptr ? "QMenu" : "QAction", ss(top->text()), top->isVisible()});
+        if (menu != nullptr) {
+            for (QAction* item : menu->actions()) {
+                actual.push_back({ss(item->objectName()), "QAction", ss(item->text()), item->isVisible()});
+            }
+        }
+    }
+    std::vector<std::string> out;
+    const std::size_t n = std::max(actual.size(), table.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i >= actual.size()) {
+            out.push_back(std::string(table[i].name) + ": missing from the menu bar");
+            continue;
+        }
+        if (i >= table.size()) {
+            out.push_back(actual[i].name + ": not in the table (\"" + actual[i].text + "\")");
+            continue;
+        }
+        const ControlRow& want = table[i];
+        const Entry& got = actual[i];
+        if (got.name != want.name) {
+            out.push_back("menu entry " + std::to_string(i + 1) + " is " + got.name + ", table " + want.name);
+            continue;
+        }
+        compare(out, got.name, "class", want.cls, got.cls);
+        compare(out, got.name, "text", want.text != nullptr ? want.text : "", got.text);
+        compare(out, got.name, "state", want.state, "");
+        compare(out, got.name, "shown", want.shown ? "shown" : "hidden", got.shown ? "shown" : "hidden");
+    }
+    return out;
+}
+
+namespace {
+
+// The captions that do not fit: in width, and with heights in height too.
+std::vector<std::string> clippedIn(QWidget& window, bool heights) {
     std::vector<std::string> out;
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisible()) {
@@ -221,10 +351,52 @@ std::vector<std::string> clippedCaptions(QWidget& window) {
             }
             continue;
         }
-        const int needed = neededWidth(w);
-        if (needed > w->width()) {
-            out.push_back(describe(w) + ": \"" + textOf(w) + "\" needs " + std::to_string(needed) + " px, has " +
-                          std::to_string(w->width()));
+        const QSize needed = neededSize(w);
+        if (needed.width() > w->width() || (heights && needed.height() > w->height())) {
+            out.push_back(describe(w) + ": \"" + textOf(w) + "\" needs " + std::to_string(needed.width()) + "x" +
+                          std::to_string(needed.height()) + " px, has " + std::to_string(w->width()) + "x" +
+                          std::to_string(w->height()));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> clippedCaptions(QWidget& window) {
+    return clippedIn(window, false);
+}
+
+std::vector<std::string> layoutProblems(QWidget& window) {
+    std::vector<std::string> out = clippedIn(window, true);
+    // The child window's frame holds the whole window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget())) {
+        if (!sub->rect().contains(window.geometry())) {
+            out.push_back("the child window (" + std::to_string(sub->width()) + "x" + std::to_string(sub->height()) +
+                          " px) cuts the window (" + std::to_string(window.width()) + "x" +
+                          std::to_string(window.height()) + " px)");
+        }
+    }
+    // Siblings that overlap, among the window's own controls (placed on it
+    // or in its frames, not the inner parts of composite widgets): a click
+    // meant for one lands on the other.
+    std::vector<const QWidget*> own;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        const QWidget* parent = w->parentWidget();
+        if ((parent == &window || qobject_cast<const QGroupBox*>(parent) != nullptr) && w->isVisibleTo(&window) &&
+            !w->isWindow() && !w->objectName().startsWith(QLatin1String("qt_"))) {
+            own.push_back(w);
+        }
+    }
+    const auto where = [](const QWidget* w) {
+        return std::string(w->metaObject()->className()) + " " +
+               (w->objectName().isEmpty() ? "\"" + textOf(w) + "\"" : ss(w->objectName()));
+    };
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        for (std::size_t j = i + 1; j < own.size(); ++j) {
+            if (own[i]->parentWidget() == own[j]->parentWidget() && own[i]->geometry().intersects(own[j]->geometry())) {
+                out.push_back(where(own[i]) + " overlaps " + where(own[j]));
+            }
         }
     }
     return out;

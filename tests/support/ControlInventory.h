@@ -1,26 +1,31 @@
 #pragma once
 // A window's control inventory as a data table, compared whole against the
-// window as built: every named control with its class, caption or default
-// text, checked state, whether it is hidden, the labels that name it (a
-// QLabel whose buddy is the control, in creation order, joined by "|") and
-// the tool tip. Every difference is reported at once, including named
-// controls the table does not list.
+// window as built: every named control (and named timer) with its class,
+// caption or default text (a timer: its interval), its state ("checked" or
+// "unchecked" for check and option buttons, "on" or "off" for timers,
+// "disabled" added for a disabled control), whether it is shown, the labels
+// that name it (a QLabel whose buddy is the control, in creation order,
+// joined by "|") and the tool tip. A row named "(window)", when the table
+// has one, stands for the child window's frame: class "Fixed" or
+// "Sizable", the caption, and the frame buttons as state ("min", "max",
+// "close"). Every difference is reported at once, including named controls
+// the table does not list.
 //
 // Alongside it, the captions that do not fit their controls: a button,
-// check box, label or combo box that is visible and narrower than its text
-// needs.
+// check box, label, frame or combo box that is visible and narrower than its
+// text needs, and controls that overlap a sibling.
 //
 // Thread: the GUI thread only.
 
+#include <map>
 #include <string>
 #include <vector>
 
+class QMainWindow;
 class QTabWidget;
 class QWidget;
 
 namespace deskwin {
-
-enum class Tick { None, Off, On };  // None: not a checkable control
 
 // Class names as Qt's meta-object gives them, for the tables.
 inline constexpr const char* kCombo = "QComboBox";
@@ -37,8 +42,8 @@ struct ControlRow {
     const char* name;        // objectName
     const char* cls;         // class name as Qt's meta-object gives it
     const char* text;        // caption, title, default text, current item or tab captions ("|"); nullptr: not compared
-    Tick checked = Tick::None;
-    bool shown = true;       // false: hidden (QWidget::isHidden) when the window has loaded
+    const char* state = "";  // "checked"/"unchecked", "on"/"off" (timer), "disabled", comma-joined
+    bool shown = true;       // false: hidden when the window has loaded (see Shown)
     const char* label = "";  // texts of the labels whose buddy it is, "|"-joined
     const char* tip = "";    // tool tip
 };
@@ -47,10 +52,28 @@ struct ControlRow {
 // 1280 x 1024 one at 96 dpi (Qt's default offscreen screen is 800 x 600),
 // so "maximised" pictures show what an engineer's desktop shows.
 void useDeskScreen();
+// What "shown" means for a table: not hidden (a control on a tab not shown
+// counts as shown), or visible and wholly inside the window's area (a
+// control below a window's height is not shown even though it exists).
+enum class Shown { NotHidden, InsideWindow };
+
+struct InventoryOptions {
+    Shown shown = Shown::NotHidden;
+    // "{key}" in an expected text stands for the value.
+    std::map<std::string, std::string> substitutions;
+};
+
 // One line per difference between the table and the window.
-std::vector<std::string> inventoryDifferences(QWidget& window, const std::vector<ControlRow>& table);
+std::vector<std::string> inventoryDifferences(QWidget& window, const std::vector<ControlRow>& table,
+                                              const InventoryOptions& options = {});
+// The main window's menus in the menu bar's order (sub-menu items after
+// their menu): class QMenu or QAction, caption, shown when visible.
+std::vector<std::string> menuDifferences(QMainWindow& window, const std::vector<ControlRow>& table);
 // One line per visible caption that is wider than the control showing it.
 std::vector<std::string> clippedCaptions(QWidget& window);
+// The captions wider or taller than their controls, a child window frame that cuts the window, and
+// visible controls that overlap a sibling: one line each.
+std::vector<std::string> layoutProblems(QWidget& window);
 // Shows each tab of tabs in turn (or the window as it is when tabs is
 // null), saves a picture of frame (the window, or the main window around
 // it) as "<prefix>_tab<i>.png" in the test output folder, and returns the
