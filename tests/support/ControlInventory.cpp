@@ -364,7 +364,7 @@ std::vector<std::string> clippedIn(QWidget& window, bool heights) {
 }  // namespace
 
 std::vector<std::string> clippedCaptions(QWidget& window) {
-    return clippedIn(window, false);
+    return clippedIn(window, true);
 }
 
 std::vector<std::string> layoutProblems(QWidget& window) {

@@ -69,7 +69,7 @@ std::vector<std::string> inventoryDifferences(QWidget& window, const std::vector
 // The main window's menus in the menu bar's order (sub-menu items after
 // their menu): class QMenu or QAction, caption, shown when visible.
 std::vector<std::string> menuDifferences(QMainWindow& window, const std::vector<ControlRow>& table);
-// One line per visible caption that is wider than the control showing it.
+// One line per visible caption that is wider or taller than the control showing it.
 std::vector<std::string> clippedCaptions(QWidget& window);
 // The captions wider or taller than their controls, a child window frame that cuts the window, and
 // visible controls that overlap a sibling: one line each.

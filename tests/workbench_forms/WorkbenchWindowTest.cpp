@@ -131,10 +131,12 @@ TEST(WorkbenchWindow, LoadFillsTheListsAndThePortPickerSetsTheCurrentPort) {
     emit port->activated(1);
     EXPECT_EQ(b.t.ctx->settings().iPort, 3);
 
-    // The watch list keeps its height when the window is made very low.
-    w.resize(900, 640);
+    // The window is never lower than its tabs need, and the watch list
+    // keeps its height when the window is made lower still.
+    w.resize(900, w.minimumHeight());
     auto* list = b.child<QListWidget>("lstMIB");
     const int height = list->height();
+    EXPECT_GT(height, 100);
     w.resize(900, 40);
     EXPECT_EQ(list->height(), height);
     w.resize(900, 640);

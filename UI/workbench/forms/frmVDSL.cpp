@@ -145,10 +145,11 @@ void frmVDSL::formLoad() {
                                         ",Description=" + d.description());
     }
     mirrorAll();
-    // The window is never made narrower than its filled tabs need, so a
-    // small main window scrolls to it rather than cutting its captions. Its
-    // height stays free: a low window keeps the watch list's height.
+    // The window is never made smaller than its filled tabs need, so a
+    // small main window scrolls to it rather than squeezing or cutting its
+    // controls (the profile tab's rows would otherwise shrink to slivers).
     setMinimumWidth(std::max(MibTab->sizeHint().width(), fmeMIB->sizeHint().width()) + 2 * kMarginPx);
+    setMinimumHeight(MibTab->minimumSizeHint().height() + 2 * kMarginPx);
 }
 
 void frmVDSL::formUnload() {
