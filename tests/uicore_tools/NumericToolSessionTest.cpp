@@ -5,6 +5,7 @@
 
 #include "UI/core/AnalysisTools.h"
 #include "UI/core/FakeLinkApi.h"
+#include "UI/core/FileLines.h"
 #include "UI/core/MemoryDebugger.h"
 #include "UI/core/NumericTool.h"
 #include "UI/core/SettingsFile.h"
@@ -44,13 +45,7 @@ std::string writeFakeTool(const std::string& path, const std::string& logPath, b
 }
 
 Lines logLines(const std::string& path) {
-    std::ifstream in(path);
-    Lines out;
-    std::string line;
-    while (std::getline(in, line)) {
-        out.push_back(line);
-    }
-    return out;
+    return fileLines(test::readBytes(path));
 }
 
 struct ToolRig {
