@@ -57,3 +57,15 @@ function(quelbrin_add_bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# quelbrin_add_desk_library(NAME name USES ...)
+# One capability folder of the operator program as a static library of every
+# .cpp in the folder, seen from the source root ("UI/core/base/..."), using
+# only the libraries named after USES.
+function(quelbrin_add_desk_library)
+  cmake_parse_arguments(L "" "NAME" "USES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${L_NAME} STATIC ${sources})
+  target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${L_NAME} PUBLIC ${L_USES})
+endfunction()

@@ -8,8 +8,8 @@
 // built library or a fake, and shortened waits. User-interface thread only.
 
 #include "UI/app/MDI.h"
-#include "UI/core/DeskStartup.h"
-#include "UI/core/FxApi.h"
+#include "UI/core/desk/DeskStartup.h"
+#include "UI/core/binding/FxApi.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "UI/app/MDI.h"
 
 #include "UI/app/QtPrompter.h"
-#include "UI/core/HandlerError.h"
-#include "UI/core/DeskStartup.h"
-#include "UI/core/VarAccess.h"
+#include "UI/core/base/HandlerError.h"
+#include "UI/core/desk/DeskStartup.h"
+#include "UI/core/vars/VarAccess.h"
 
 #include <QAction>
 #include <QCloseEvent>

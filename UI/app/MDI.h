@@ -14,8 +14,8 @@
 // visibility, the file dialog's folder, the link settings and the start
 // banner). Closing runs the shutdown (DeskShutdown.h). User-interface thread.
 
-#include "UI/core/DeskConnection.h"
-#include "UI/core/DeskShutdown.h"
+#include "UI/core/desk/DeskConnection.h"
+#include "UI/core/desk/DeskShutdown.h"
 
 #include <QMainWindow>
 #include <QPointer>

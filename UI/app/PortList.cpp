@@ -1,6 +1,6 @@
 #include "UI/app/PortList.h"
 
-#include "UI/core/DeskCaption.h"
+#include "UI/core/desk/DeskCaption.h"
 
 #include <QComboBox>
 

@@ -5,7 +5,7 @@
 // monitor, the workbench and the preference window use it. User-interface
 // thread only.
 
-#include "UI/core/SysSetting.h"
+#include "UI/core/base/SysSetting.h"
 
 class QComboBox;
 

@@ -2,7 +2,7 @@
 // "Let window messages through" in the program: one pass of the Qt event
 // loop. User-interface thread only.
 
-#include "UI/core/EventPump.h"
+#include "UI/core/base/EventPump.h"
 
 namespace qdesk {
 

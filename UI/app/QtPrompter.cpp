@@ -1,6 +1,6 @@
 #include "UI/app/QtPrompter.h"
 
-#include "UI/core/TextHelpers.h"
+#include "UI/core/base/TextHelpers.h"
 
 #include <QApplication>
 #include <QFileDialog>

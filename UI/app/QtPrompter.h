@@ -4,7 +4,7 @@
 // Each blocks its caller until answered, running the event loop meanwhile.
 // User-interface thread only.
 
-#include "UI/core/Prompter.h"
+#include "UI/core/base/Prompter.h"
 
 #include <string>
 

@@ -6,12 +6,12 @@
 #include "UI/app/QtEventPump.h"
 #include "UI/app/QtPrompter.h"
 #include "UI/app/TerminationSignals.h"
-#include "UI/core/NumericTool.h"
-#include "UI/core/ProgramLauncher.h"
-#include "UI/core/QuelbrinFxLibrary.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
-#include "UI/core/SystemClock.h"
-#include "UI/core/SystemProcessExit.h"
+#include "UI/core/tools/NumericTool.h"
+#include "UI/core/base/ProgramLauncher.h"
+#include "UI/core/binding/QuelbrinFxLibrary.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
+#include "UI/core/base/SystemClock.h"
+#include "UI/core/base/SystemProcessExit.h"
 
 #include <QApplication>
 

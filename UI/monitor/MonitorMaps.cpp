@@ -1,6 +1,6 @@
 #include "UI/monitor/MonitorMaps.h"
 
-#include "UI/core/DeskFiles.h"
+#include "UI/core/base/DeskFiles.h"
 
 #include <algorithm>
 #include <cctype>

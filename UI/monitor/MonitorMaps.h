@@ -8,8 +8,8 @@
 // Paths may be Windows-style (AppContext::localPath reads them). Messages
 // are results, shown by the window. User-interface thread only.
 
-#include "UI/core/DeskModule.h"
-#include "UI/core/FwInfo.h"
+#include "UI/core/vars/DeskModule.h"
+#include "UI/core/vars/FwInfo.h"
 
 #include <string>
 #include <vector>

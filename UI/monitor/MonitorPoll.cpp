@@ -1,8 +1,8 @@
 #include "UI/monitor/MonitorPoll.h"
 
-#include "UI/core/Conversions.h"
-#include "UI/core/DeskLogs.h"
-#include "UI/core/TextHelpers.h"
+#include "UI/core/base/Conversions.h"
+#include "UI/core/base/DeskLogs.h"
+#include "UI/core/base/TextHelpers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -21,9 +21,9 @@
 // Any error ends the pass with a log line naming the step reached; the poll
 // stays on, so the next tick tries again. User-interface thread only.
 
-#include "UI/core/DeskModule.h"
-#include "UI/core/FwInfo.h"
-#include "UI/core/LinkCheck.h"
+#include "UI/core/vars/DeskModule.h"
+#include "UI/core/vars/FwInfo.h"
+#include "UI/core/desk/LinkCheck.h"
 #include "UI/monitor/MonitorLog.h"
 #include "UI/monitor/MonitorRows.h"
 

@@ -1,8 +1,8 @@
 #include "UI/monitor/MonitorRows.h"
 
-#include "UI/core/Conversions.h"
-#include "UI/core/NumberHelpers.h"
-#include "UI/core/TextHelpers.h"
+#include "UI/core/base/Conversions.h"
+#include "UI/core/base/NumberHelpers.h"
+#include "UI/core/base/TextHelpers.h"
 
 #include <cstdio>
 #include <limits>

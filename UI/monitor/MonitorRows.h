@@ -14,7 +14,7 @@
 // Positions are twips inside the frame. At most kMaxMonitorRows rows.
 // User-interface thread only.
 
-#include "UI/core/clsVars.h"
+#include "UI/core/vars/clsVars.h"
 
 #include <cstdint>
 #include <optional>

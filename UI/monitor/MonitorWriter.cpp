@@ -1,12 +1,12 @@
 #include "UI/monitor/MonitorWriter.h"
 
-#include "UI/core/PlotLauncher.h"
+#include "UI/core/tools/PlotLauncher.h"
 
-#include "UI/core/Conversions.h"
-#include "UI/core/NumberHelpers.h"
-#include "UI/core/TextHelpers.h"
-#include "UI/core/VarAccess.h"
-#include "UI/core/VarHistoryFiles.h"
+#include "UI/core/base/Conversions.h"
+#include "UI/core/base/NumberHelpers.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/core/vars/VarAccess.h"
+#include "UI/core/vars/VarHistoryFiles.h"
 
 #include <algorithm>
 #include <climits>

@@ -11,8 +11,8 @@
 // library that cannot be reached throws DeskError to the window's handler.
 // User-interface thread only.
 
-#include "UI/core/DeskModule.h"
-#include "UI/core/ProgramLauncher.h"
+#include "UI/core/vars/DeskModule.h"
+#include "UI/core/base/ProgramLauncher.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "UI/monitor/VarPicker.h"
 
-#include "UI/core/DeskFiles.h"
-#include "UI/core/TextHelpers.h"
+#include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/TextHelpers.h"
 
 #include <algorithm>
 

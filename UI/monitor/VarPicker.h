@@ -11,7 +11,7 @@
 // naming variables the set lacks changes only the ones it has.
 // User-interface thread only.
 
-#include "UI/core/DeskModule.h"
+#include "UI/core/vars/DeskModule.h"
 
 #include <string>
 #include <vector>

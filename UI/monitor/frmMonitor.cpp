@@ -3,10 +3,10 @@
 
 #include "UI/monitor/frmMonitor.h"
 
-#include "UI/core/DeskCaption.h"
-#include "UI/core/FwInfo.h"
-#include "UI/core/HandlerError.h"
-#include "UI/core/TextHelpers.h"
+#include "UI/core/desk/DeskCaption.h"
+#include "UI/core/vars/FwInfo.h"
+#include "UI/core/base/HandlerError.h"
+#include "UI/core/base/TextHelpers.h"
 #include "UI/monitor/MonitorMaps.h"
 #include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"

@@ -18,8 +18,8 @@
 // in the main window's MDI area; its Load runs in the constructor, its Unload
 // when it closes. User-interface thread only.
 
-#include "UI/core/DeskConnection.h"
-#include "UI/core/ProgramLauncher.h"
+#include "UI/core/desk/DeskConnection.h"
+#include "UI/core/base/ProgramLauncher.h"
 #include "UI/monitor/MonitorLog.h"
 #include "UI/monitor/MonitorPoll.h"
 #include "UI/monitor/MonitorRows.h"

@@ -2,7 +2,7 @@
 // design places (twips, converted at the screen's resolution), and wired to
 // the window's handlers.
 
-#include "UI/core/DeskStartup.h"
+#include "UI/core/desk/DeskStartup.h"
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"
 

@@ -2,7 +2,7 @@
 // group combos mirrored from VarPicker, and the write, repeat, dump, plot
 // and log-panel controls over MonitorWriter.
 
-#include "UI/core/VarAccess.h"
+#include "UI/core/vars/VarAccess.h"
 #include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"

@@ -5,8 +5,8 @@
 // bare ReadMemory calls of the same rows, alternating, so a change in the
 // machine's load hits both alike), and the result table.
 
-#include "UI/core/DeskModule.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/core/vars/DeskModule.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
 

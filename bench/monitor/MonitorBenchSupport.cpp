@@ -1,6 +1,6 @@
 #include "MonitorBench.h"
 
-#include "UI/core/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QCoreApplication>
 

@@ -3,8 +3,8 @@
 
 #include "MonitorBench.h"
 
-#include "UI/core/DeskConnection.h"
-#include "UI/core/ProgramLauncher.h"
+#include "UI/core/desk/DeskConnection.h"
+#include "UI/core/base/ProgramLauncher.h"
 #include "UI/monitor/frmMonitor.h"
 
 #include <QApplication>

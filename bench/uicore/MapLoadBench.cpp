@@ -9,9 +9,9 @@
 // there the time goes mostly into first touching the memory of 100000
 // variables, which the plain read never needs.
 
-#include "UI/core/AppContext.h"
-#include "UI/core/ScriptedPrompter.h"
-#include "UI/core/clsVars.h"
+#include "UI/core/base/AppContext.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "UI/core/vars/clsVars.h"
 
 #include <stdlib.h>
 

@@ -6,11 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "UI/core/AppContext.h"
-#include "UI/core/DeskFiles.h"
-#include "UI/core/ScriptedPrompter.h"
-#include "UI/core/SettingsFile.h"
-#include "UI/core/TextCipher.h"
+#include "UI/core/base/AppContext.h"
+#include "UI/core/base/DeskFiles.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "UI/core/base/SettingsFile.h"
+#include "UI/core/base/TextCipher.h"
 
 #include <unistd.h>
 #include <atomic>

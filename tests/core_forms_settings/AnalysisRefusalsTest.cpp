@@ -4,10 +4,10 @@
 
 #include "../uicore/DeskTestContext.h"
 
-#include "UI/core/AnalysisTools.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/NumericTool.h"
-#include "UI/core/ProgramLauncher.h"
+#include "UI/core/tools/AnalysisTools.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/tools/NumericTool.h"
+#include "UI/core/base/ProgramLauncher.h"
 
 #include <gtest/gtest.h>
 

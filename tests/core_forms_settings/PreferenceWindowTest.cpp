@@ -5,9 +5,9 @@
 #include "../uicore/DeskTestContext.h"
 #include "tests/support/DeskWindowSupport.h"
 
-#include "UI/core/DeskView.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/ProgramLauncher.h"
+#include "UI/core/desk/DeskView.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/base/ProgramLauncher.h"
 #include "UI/core/forms/frmLogger.h"
 #include "UI/core/forms/frmPreference.h"
 #include "UI/monitor/frmMonitor.h"

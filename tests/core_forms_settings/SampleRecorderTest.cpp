@@ -3,8 +3,8 @@
 
 #include "../uicore/DeskTestContext.h"
 
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/SampleRecorder.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/tools/SampleRecorder.h"
 #include "tests/support/ForwardingLink.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "../uicore/DeskTestContext.h"
 
-#include "UI/core/AdvancedModeCode.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/PortPreferences.h"
-#include "UI/core/SettingEdits.h"
-#include "UI/core/ViewWindowWords.h"
+#include "UI/core/desk/AdvancedModeCode.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/desk/PortPreferences.h"
+#include "UI/core/desk/SettingEdits.h"
+#include "UI/core/desk/ViewWindowWords.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "../uicore/DeskTestContext.h"
 #include "tests/support/DeskWindowSupport.h"
 
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
-#include "UI/core/SettingsFile.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
+#include "UI/core/base/SettingsFile.h"
 #include "UI/core/forms/frmSetting.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"

@@ -1,4 +1,4 @@
-#include "UI/core/FrontEndTest.h"
+#include "UI/core/tools/FrontEndTest.h"
 
 #include "ToolFormsFixture.h"
 

@@ -1,8 +1,8 @@
-#include "UI/core/LinkTestRun.h"
+#include "UI/core/tools/LinkTestRun.h"
 
-#include "UI/core/AnalysisLogCopy.h"
-#include "UI/core/FakeFxApi.h"
-#include "UI/core/TextCipher.h"
+#include "UI/core/tools/AnalysisLogCopy.h"
+#include "tests/support/FakeFxApi.h"
+#include "UI/core/base/TextCipher.h"
 
 #include "ToolFormsFixture.h"
 

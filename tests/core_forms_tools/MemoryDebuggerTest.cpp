@@ -1,4 +1,4 @@
-#include "UI/core/MemoryDebugger.h"
+#include "UI/core/tools/MemoryDebugger.h"
 
 #include "ToolFormsFixture.h"
 

@@ -2,8 +2,8 @@
 // A desk module over the fake link in a temporary program folder, with a
 // pump a test can act in (a click that lands between two steps of a loop).
 
-#include "UI/core/DeskModule.h"
-#include "UI/core/FakeLinkApi.h"
+#include "UI/core/vars/DeskModule.h"
+#include "tests/support/FakeLinkApi.h"
 
 #include "tests/support/ForwardingLink.h"
 #include "tests/uicore/DeskTestContext.h"

@@ -3,8 +3,8 @@
 // commands, the analysis window's dump size and the memory debugger's
 // versions. Pictures of each window go to the test output folder.
 
-#include "UI/core/DeskModule.h"
-#include "UI/core/FakeFxApi.h"
+#include "UI/core/vars/DeskModule.h"
+#include "tests/support/FakeFxApi.h"
 #include "UI/core/forms/frmAFE.h"
 #include "UI/core/forms/frmAnalysis.h"
 #include "UI/core/forms/frmMD.h"

@@ -3,7 +3,7 @@
 // 1 when not in the table), so a test can refuse a connect or hand back a
 // display rectangle. Every call still lands in the fake's log.
 
-#include "UI/core/FakeLinkApi.h"
+#include "tests/support/FakeLinkApi.h"
 
 #include <map>
 

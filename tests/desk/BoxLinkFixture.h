@@ -5,7 +5,7 @@
 
 #include "DeskTestSupport.h"
 
-#include "UI/core/DeskModule.h"
+#include "UI/core/vars/DeskModule.h"
 #include "tests/support/BoxLinkSession.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "ActionLink.h"
 #include "DeskTestSupport.h"
 
-#include "UI/core/DeskConnection.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/core/desk/DeskConnection.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "sim/box/DemoImage.h"
 #include "sim/box/TcpBoxServer.h"
 

@@ -4,7 +4,7 @@
 
 #include "WindowTestSupport.h"
 
-#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 
 #include <QAction>
 #include <QDeadlineTimer>

@@ -4,9 +4,9 @@
 // counting event pump, a recording process exit and a scripted prompter, and
 // a main-window stand-in that records what the logic did to it.
 
-#include "UI/core/AppContext.h"
-#include "UI/core/DeskView.h"
-#include "UI/core/ScriptedPrompter.h"
+#include "UI/core/base/AppContext.h"
+#include "UI/core/desk/DeskView.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,9 +4,9 @@
 
 #include "DeskTestSupport.h"
 
-#include "UI/core/DeskCaption.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/FwInfo.h"
+#include "UI/core/desk/DeskCaption.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/vars/FwInfo.h"
 
 #include <gtest/gtest.h>
 

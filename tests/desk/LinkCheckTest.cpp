@@ -4,7 +4,7 @@
 
 #include "BoxLinkFixture.h"
 
-#include "UI/core/LinkCheck.h"
+#include "UI/core/desk/LinkCheck.h"
 
 #include <gtest/gtest.h>
 

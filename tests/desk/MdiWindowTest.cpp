@@ -6,8 +6,8 @@
 #include "WindowTestSupport.h"
 
 #include "UI/app/PortList.h"
-#include "UI/core/FakeFxApi.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
+#include "tests/support/FakeFxApi.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "sim/box/DemoImage.h"
 #include "sim/box/TcpBoxServer.h"
 

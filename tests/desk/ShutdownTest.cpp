@@ -4,8 +4,8 @@
 #include "ActionLink.h"
 #include "DeskTestSupport.h"
 
-#include "UI/core/DeskLogs.h"
-#include "UI/core/DeskShutdown.h"
+#include "UI/core/base/DeskLogs.h"
+#include "UI/core/desk/DeskShutdown.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "DeskTestSupport.h"
 
-#include "UI/core/DeskStartup.h"
-#include "UI/core/FakeLinkApi.h"
+#include "UI/core/desk/DeskStartup.h"
+#include "tests/support/FakeLinkApi.h"
 
 #include <gtest/gtest.h>
 

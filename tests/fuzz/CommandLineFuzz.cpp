@@ -4,9 +4,9 @@
 // keyword search. The built-in commands themselves are not run (they sleep,
 // make folders and talk to lab gear); their argument texts are.
 
-#include "UI/core/DeskError.h"
-#include "UI/core/TextHelpers.h"
-#include "UI/workbench/CommandLine.h"
+#include "UI/core/base/DeskError.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/workbench/runner/CommandLine.h"
 
 #include <cstddef>
 #include <cstdint>

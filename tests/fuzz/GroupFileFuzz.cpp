@@ -2,7 +2,7 @@
 // and applied to a fresh set: the second save must give the first one's text.
 
 #include "FuzzDesk.h"
-#include "UI/core/clsVars.h"
+#include "UI/core/vars/clsVars.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // through the file as the pickers read it.
 
 #include "FuzzDesk.h"
-#include "UI/core/DeskError.h"
-#include "UI/workbench/MibHeader.h"
+#include "UI/core/base/DeskError.h"
+#include "UI/workbench/mib/MibHeader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // every group and line looked up as RunGrp does.
 
 #include "FuzzDesk.h"
-#include "UI/core/ScriptGroups.h"
+#include "UI/core/vars/ScriptGroups.h"
 
 #include <cstddef>
 #include <cstdint>

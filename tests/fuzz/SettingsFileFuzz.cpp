@@ -3,9 +3,9 @@
 // which must read back to the same settings.
 
 #include "FuzzDesk.h"
-#include "UI/core/DeskError.h"
-#include "UI/core/IniLines.h"
-#include "UI/core/SettingsFile.h"
+#include "UI/core/base/DeskError.h"
+#include "UI/core/base/IniLines.h"
+#include "UI/core/base/SettingsFile.h"
 
 #include <cstddef>
 #include <cstdint>

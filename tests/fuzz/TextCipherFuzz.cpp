@@ -4,8 +4,8 @@
 //
 // Input: bytes 0-7 the key, the rest the text.
 
-#include "UI/core/ProgramRandom.h"
-#include "UI/core/TextCipher.h"
+#include "UI/core/base/ProgramRandom.h"
+#include "UI/core/base/TextCipher.h"
 
 #include <cstddef>
 #include <cstdint>

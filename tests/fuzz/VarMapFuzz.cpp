@@ -3,9 +3,9 @@
 // the same text loaded as a map file through the variable set.
 
 #include "FuzzDesk.h"
-#include "UI/core/VarCollection.h"
-#include "UI/core/VarMapParser.h"
-#include "UI/core/clsVars.h"
+#include "UI/core/vars/VarCollection.h"
+#include "UI/core/vars/VarMapParser.h"
+#include "UI/core/vars/clsVars.h"
 
 #include <cstddef>
 #include <cstdint>

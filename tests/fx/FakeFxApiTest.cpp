@@ -1,7 +1,7 @@
 // The bridge stand-in that the packet tests' logic runs against: it must
 // answer as the bridge does, or those tests prove nothing.
 
-#include "UI/core/FakeFxApi.h"
+#include "tests/support/FakeFxApi.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

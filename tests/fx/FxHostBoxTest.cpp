@@ -3,7 +3,7 @@
 // program's own Qt message box through the host services the program exports
 // (this test program exports them as the operator program does).
 
-#include "UI/core/QuelbrinFxLibrary.h"
+#include "UI/core/binding/QuelbrinFxLibrary.h"
 
 #include <QApplication>
 #include <QMessageBox>

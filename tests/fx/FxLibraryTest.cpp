@@ -1,7 +1,7 @@
 // The desk's binding to QuelbrinFx: the built library loaded from its folder
 // at the first call, a missing library, and a library without a function.
 
-#include "UI/core/QuelbrinFxLibrary.h"
+#include "UI/core/binding/QuelbrinFxLibrary.h"
 
 #include <gtest/gtest.h>
 

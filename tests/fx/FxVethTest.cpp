@@ -5,7 +5,7 @@
 // and mounts a fresh sysfs there), so no real interface is touched. Needs
 // root; skipped with a message where namespaces are not permitted.
 
-#include "UI/core/QuelbrinFxLibrary.h"
+#include "UI/core/binding/QuelbrinFxLibrary.h"
 #include "FerroxAPI/PcapCaptureBackend.h"
 #include "platform/HostLoop.h"
 #include "sim/tester/TesterEmulator.h"

@@ -10,8 +10,8 @@
 
 #include "UI/app/FormRegistry.h"
 #include "UI/app/QtPrompter.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/ProgramLauncher.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/base/ProgramLauncher.h"
 
 #include <QLineEdit>
 #include <QMdiArea>

@@ -8,8 +8,8 @@
 #include "tests/support/ControlInventory.h"
 
 #include "UI/app/FormRegistry.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/ProgramLauncher.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/base/ProgramLauncher.h"
 #include "UI/monitor/frmMonitor.h"
 
 #include <QTabWidget>

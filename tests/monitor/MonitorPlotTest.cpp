@@ -5,8 +5,8 @@
 
 #include "MonitorTestSupport.h"
 
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/PlotLauncher.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/tools/PlotLauncher.h"
 #include "UI/monitor/MonitorWriter.h"
 #include "tests/support/ScopedEnv.h"
 

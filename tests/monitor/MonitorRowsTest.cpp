@@ -2,7 +2,7 @@
 
 #include "MonitorTestSupport.h"
 
-#include "UI/core/FakeLinkApi.h"
+#include "tests/support/FakeLinkApi.h"
 #include "UI/monitor/MonitorRows.h"
 
 #include <gtest/gtest.h>

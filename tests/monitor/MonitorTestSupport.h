@@ -4,9 +4,9 @@
 // (the operator clicking inside a poll pass), a scripted prompter, and
 // helpers that put variables into the set.
 
-#include "UI/core/AppContext.h"
-#include "UI/core/DeskModule.h"
-#include "UI/core/ScriptedPrompter.h"
+#include "UI/core/base/AppContext.h"
+#include "UI/core/vars/DeskModule.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,7 +8,7 @@
 
 #include "MonitorTestSupport.h"
 
-#include "UI/core/DeskConnection.h"
+#include "UI/core/desk/DeskConnection.h"
 #include "UI/monitor/frmMonitor.h"
 #include "sim/box/BoxModel.h"
 #include "tests/support/BoxLinkSession.h"

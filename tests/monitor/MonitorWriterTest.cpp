@@ -4,7 +4,7 @@
 
 #include "MonitorTestSupport.h"
 
-#include "UI/core/FakeLinkApi.h"
+#include "tests/support/FakeLinkApi.h"
 #include "UI/monitor/MonitorRows.h"
 #include "UI/monitor/MonitorWriter.h"
 #include "tests/support/ScopedEnv.h"

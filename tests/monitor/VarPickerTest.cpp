@@ -3,7 +3,7 @@
 
 #include "MonitorTestSupport.h"
 
-#include "UI/core/FakeLinkApi.h"
+#include "tests/support/FakeLinkApi.h"
 #include "UI/monitor/VarPicker.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 // assertions; box() and link() are valid between a successful open() and
 // close().
 
-#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
 

@@ -4,7 +4,7 @@
 // itself. The target is held by reference and must outlive the first call;
 // a derived class may hand over one of its own members.
 
-#include "UI/core/LinkApi.h"
+#include "UI/core/binding/LinkApi.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // The application context, the scripted prompter, the error type and the
 // file operations under them.
 
-#include "UI/core/AppContext.h"
+#include "UI/core/base/AppContext.h"
 
 #include "DeskTestContext.h"
-#include "UI/core/DeskFiles.h"
+#include "UI/core/base/DeskFiles.h"
 
 #include <gtest/gtest.h>
 

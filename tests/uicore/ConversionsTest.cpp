@@ -1,7 +1,7 @@
 // Number conversions: rounding halves to even, "&H" hex, blanks and signs,
 // out of range and not a number.
 
-#include "UI/core/Conversions.h"
+#include "UI/core/base/Conversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The program log's line form, the cipher logs and the log copies.
 
-#include "UI/core/DeskLogs.h"
+#include "UI/core/base/DeskLogs.h"
 
 #include "DeskTestContext.h"
-#include "UI/core/TextHelpers.h"
+#include "UI/core/base/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // test steps, a counting event pump, a recording process exit and a
 // scripted prompter. The folder is removed at the end.
 
-#include "UI/core/AppContext.h"
-#include "UI/core/ScriptedPrompter.h"
+#include "UI/core/base/AppContext.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <stdlib.h>
 #include <cstdint>

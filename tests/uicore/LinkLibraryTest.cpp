@@ -1,7 +1,7 @@
 // The desk's binding to QuelbrinLink: loading at first use, missing library
 // and functions as faults, output text room, and the built library itself.
 
-#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 
 #include <gtest/gtest.h>
 

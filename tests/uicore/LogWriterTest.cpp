@@ -3,11 +3,11 @@
 // written into a deleted file, and lines held during a pass written when the
 // hold ends.
 
-#include "UI/core/DeskLogs.h"
-#include "UI/core/LogWriter.h"
+#include "UI/core/base/DeskLogs.h"
+#include "UI/core/base/LogWriter.h"
 
 #include "DeskTestContext.h"
-#include "UI/core/TextHelpers.h"
+#include "UI/core/base/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Hex words and addresses, signed readings, the hex check and the base
 // converters.
 
-#include "UI/core/NumberHelpers.h"
+#include "UI/core/base/NumberHelpers.h"
 
 #include "DeskTestContext.h"
 

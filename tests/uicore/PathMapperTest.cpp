@@ -1,6 +1,6 @@
 // Windows-style paths from settings and scripts to Linux paths.
 
-#include "UI/core/PathMapper.h"
+#include "UI/core/base/PathMapper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Script groups and the script-group file.
 
 #include "DeskTestContext.h"
-#include "UI/core/ScriptGroups.h"
+#include "UI/core/vars/ScriptGroups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The settings reader on the edge cases and on bad input, and the writer's
 // atomic replacement of the file.
 
-#include "UI/core/SettingsFile.h"
+#include "UI/core/base/SettingsFile.h"
 
 #include "DeskTestContext.h"
 

@@ -1,7 +1,7 @@
 // The settings file: reading, writing, keys the writer does not own, bad
 // input, and a crash between writing and renaming.
 
-#include "UI/core/SettingsFile.h"
+#include "UI/core/base/SettingsFile.h"
 
 #include "DeskTestContext.h"
 

@@ -2,10 +2,10 @@
 // golden vectors that pin the generator and the constants for all time
 // (enciphered files depend on them: a change here breaks every such file).
 
-#include "UI/core/TextCipher.h"
+#include "UI/core/base/TextCipher.h"
 
 #include "DeskTestContext.h"
-#include "UI/core/DeskLogs.h"
+#include "UI/core/base/DeskLogs.h"
 
 #include <gtest/gtest.h>
 

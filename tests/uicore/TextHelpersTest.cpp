@@ -1,6 +1,6 @@
 // Field, split, tidy, fixed-width, keyed look-up, wait and whole-file helpers.
 
-#include "UI/core/TextHelpers.h"
+#include "UI/core/base/TextHelpers.h"
 
 #include "DeskTestContext.h"
 

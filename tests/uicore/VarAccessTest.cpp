@@ -3,10 +3,10 @@
 
 #include "DeskTestContext.h"
 #include "MailboxFirmware.h"
-#include "UI/core/DeskLogs.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/MibRead.h"
-#include "UI/core/VarAccess.h"
+#include "UI/core/base/DeskLogs.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/vars/MibRead.h"
+#include "UI/core/vars/VarAccess.h"
 
 #include <gtest/gtest.h>
 

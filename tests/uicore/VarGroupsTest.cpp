@@ -1,7 +1,7 @@
 // Group settings of variables and the group file.
 
 #include "DeskTestContext.h"
-#include "UI/core/clsVars.h"
+#include "UI/core/vars/clsVars.h"
 
 #include <gtest/gtest.h>
 

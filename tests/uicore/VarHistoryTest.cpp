@@ -2,9 +2,9 @@
 // information text and the history plot files.
 
 #include "DeskTestContext.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/VarHistoryFiles.h"
-#include "UI/core/clsVar.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/vars/VarHistoryFiles.h"
+#include "UI/core/vars/clsVar.h"
 
 #include <gtest/gtest.h>
 

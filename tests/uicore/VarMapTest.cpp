@@ -2,9 +2,9 @@
 // default variables, enciphered listings and bad input.
 
 #include "DeskTestContext.h"
-#include "UI/core/TextCipher.h"
-#include "UI/core/VarMapParser.h"
-#include "UI/core/clsVars.h"
+#include "UI/core/base/TextCipher.h"
+#include "UI/core/vars/VarMapParser.h"
+#include "UI/core/vars/clsVars.h"
 
 #include <gtest/gtest.h>
 

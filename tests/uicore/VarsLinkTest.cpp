@@ -4,8 +4,8 @@
 
 #include "DeskTestContext.h"
 #include "MailboxFirmware.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
-#include "UI/core/VarAccess.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
+#include "UI/core/vars/VarAccess.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
 #include "tests/support/ForwardingLink.h"

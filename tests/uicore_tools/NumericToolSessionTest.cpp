@@ -3,12 +3,12 @@
 // A small shell script plays the tool: it logs its start and every command
 // line, and answers the ready markers (or, as a stuck tool, never does).
 
-#include "UI/core/AnalysisTools.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/FileLines.h"
-#include "UI/core/MemoryDebugger.h"
-#include "UI/core/NumericTool.h"
-#include "UI/core/SettingsFile.h"
+#include "UI/core/tools/AnalysisTools.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/base/FileLines.h"
+#include "UI/core/tools/MemoryDebugger.h"
+#include "UI/core/tools/NumericTool.h"
+#include "UI/core/base/SettingsFile.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/uicore/DeskTestContext.h"
 

@@ -1,4 +1,4 @@
-#include "UI/core/PowerRelay.h"
+#include "UI/core/tools/PowerRelay.h"
 
 #include "sim/relay/ModbusRelayPeer.h"
 #include "tests/uicore/DeskTestContext.h"

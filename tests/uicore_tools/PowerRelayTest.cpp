@@ -1,5 +1,5 @@
-#include "UI/core/ModbusRtu.h"
-#include "UI/core/PowerRelay.h"
+#include "UI/core/tools/ModbusRtu.h"
+#include "UI/core/tools/PowerRelay.h"
 
 #include "tests/uicore/DeskTestContext.h"
 

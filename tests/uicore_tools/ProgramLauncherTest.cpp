@@ -1,4 +1,4 @@
-#include "UI/core/ProgramLauncher.h"
+#include "UI/core/base/ProgramLauncher.h"
 
 #include "tests/uicore/DeskTestContext.h"
 

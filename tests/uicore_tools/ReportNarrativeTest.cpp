@@ -1,6 +1,6 @@
-#include "UI/core/ReportNarrative.h"
+#include "UI/core/report/ReportNarrative.h"
 
-#include "UI/core/FakeLinkApi.h"
+#include "tests/support/FakeLinkApi.h"
 
 #include "tests/uicore/DeskTestContext.h"
 

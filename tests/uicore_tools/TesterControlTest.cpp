@@ -1,7 +1,7 @@
-#include "UI/core/TesterControl.h"
+#include "UI/core/tools/TesterControl.h"
 
-#include "UI/core/DeskError.h"
-#include "UI/core/FakeFxApi.h"
+#include "UI/core/base/DeskError.h"
+#include "tests/support/FakeFxApi.h"
 
 #include "tests/uicore/DeskTestContext.h"
 

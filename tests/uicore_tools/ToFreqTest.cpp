@@ -1,6 +1,6 @@
-#include "UI/core/AnalysisTools.h"
+#include "UI/core/tools/AnalysisTools.h"
 
-#include "UI/core/FakeLinkApi.h"
+#include "tests/support/FakeLinkApi.h"
 
 #include "tests/uicore/DeskTestContext.h"
 

@@ -7,7 +7,7 @@
 #include "tests/desk/WindowTestSupport.h"
 
 #include "UI/app/FormRegistry.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/workbench/forms/frmVDSL.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/DemoImage.h"

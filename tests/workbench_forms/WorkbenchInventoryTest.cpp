@@ -9,8 +9,8 @@
 #include "tests/workbench_forms/WorkbenchHeader.h"
 
 #include "UI/app/FormRegistry.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/ProgramLauncher.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/base/ProgramLauncher.h"
 
 #include <QMdiArea>
 #include <QTabWidget>

@@ -9,9 +9,9 @@
 #include "tests/workbench_forms/WorkbenchHeader.h"
 
 #include "UI/app/FormRegistry.h"
-#include "UI/core/FakeFxApi.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
+#include "tests/support/FakeFxApi.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/workbench/forms/frmVDSL.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"

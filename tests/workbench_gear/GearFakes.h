@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the lab gear's serial line and socket, and a log reader.
 
-#include "UI/workbench/LineSimPort.h"
-#include "UI/workbench/NoiseGenSocket.h"
+#include "UI/workbench/gear/LineSimPort.h"
+#include "UI/workbench/gear/NoiseGenSocket.h"
 
 #include <string>
 #include <vector>

@@ -4,11 +4,11 @@
 #include "GearFakes.h"
 #include "../uicore/DeskTestContext.h"
 
-#include "UI/core/DeskLogs.h"
-#include "UI/workbench/LineSim.h"
-#include "UI/workbench/NoiseGenerator.h"
-#include "UI/workbench/QtNoiseGenSocket.h"
-#include "UI/workbench/TermiosLineSimPort.h"
+#include "UI/core/base/DeskLogs.h"
+#include "UI/workbench/gear/LineSim.h"
+#include "UI/workbench/gear/NoiseGenerator.h"
+#include "UI/workbench/gear/QtNoiseGenSocket.h"
+#include "UI/workbench/gear/TermiosLineSimPort.h"
 #include "sim/labgear/LineSimPeer.h"
 #include "sim/labgear/NoiseGenPeer.h"
 

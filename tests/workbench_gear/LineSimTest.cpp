@@ -4,9 +4,9 @@
 #include "GearFakes.h"
 #include "../uicore/DeskTestContext.h"
 
-#include "UI/workbench/LineSim.h"
-#include "UI/workbench/LineSimCommand.h"
-#include "UI/workbench/LineSimFrame.h"
+#include "UI/workbench/gear/LineSim.h"
+#include "UI/workbench/gear/LineSimCommand.h"
+#include "UI/workbench/gear/LineSimFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "GearFakes.h"
 #include "../uicore/DeskTestContext.h"
 
-#include "UI/core/DeskLogs.h"
-#include "UI/workbench/NoiseGenerator.h"
+#include "UI/core/base/DeskLogs.h"
+#include "UI/workbench/gear/NoiseGenerator.h"
 
 #include <gtest/gtest.h>
 

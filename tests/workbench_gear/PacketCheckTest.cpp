@@ -4,8 +4,8 @@
 #include "GearFakes.h"
 #include "../uicore/DeskTestContext.h"
 
-#include "UI/core/FakeFxApi.h"
-#include "UI/workbench/PacketCheck.h"
+#include "tests/support/FakeFxApi.h"
+#include "UI/workbench/gear/PacketCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "../uicore/DeskTestContext.h"
 
-#include "UI/core/FakeLinkApi.h"
-#include "UI/workbench/ProfileManager.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/workbench/profile/ProfileManager.h"
 
 #include <gtest/gtest.h>
 

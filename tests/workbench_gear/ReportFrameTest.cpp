@@ -4,9 +4,9 @@
 
 #include "../uicore/DeskTestContext.h"
 
-#include "UI/core/DeskLogs.h"
-#include "UI/core/TextCipher.h"
-#include "UI/workbench/ReportFrame.h"
+#include "UI/core/base/DeskLogs.h"
+#include "UI/core/base/TextCipher.h"
+#include "UI/workbench/report/ReportFrame.h"
 
 #include <gtest/gtest.h>
 

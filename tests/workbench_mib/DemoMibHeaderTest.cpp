@@ -11,7 +11,7 @@
 #include <map>
 
 #include "Dll/MibLayout.h"
-#include "UI/workbench/MibHeader.h"
+#include "UI/workbench/mib/MibHeader.h"
 #include "sim/box/DemoImage.h"
 #include "tests/dll_mib/MibTestSupport.h"
 #include "tests/dll_usb/UsbLinkFixture.h"

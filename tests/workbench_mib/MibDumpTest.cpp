@@ -1,8 +1,8 @@
 // The MIB dumps and their scheduler over the fake link.
 
 #include "MibTestBench.h"
-#include "UI/core/TextHelpers.h"
-#include "UI/workbench/MibDump.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/workbench/mib/MibDump.h"
 
 #include <gtest/gtest.h>
 

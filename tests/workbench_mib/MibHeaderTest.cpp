@@ -1,8 +1,8 @@
 // The MIB header file and the pickers over the fake link.
 
 #include "MibTestBench.h"
-#include "UI/workbench/MibHeader.h"
-#include "UI/workbench/MibPicker.h"
+#include "UI/workbench/mib/MibHeader.h"
+#include "UI/workbench/mib/MibPicker.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // desk's binding, connected over TCP to the emulated box on loopback.
 
 #include "MibTestBench.h"
-#include "UI/core/QuelbrinLinkLibrary.h"
-#include "UI/core/TextHelpers.h"
-#include "UI/workbench/MibDump.h"
-#include "UI/workbench/MibTableTexts.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/workbench/mib/MibDump.h"
+#include "UI/workbench/mib/MibTableTexts.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
 

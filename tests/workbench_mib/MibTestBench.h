@@ -3,9 +3,9 @@
 // program folder, the fake link, the module and a host that records the
 // caption and serves the test condition frame's line length and noise box.
 
-#include "UI/core/DeskModule.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/workbench/MibWorkbenchHost.h"
+#include "UI/core/vars/DeskModule.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/workbench/mib/MibWorkbenchHost.h"
 #include "tests/uicore/DeskTestContext.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 // The MIB-2 table texts and their vocabulary over the fake link.
 
 #include "MibTestBench.h"
-#include "UI/core/TextHelpers.h"
-#include "UI/workbench/MibTableRows.h"
-#include "UI/workbench/MibTableTexts.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/workbench/mib/MibTableRows.h"
+#include "UI/workbench/mib/MibTableTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The MIB watch list over the fake link.
 
 #include "MibTestBench.h"
-#include "UI/core/TextHelpers.h"
-#include "UI/workbench/MibWatch.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/workbench/mib/MibWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // gains, the PSD breakpoints, and the messages of short or damaged data.
 
 #include "PlotTestBench.h"
-#include "UI/workbench/PerToneData.h"
+#include "UI/workbench/mib/PerToneData.h"
 
 #include <gtest/gtest.h>
 

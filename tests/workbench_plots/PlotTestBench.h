@@ -4,8 +4,8 @@
 // recording launcher and data texts served by (table, index, parameter).
 
 #include "tests/support/ScopedEnv.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/workbench/PerTonePlots.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/workbench/mib/PerTonePlots.h"
 #include "tests/uicore/DeskTestContext.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The built-in commands as CmdRun hands them lines.
 
 #include "RunnerFixture.h"
-#include "UI/core/DeskFiles.h"
+#include "UI/core/base/DeskFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The text work of the command language: keyword order, arguments, macros.
 
-#include "UI/core/DeskError.h"
-#include "UI/workbench/CommandLine.h"
+#include "UI/core/base/DeskError.h"
+#include "UI/workbench/runner/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // failures.
 
 #include "RunnerFixture.h"
-#include "UI/core/DeskLogs.h"
+#include "UI/core/base/DeskLogs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // test's own steps (onPump), which is how tests click while a run waits.
 
 #include "../uicore/DeskTestContext.h"
-#include "UI/core/DeskModule.h"
-#include "UI/core/FakeLinkApi.h"
-#include "UI/core/FwInfo.h"
-#include "UI/workbench/CommandList.h"
-#include "UI/workbench/CommandRunner.h"
+#include "UI/core/vars/DeskModule.h"
+#include "tests/support/FakeLinkApi.h"
+#include "UI/core/vars/FwInfo.h"
+#include "UI/workbench/runner/CommandList.h"
+#include "UI/workbench/runner/CommandRunner.h"
 
 #include <functional>
 #include <map>

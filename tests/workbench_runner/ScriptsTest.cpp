@@ -1,7 +1,7 @@
 // UI script files, script groups and the command list.
 
 #include "RunnerFixture.h"
-#include "UI/core/TextCipher.h"
+#include "UI/core/base/TextCipher.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // logic). Controls carry their system names as objectName. User-interface
 // thread only.
 
-#include "UI/core/FrontEndTest.h"
+#include "UI/core/tools/FrontEndTest.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "UI/core/forms/frmAnalysis.h"
 
-#include "UI/core/AnalysisLogCopy.h"
-#include "UI/core/HandlerError.h"
+#include "UI/core/tools/AnalysisLogCopy.h"
+#include "UI/core/base/HandlerError.h"
 #include "UI/core/forms/FormText.h"
 
 #include <QComboBox>

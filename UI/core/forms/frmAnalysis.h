@@ -5,7 +5,7 @@
 // (AnalysisTools, AnalysisLogCopy). Controls carry their system names as
 // objectName. User-interface thread only.
 
-#include "UI/core/AnalysisTools.h"
+#include "UI/core/tools/AnalysisTools.h"
 
 #include <QWidget>
 

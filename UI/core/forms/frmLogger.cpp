@@ -1,7 +1,7 @@
 #include "UI/core/forms/frmLogger.h"
 
-#include "UI/core/Conversions.h"
-#include "UI/core/TextHelpers.h"
+#include "UI/core/base/Conversions.h"
+#include "UI/core/base/TextHelpers.h"
 #include "UI/core/forms/FormText.h"
 
 #include <QComboBox>

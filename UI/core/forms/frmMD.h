@@ -11,7 +11,7 @@
 // close during a dump takes effect once the dump has returned.
 // User-interface thread only.
 
-#include "UI/core/MemoryDebugger.h"
+#include "UI/core/tools/MemoryDebugger.h"
 
 #include <QWidget>
 

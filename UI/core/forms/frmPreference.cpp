@@ -1,7 +1,7 @@
 #include "UI/core/forms/frmPreference.h"
 
 #include "UI/app/PortList.h"
-#include "UI/core/PortPreferences.h"
+#include "UI/core/desk/PortPreferences.h"
 #include "UI/core/forms/FormText.h"
 #include "UI/monitor/frmMonitor.h"
 

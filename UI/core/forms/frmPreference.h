@@ -9,7 +9,7 @@
 // Load runs each time the window opens (all ports 1..iPorts checked again),
 // Unload when it closes. User-interface thread only.
 
-#include "UI/core/DeskModule.h"
+#include "UI/core/vars/DeskModule.h"
 #include "UI/core/forms/frmSettingHooks.h"
 
 #include <QWidget>

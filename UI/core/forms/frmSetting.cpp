@@ -1,6 +1,6 @@
 #include "UI/core/forms/frmSetting.h"
 
-#include "UI/core/AdvancedModeCode.h"
+#include "UI/core/desk/AdvancedModeCode.h"
 #include "UI/core/forms/FormText.h"
 
 #include <QCheckBox>

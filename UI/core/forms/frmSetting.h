@@ -16,8 +16,8 @@
 // Unload when it closes. Handler errors become messages. User-interface
 // thread only.
 
-#include "UI/core/DeskModule.h"
-#include "UI/core/SampleRecorder.h"
+#include "UI/core/vars/DeskModule.h"
+#include "UI/core/tools/SampleRecorder.h"
 #include "UI/core/forms/frmSettingHooks.h"
 
 #include <QWidget>

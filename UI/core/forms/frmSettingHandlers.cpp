@@ -2,15 +2,15 @@
 
 #include "UI/core/forms/frmSetting.h"
 
-#include "UI/core/AdvancedModeCode.h"
-#include "UI/core/Conversions.h"
-#include "UI/core/DeskConnection.h"
-#include "UI/core/DeskFiles.h"
-#include "UI/core/HandlerError.h"
-#include "UI/core/SettingEdits.h"
-#include "UI/core/SettingsFile.h"
-#include "UI/core/TextHelpers.h"
-#include "UI/core/ViewWindowWords.h"
+#include "UI/core/desk/AdvancedModeCode.h"
+#include "UI/core/base/Conversions.h"
+#include "UI/core/desk/DeskConnection.h"
+#include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/HandlerError.h"
+#include "UI/core/desk/SettingEdits.h"
+#include "UI/core/base/SettingsFile.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/core/desk/ViewWindowWords.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 // the other child windows, given by the registration (the program's MDI)
 // or by a test. Every hook may be left empty; the windows then skip it.
 
-#include "UI/core/SysSetting.h"
+#include "UI/core/base/SysSetting.h"
 
 #include <cstdint>
 #include <functional>

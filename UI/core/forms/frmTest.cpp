@@ -1,6 +1,6 @@
 #include "UI/core/forms/frmTest.h"
 
-#include "UI/core/HandlerError.h"
+#include "UI/core/base/HandlerError.h"
 #include "UI/core/forms/FormText.h"
 
 #include <QCloseEvent>

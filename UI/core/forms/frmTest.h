@@ -11,7 +11,7 @@
 // the two clicks of Command9 and stops when the window closes; a tick is
 // skipped while the previous one still runs. User-interface thread only.
 
-#include "UI/core/LinkTestRun.h"
+#include "UI/core/tools/LinkTestRun.h"
 
 #include <QWidget>
 

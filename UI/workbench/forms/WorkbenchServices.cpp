@@ -1,13 +1,13 @@
 #include "UI/workbench/forms/WorkbenchServices.h"
 
-#include "UI/core/PowerRelay.h"
-#include "UI/core/TesterControl.h"
-#include "UI/workbench/CommandRunner.h"
-#include "UI/workbench/LineSim.h"
-#include "UI/workbench/MibWatch.h"
-#include "UI/workbench/NoiseGenerator.h"
-#include "UI/workbench/PacketCheck.h"
-#include "UI/workbench/ReportFrame.h"
+#include "UI/core/tools/PowerRelay.h"
+#include "UI/core/tools/TesterControl.h"
+#include "UI/workbench/runner/CommandRunner.h"
+#include "UI/workbench/gear/LineSim.h"
+#include "UI/workbench/mib/MibWatch.h"
+#include "UI/workbench/gear/NoiseGenerator.h"
+#include "UI/workbench/gear/PacketCheck.h"
+#include "UI/workbench/report/ReportFrame.h"
 
 namespace qdesk {
 

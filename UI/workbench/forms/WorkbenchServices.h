@@ -7,17 +7,17 @@
 // Holds the pieces by pointer (WorkbenchParts, filled by the window before
 // any handler can run); owns nothing. User-interface thread only.
 
-#include "UI/core/AnalysisTools.h"
-#include "UI/core/DeskConnection.h"
-#include "UI/core/FxApi.h"
-#include "UI/core/LabSerialPort.h"
-#include "UI/core/ProgramLauncher.h"
-#include "UI/core/ReportLines.h"
-#include "UI/workbench/LabGearTiming.h"
-#include "UI/workbench/LineSimPort.h"
-#include "UI/workbench/ProfileServices.h"
-#include "UI/workbench/ReportServices.h"
-#include "UI/workbench/RunnerServices.h"
+#include "UI/core/tools/AnalysisTools.h"
+#include "UI/core/desk/DeskConnection.h"
+#include "UI/core/binding/FxApi.h"
+#include "UI/core/tools/LabSerialPort.h"
+#include "UI/core/base/ProgramLauncher.h"
+#include "UI/core/report/ReportLines.h"
+#include "UI/workbench/gear/LabGearTiming.h"
+#include "UI/workbench/gear/LineSimPort.h"
+#include "UI/workbench/profile/ProfileServices.h"
+#include "UI/workbench/report/ReportServices.h"
+#include "UI/workbench/runner/RunnerServices.h"
 
 namespace qdesk {
 

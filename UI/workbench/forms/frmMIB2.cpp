@@ -3,8 +3,8 @@
 
 #include "UI/workbench/forms/frmMIB2.h"
 
-#include "UI/core/HandlerError.h"
-#include "UI/core/DeskStartup.h"
+#include "UI/core/base/HandlerError.h"
+#include "UI/core/desk/DeskStartup.h"
 #include "UI/workbench/forms/frmMIB2Listing.h"
 
 #include <QComboBox>

@@ -9,9 +9,9 @@
 // one. Every control carries its system name as objectName. It opens
 // maximised in the main window's MDI area. User-interface thread only.
 
-#include "UI/core/DeskConnection.h"
-#include "UI/core/ProgramLauncher.h"
-#include "UI/workbench/PerTonePlots.h"
+#include "UI/core/desk/DeskConnection.h"
+#include "UI/core/base/ProgramLauncher.h"
+#include "UI/workbench/mib/PerTonePlots.h"
 
 #include <QWidget>
 

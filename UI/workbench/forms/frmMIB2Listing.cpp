@@ -1,7 +1,7 @@
 #include "UI/workbench/forms/frmMIB2Listing.h"
 
-#include "UI/core/TextHelpers.h"
-#include "UI/workbench/MibTableTexts.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/workbench/mib/MibTableTexts.h"
 
 namespace qdesk {
 

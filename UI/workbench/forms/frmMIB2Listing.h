@@ -6,7 +6,7 @@
 // Nothing is read while the box is not connected: the caller keeps what it
 // shows. Reads block the user-interface thread (GetMIB2TableText).
 
-#include "UI/core/DeskModule.h"
+#include "UI/core/vars/DeskModule.h"
 
 #include <optional>
 #include <string>

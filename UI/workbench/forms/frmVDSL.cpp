@@ -1,11 +1,11 @@
 #include "UI/workbench/forms/frmVDSL.h"
 
 #include "UI/app/PortList.h"
-#include "UI/core/HandlerError.h"
-#include "UI/core/QuelbrinFxLibrary.h"
-#include "UI/core/TesterControl.h"
-#include "UI/workbench/QtNoiseGenSocket.h"
-#include "UI/workbench/TermiosLineSimPort.h"
+#include "UI/core/base/HandlerError.h"
+#include "UI/core/binding/QuelbrinFxLibrary.h"
+#include "UI/core/tools/TesterControl.h"
+#include "UI/workbench/gear/QtNoiseGenSocket.h"
+#include "UI/workbench/gear/TermiosLineSimPort.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

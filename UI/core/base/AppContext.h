@@ -1,0 +1,81 @@
+#pragma once
+// The application context of the operator program: everything its windows
+// and shared procedures reach beyond their own state.
+//
+// It owns the program folder (the executable's folder in the program, a
+// temporary folder in tests), the settings record, the outside services
+// (clock, event pump, prompter, process exit), the path and COM-name mappers
+// the program's one pseudo-random generator and the one log writer. Services not given are the
+// real ones (system clock, process exit) or do nothing (event pump); a
+// prompter must be given. One context per program; used on the
+// user-interface thread only. The COM-name mapper takes a port's device from
+// the settings file, then from QUELBRIN_COM<n>, then the default.
+
+#include "UI/core/base/Clock.h"
+#include "UI/core/base/EventPump.h"
+#include "UI/core/base/LogWriter.h"
+#include "UI/core/base/PathMapper.h"
+#include "UI/core/base/ProcessExit.h"
+#include "UI/core/base/ProgramRandom.h"
+#include "UI/core/base/Prompter.h"
+#include "UI/core/base/SysSetting.h"
+#include "platform/ComNameMapper.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qdesk {
+
+struct AppServices {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<EventPump> events;
+    std::unique_ptr<Prompter> prompter;
+    std::unique_ptr<ProcessExit> exit;
+};
+
+class AppContext {
+public:
+    // programFolder: a Linux folder; a trailing slash is dropped. Throws
+    // std::invalid_argument when no prompter is given.
+    AppContext(std::string programFolder, AppServices services);
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    const std::string& programFolder() const { return m_programFolder; }
+    // A file of the program folder: folder, "/", name.
+    std::string programFile(std::string_view name) const;
+    // A path from settings or scripts as a Linux path (PathMapper).
+    std::string localPath(std::string_view path) const { return m_paths.toLocal(path); }
+
+    SysSetting& settings() { return m_settings; }
+    const SysSetting& settings() const { return m_settings; }
+
+    Clock& clock() { return *m_services.clock; }
+    EventPump& events() { return *m_services.events; }
+    Prompter& prompter() { return *m_services.prompter; }
+    void exitProcess(int code) { m_services.exit->exitProcess(code); }
+
+    PathMapper& paths() { return m_paths; }
+    qplat::ComNameMapper& comNames() { return m_comNames; }
+    ProgramRandom& random() { return m_random; }
+    // The writer of every appended log; its first failure is shown once.
+    LogWriter& logs() { return m_logs; }
+
+    // Milliseconds since the program started (the tick minus the start tick).
+    std::uint64_t elapsedMs();
+
+private:
+    std::string m_programFolder;
+    AppServices m_services;
+    SysSetting m_settings;
+    PathMapper m_paths;
+    qplat::ComNameMapper m_comNames{true};  // also reads QUELBRIN_COM<n>
+    ProgramRandom m_random;
+    LogWriter m_logs;
+};
+
+// The message of the first log line that could not be written.
+std::string logFailureMessage(const std::string& path, const DeskError& error);
+
+}  // namespace qdesk

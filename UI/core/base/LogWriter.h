@@ -1,0 +1,111 @@
+#pragma once
+// LogWriter: the one writer of the program's appended logs (the program log,
+// the cipher logs and any other file AppendLog is given).
+//
+// It keeps each file open while lines come, instead of opening and closing
+// it per line: at most kMaxOpenFiles at once, the least recently used closed
+// first. Before it writes to an open file it checks that the path still names
+// the same file, so a log that another program deleted or renamed is opened
+// afresh, never written into the void.
+//
+// Lines are written at once, except while the writer is held (a monitor
+// pass): then they wait in memory and go out in one write per file when the
+// last hold ends, at flush() and at close(). Whoever holds the writer
+// releases it before window messages run, so no other code of the program,
+// and no program it starts, ever sees a log without the lines already given.
+//
+// A line always starts on a line of its own: when a file is opened and its
+// last line has no end (a write cut short by a full disk, now or in an
+// earlier run), that line is ended with CR LF first. After a failed write the
+// file is closed, so the next line reopens it and ends a torn line.
+//
+// The first failure after start goes to the failure report (the program
+// shows one message naming the file and the reason); later ones are results
+// only. Lines that cannot be written are lost. User-interface thread only.
+
+#include "UI/core/base/DeskFiles.h"
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qdesk {
+
+class LogWriter {
+public:
+    static constexpr std::size_t kMaxOpenFiles = 8;
+    using FailureReport = std::function<void(const std::string& path, const DeskError& error)>;
+
+    explicit LogWriter(FailureReport report = {});
+    // Writes what is held and closes every file; reports nothing.
+    ~LogWriter();
+    LogWriter(const LogWriter&) = delete;
+    LogWriter& operator=(const LogWriter&) = delete;
+
+    // Appends line (ended by the caller) to the file at path (a Linux path),
+    // creating it when missing. With reset the file is deleted first, and
+    // lines of it still held are dropped with it. The result is the failure
+    // of this line; while held, only a failed delete shows here and a failed
+    // write shows at the flush.
+    FileError append(const std::string& path, std::string_view line, bool reset);
+
+    // Holds lines until the matching release; holds nest. The last release
+    // writes what is held.
+    void hold() { ++m_holds; }
+    void release();
+    bool held() const { return m_holds > 0; }
+
+    // Writes every held line now.
+    void flush();
+    // Writes every held line and closes every file.
+    void close();
+
+    // Test seam: replaces write(2) for the log files.
+    RawWrite rawWrite;
+
+private:
+    struct File {
+        std::string path;
+        int fd = -1;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        std::string pending;
+        std::uint64_t lastUse = 0;
+    };
+
+    File& fileFor(const std::string& path);
+    FileError open(File& f);
+    FileError writeOut(File& f);
+    void closeFile(File& f);
+    void closeLeastRecentlyUsed();
+    void noteFailure(const std::string& path, const DeskError& error);
+    void deliverReport();
+
+    FailureReport m_report;
+    std::vector<std::unique_ptr<File>> m_files;
+    int m_holds = 0;
+    bool m_reported = false;
+    FileError m_failure;  // the first one, until it is reported
+    std::string m_failedPath;
+    std::uint64_t m_uses = 0;
+};
+
+// RAII hold of a LogWriter.
+class LogHold {
+public:
+    explicit LogHold(LogWriter& writer) : m_writer(writer) { m_writer.hold(); }
+    ~LogHold() { m_writer.release(); }
+    LogHold(const LogHold&) = delete;
+    LogHold& operator=(const LogHold&) = delete;
+
+private:
+    LogWriter& m_writer;
+};
+
+}  // namespace qdesk

@@ -1,0 +1,184 @@
+#include "UI/core/base/ProgramLauncher.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+extern char** environ;
+
+namespace qdesk {
+
+namespace {
+
+class SpawnActions {
+public:
+    SpawnActions() { m_ok = ::posix_spawn_file_actions_init(&m_actions) == 0; }
+    ~SpawnActions() {
+        if (m_ok) {
+            ::posix_spawn_file_actions_destroy(&m_actions);
+        }
+    }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    bool ok() const { return m_ok; }
+    posix_spawn_file_actions_t* get() { return &m_actions; }
+
+private:
+    posix_spawn_file_actions_t m_actions{};
+    bool m_ok = false;
+};
+
+class OwnedFd {
+public:
+    explicit OwnedFd(int fd) : m_fd(fd) {}
+    ~OwnedFd() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::string errnoText(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
+
+WaitResult decode(int status) {
+    WaitResult r;
+    r.state = ExitWait::Exited;
+    if (WIFEXITED(status)) {
+        r.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        r.exitCode = 128 + WTERMSIG(status);
+    }
+    return r;
+}
+
+}  // namespace
+
+PosixProgramLauncher::~PosixProgramLauncher() { reapFinished(); }
+
+void PosixProgramLauncher::reapFinished() {
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        int status = 0;
+        const pid_t done = ::waitpid(static_cast<pid_t>(*it), &status, WNOHANG);
+        it = (done == 0) ? std::next(it) : m_children.erase(it);
+    }
+}
+
+LaunchResult PosixProgramLauncher::start(const LaunchRequest& request) {
+    reapFinished();
+    LaunchResult result;
+    if (request.program.empty()) {
+        result.error = "no program given";
+        return result;
+    }
+    SpawnActions actions;
+    if (!actions.ok()) {
+        result.error = "posix_spawn_file_actions_init failed";
+        return result;
+    }
+    // A hidden tool must not read the operator's terminal.
+    int rc = ::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
+    if (rc == 0 && !request.workingFolder.empty()) {
+        rc = ::posix_spawn_file_actions_addchdir_np(actions.get(), request.workingFolder.c_str());
+    }
+    if (rc == 0 && !request.stdoutPath.empty()) {
+        rc = ::posix_spawn_file_actions_addopen(actions.get(), 1, request.stdoutPath.c_str(),
+                                                O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    if (rc == 0 && !request.stderrPath.empty()) {
+        rc = ::posix_spawn_file_actions_addopen(actions.get(), 2, request.stderrPath.c_str(),
+                                                O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    if (rc != 0) {
+        result.error = errnoText("spawn set-up", rc);
+        return result;
+    }
+    std::vector<std::string> args;
+    args.reserve(request.arguments.size() + 1);
+    args.push_back(request.program);
+    args.insert(args.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    rc = ::posix_spawnp(&pid, request.program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    if (rc != 0) {
+        result.error = errnoText(request.program.c_str(), rc);
+        return result;
+    }
+    m_children.insert(pid);
+    result.started = true;
+    result.processId = pid;
+    return result;
+}
+
+WaitResult PosixProgramLauncher::waitForExit(std::int64_t processId, int timeoutMs) {
+    if (m_children.count(processId) == 0) {
+        return {};
+    }
+    const auto pid = static_cast<pid_t>(processId);
+    int status = 0;
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == 0 && timeoutMs > 0) {
+        // A pidfd becomes readable when the child ends, so the wait needs no
+        // polling loop and still ends at its deadline.
+        OwnedFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+        if (pidfd.get() >= 0) {
+            pollfd p{pidfd.get(), POLLIN, 0};
+            int n = 0;
+            do {
+                n = ::poll(&p, 1, timeoutMs);
+            } while (n < 0 && errno == EINTR);
+        }
+        done = ::waitpid(pid, &status, WNOHANG);
+    }
+    if (done == 0) {
+        WaitResult r;
+        r.state = ExitWait::TimedOut;
+        return r;
+    }
+    m_children.erase(processId);
+    if (done < 0) {
+        return {};
+    }
+    return decode(status);
+}
+
+LaunchResult RecordingLauncher::start(const LaunchRequest& request) {
+    requests.push_back(request);
+    LaunchResult r;
+    if (failStart) {
+        r.error = *failStart;
+        return r;
+    }
+    if (onStart) {
+        onStart(request);
+    }
+    r.started = true;
+    r.processId = static_cast<std::int64_t>(requests.size());
+    return r;
+}
+
+WaitResult RecordingLauncher::waitForExit(std::int64_t processId, int timeoutMs) {
+    waits.emplace_back(processId, timeoutMs);
+    WaitResult r;
+    r.state = waitAnswer;
+    r.exitCode = waitAnswer == ExitWait::Exited ? exitCode : -1;
+    return r;
+}
+
+}  // namespace qdesk

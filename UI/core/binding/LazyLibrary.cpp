@@ -1,0 +1,61 @@
+#include "UI/core/binding/LazyLibrary.h"
+
+#include <dlfcn.h>
+
+namespace qdesk {
+namespace {
+
+std::string loaderError() {
+    const char* e = ::dlerror();
+    return e != nullptr ? std::string(e) : std::string("unknown reason");
+}
+
+}  // namespace
+
+void LazyLibrary::HandleCloser::operator()(void* handle) const {
+    if (handle != nullptr) {
+        ::dlclose(handle);
+    }
+}
+
+LazyLibrary::LazyLibrary(std::string folder, const char* fileName, std::span<const char* const> names)
+    : m_names(names), m_functions(names.size(), nullptr) {
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    m_path = folder.empty() ? std::string(fileName) : folder + (folder == "/" ? "" : "/") + fileName;
+    if (m_path.find('/') == std::string::npos) {
+        // dlopen would search the system paths for a bare name; the library
+        // must come from the program folder.
+        m_path = "./" + m_path;
+    }
+}
+
+LazyLibrary::~LazyLibrary() = default;
+
+void* LazyLibrary::resolve(std::size_t fn, LinkResult& fault) {
+    if (m_functions[fn] != nullptr) {
+        return m_functions[fn];
+    }
+    if (!m_handle) {
+        ::dlerror();
+        void* h = ::dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (h == nullptr) {
+            fault.fault = LinkFault::LibraryMissing;
+            fault.detail = m_path + " (" + loaderError() + ")";
+            return nullptr;
+        }
+        m_handle.reset(h);
+    }
+    ::dlerror();
+    void* f = ::dlsym(m_handle.get(), m_names[fn]);
+    if (f == nullptr) {
+        fault.fault = LinkFault::FunctionMissing;
+        fault.detail = std::string(m_names[fn]) + " in " + m_path;
+        return nullptr;
+    }
+    m_functions[fn] = f;
+    return f;
+}
+
+}  // namespace qdesk

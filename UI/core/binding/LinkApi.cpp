@@ -1,0 +1,19 @@
+#include "UI/core/binding/LinkApi.h"
+
+namespace qdesk {
+
+DeskError linkFaultError(const LinkResult& r) {
+    if (r.fault == LinkFault::FunctionMissing) {
+        return DeskError(ErrorNumber::EntryPointNotFound, "Can't find DLL entry point " + r.detail);
+    }
+    return DeskError(ErrorNumber::FileNotFound, "File not found: " + r.detail);
+}
+
+int requireLinkValue(const LinkResult& r) {
+    if (!r.reached()) {
+        throw linkFaultError(r);
+    }
+    return r.value;
+}
+
+}  // namespace qdesk

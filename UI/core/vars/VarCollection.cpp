@@ -1,0 +1,125 @@
+#include "UI/core/vars/VarCollection.h"
+
+#include "UI/core/base/AsciiText.h"
+
+namespace qdesk {
+namespace {
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (toLowerAscii(a[i]) != toLowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t VarCollection::hashName(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(toLowerAscii(c));
+        h *= 16777619u;
+    }
+    // The table takes the low bits; mix the high ones down into them.
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+std::size_t VarCollection::probe(std::string_view name, std::uint32_t hash) const {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (;;) {
+        const Slot& s = m_slots[i];
+        if (s.position == 0) {
+            return i;
+        }
+        if (s.hash == hash && sameNoCase(at(s.position - 1).name, name)) {
+            return i;
+        }
+        i = (i + 1) & mask;
+    }
+}
+
+clsVar* VarCollection::find(std::string_view name) {
+    return const_cast<clsVar*>(static_cast<const VarCollection*>(this)->find(name));
+}
+
+const clsVar* VarCollection::find(std::string_view name) const {
+    if (m_slots.empty()) {
+        return nullptr;
+    }
+    const Slot& s = m_slots[probe(name, hashName(name))];
+    return s.position == 0 ? nullptr : &at(s.position - 1);
+}
+
+void VarCollection::grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& s : old) {
+        if (s.position != 0) {
+            std::size_t i = s.hash & mask;
+            while (m_slots[i].position != 0) {
+                i = (i + 1) & mask;
+            }
+            m_slots[i] = s;
+        }
+    }
+}
+
+clsVar& VarCollection::appendSlot() {
+    if (m_size % kChunk == 0 && m_size / kChunk == m_chunks.size()) {
+        m_chunks.push_back(std::make_unique<clsVar[]>(kChunk));
+    }
+    return at(m_size++);
+}
+
+void VarCollection::indexLast(std::uint32_t hash, std::size_t slot) {
+    m_slots[slot] = Slot{hash, static_cast<std::uint32_t>(m_size)};
+}
+
+clsVar* VarCollection::emplace(std::string_view name, std::string_view memtype, std::string_view addr,
+                               std::int32_t memsize, std::string_view memo) {
+    if ((m_size + 1) * 2 > m_slots.size()) {
+        grow();
+    }
+    const std::uint32_t hash = hashName(name);
+    const std::size_t slot = probe(name, hash);
+    if (m_slots[slot].position != 0) {
+        return nullptr;
+    }
+    clsVar& v = appendSlot();
+    v.name = name;
+    v.memtype = memtype;
+    v.addr = addr;
+    v.memsize = memsize;
+    v.memo = memo;
+    indexLast(hash, slot);
+    return &v;
+}
+
+clsVar* VarCollection::add(clsVar&& v) {
+    if ((m_size + 1) * 2 > m_slots.size()) {
+        grow();
+    }
+    const std::uint32_t hash = hashName(v.name);
+    const std::size_t slot = probe(v.name, hash);
+    if (m_slots[slot].position != 0) {
+        return nullptr;
+    }
+    clsVar& stored = appendSlot();
+    stored = std::move(v);
+    indexLast(hash, slot);
+    return &stored;
+}
+
+}  // namespace qdesk

@@ -1,0 +1,127 @@
+#include "UI/workbench/mib/PerToneData.h"
+
+#include "UI/core/base/DeskError.h"
+
+namespace qdesk {
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::uint32_t hexValue(std::string_view digits) {
+    if (digits.empty()) {
+        throw DeskError(ErrorNumber::TypeMismatch);
+    }
+    std::uint32_t v = 0;
+    for (char c : digits) {
+        const int d = hexDigit(c);
+        if (d < 0) {
+            throw DeskError(ErrorNumber::TypeMismatch);
+        }
+        v = v * 16 + static_cast<std::uint32_t>(d);
+    }
+    return v;
+}
+
+double x8(int j) {
+    return static_cast<double>((j + 1) * 8);
+}
+
+}  // namespace
+
+std::uint32_t hexEntry(std::string_view text, std::size_t first, std::size_t width) {
+    if (first == 0 || first - 1 + width > text.size()) {
+        throw DeskError(ErrorNumber::TypeMismatch);
+    }
+    return hexValue(text.substr(first - 1, width));
+}
+
+std::uint32_t hexWhole(std::string_view text) {
+    const std::size_t b = text.find_first_not_of(" \t");
+    const std::size_t e = text.find_last_not_of(" \t");
+    const std::string_view digits = b == std::string_view::npos ? std::string_view() : text.substr(b, e - b + 1);
+    if (digits.empty()) {
+        throw DeskError(ErrorNumber::TypeMismatch);
+    }
+    for (char c : digits) {
+        if (hexDigit(c) < 0) {
+            throw DeskError(ErrorNumber::TypeMismatch);
+        }
+    }
+    const std::size_t lead = digits.find_first_not_of('0');
+    if (lead != std::string_view::npos && digits.size() - lead > 8) {
+        throw DeskError(ErrorNumber::Overflow);
+    }
+    return hexValue(digits);
+}
+
+void writeLinearPoints(PlotDataFile& file, std::string_view parts, double scale) {
+    for (int j = 0; j < kToneEntries; ++j) {
+        const std::uint32_t h = hexEntry(parts, 6 * j + 3, 4);
+        if (h == 0x8000) {
+            continue;  // the firmware's mark for a tone without a value
+        }
+        const double signedPart = h > 0x8000 ? static_cast<double>(h) - 65536.0 : static_cast<double>(h);
+        file.add(x8(j), signedPart * scale / 32768.0 / 1024.0);
+    }
+}
+
+void writeLogPoints(PlotDataFile& file, std::string_view text) {
+    for (int j = 0; j < kToneEntries; ++j) {
+        const std::uint32_t m = hexEntry(text, 6 * j + 4, 3);
+        if (m != 0) {
+            file.addPlain(x8(j), 6.0 - static_cast<double>(m) / 10.0);
+        }
+    }
+}
+
+void writeQlnPoints(PlotDataFile& file, std::string_view text) {
+    for (int j = 0; j < kToneEntries; ++j) {
+        const std::uint32_t n = hexEntry(text, 2 * j + 1, 2);
+        if (n != 0xFF) {
+            file.add(x8(j), -23.0 - static_cast<double>(n) / 2.0);
+        }
+    }
+}
+
+void writeSnrPoints(PlotDataFile& file, std::string_view text) {
+    for (int j = 0; j < kToneEntries; ++j) {
+        const std::uint32_t n = hexEntry(text, 2 * j + 1, 2);
+        if (n != 0xFF) {
+            file.add(x8(j), static_cast<double>(n));
+        }
+    }
+}
+
+void writeSegmentPoints(PlotDataFile& file, std::string_view text, int segment, bool gains) {
+    for (int j = 0; j < kToneEntries; ++j) {
+        std::uint32_t y = gains ? hexEntry(text, 6 * j + 3, 4) : hexEntry(text, 6 * j + 1, 2);
+        if (y == (gains ? 0xFFFFu : 0xFFu)) {
+            y = 0;  // an unused tone carries no bits and no gain
+        }
+        file.add(static_cast<double>(kToneEntries * (segment - 1) + j + 1), static_cast<double>(y));
+    }
+}
+
+void writePsdPoints(PlotDataFile& file, std::string_view text) {
+    for (int i = 0; i < kPsdWords; ++i) {
+        const std::uint32_t y = hexEntry(text, 6 * i + 1, 2);
+        if (y == 0) {
+            return;  // the list of breakpoints ends here
+        }
+        const std::uint32_t x = hexEntry(text, 6 * i + 3, 4);
+        file.add(static_cast<double>(x), static_cast<double>(y));
+    }
+}
+
+}  // namespace qdesk

@@ -1,0 +1,278 @@
+#include "UI/workbench/runner/BuiltinCommands.h"
+
+#include "UI/core/base/Conversions.h"
+#include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/DeskLogs.h"
+#include "UI/core/vars/FwInfo.h"
+#include "UI/core/desk/LinkCheck.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/core/vars/VarAccess.h"
+#include "UI/workbench/runner/CommandRunner.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace qdesk {
+namespace {
+
+constexpr int kPumpSliceMs = 10;
+
+std::string field(const std::string& args, int n) {
+    return GetField(args, " ", n);
+}
+
+}  // namespace
+
+int CommandRunner::GUIRun(std::string& line) {
+    return BuiltinCommands(*this).GUIRun(line);
+}
+
+int BuiltinCommands::GUIRun(std::string& line) {
+    line = lowerAscii(line);
+    Keyword from = Keyword::Sleep;
+    for (;;) {
+        const std::optional<KeywordHit> hit = findKeyword(line, from);
+        if (!hit) {
+            return 0;
+        }
+        if (hit->keyword == Keyword::RunGrp) {
+            // A group line may hold a command after the group's name
+            // ("rungrp avgtest" also averages): search on after rungrp.
+            m_r.RunGrp(trimBlanks(hit->args));
+            from = Keyword::DumpMemory;
+            continue;
+        }
+        return run(*hit) ? -1 : 0;
+    }
+}
+
+bool BuiltinCommands::run(const KeywordHit& hit) {
+    AppContext& ctx = m_r.ctx();
+    DeskModule& m = m_r.module();
+    RunnerServices& services = m_r.services();
+    const std::string& a = hit.args;
+    switch (hit.keyword) {
+    case Keyword::Sleep:
+        WaitSecs(ctx, ToInt(field(a, 1)), [this] { return m_r.closing(); });
+        break;
+    case Keyword::RunGrp:
+        break;
+    case Keyword::DumpMemory: {
+        const std::int32_t port = ToLong(field(a, 1));
+        const std::int32_t spaceField = ToLong(field(a, 2));
+        const int space = spaceField == 0 ? 0x40 : (spaceField == 1 ? 0x80 : 0x00);
+        const std::string address = field(a, 3);
+        const std::int32_t count = ToLong(field(a, 4));
+        const std::string path = m_r.programPath(field(a, 5));
+        const std::int32_t format = ToLong(field(a, 6));
+        requireLinkValue(m.link.DumpMemory(port, space, address, count, path, format));
+        break;
+    }
+    case Keyword::WaitShowtime:
+        waitShowtime(field(a, 1));
+        break;
+    case Keyword::Matlab:
+        services.RunMatlab(a);
+        break;
+    case Keyword::Plot: {
+        const PlotOutcome drawn = services.plot(field(a, 1), m_r.programPath("work"));
+        if (drawn.failed) {
+            throw DeskError(ErrorNumber::FileNotFound, drawn.message);
+        }
+        if (!drawn.message.empty()) {
+            m_r.view().addHistory(drawn.message);
+        }
+        break;
+    }
+    case Keyword::ToFreq:
+        services.ToFreq(field(a, 1), ToLong(field(a, 2)), ToLong(field(a, 3)) != 0);
+        break;
+    case Keyword::MkDir: {
+        const std::string path = m_r.programPath(field(a, 1));
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 && ::mkdir(path.c_str(), 0777) != 0) {
+            throw fileError(errno, errno == ENOENT);
+        }
+        break;
+    }
+    case Keyword::Avg:
+        m_r.view().addHistory("mib Average=" + std::to_string(services.CalAvg()));
+        break;
+    case Keyword::Touch:
+        appendLogOrThrow(kTouchFile, "1", true);
+        break;
+    case Keyword::WaitExist:
+        waitTouchFile(true);
+        break;
+    case Keyword::WaitNotExist:
+        waitTouchFile(false);
+        break;
+    case Keyword::StopWhen:
+        return stopWhen(a);
+    case Keyword::UiAction:
+        uiAction(a);
+        break;
+    case Keyword::MemAction:
+        ModemAction(m, ToLong(field(a, 1)), field(a, 2));
+        break;
+    case Keyword::MemOp:
+        ModifyVar(m, ToLong(field(a, 1)), field(a, 2), field(a, 3));
+        break;
+    case Keyword::WriteMib:
+        requireLinkValue(m.link.WriteMIB(ToLong(field(a, 1)), ToLong(field(a, 2)), ToLong(field(a, 3)),
+                                         ToLong(field(a, 4)), ToLong(field(a, 5)), field(a, 6)));
+        break;
+    case Keyword::PdTest:
+        services.PD_Matrix();
+        break;
+    case Keyword::Power:
+        services.SetPower(field(a, 1) != "0");
+        ctx.clock().sleepMs(m_r.timing().powerPauseMs);
+        services.SetPower(true);
+        break;
+    case Keyword::SetupLineSim:
+        services.SetupLineSim(1, ToLong(field(a, 1)), ToLong(field(a, 2)));
+        ctx.clock().sleepMs(m_r.timing().lineSimPauseMs);
+        break;
+    case Keyword::MsgCr:
+        services.AddReportLine(a);
+        break;
+    case Keyword::Msg:
+        appendLogOrThrow("", a, false);
+        break;
+    case Keyword::WaitUserInput: {
+        const std::string text =
+            "user input:" + ctx.prompter().input("please input memo of the test", "", "").value_or("");
+        appendLogOrThrow("", text, false);
+        const std::string file = field(a, 1);
+        if (!file.empty()) {
+            appendLogOrThrow(file, text, false);
+        }
+        break;
+    }
+    case Keyword::FwInfo: {
+        const std::string file = field(a, 1);
+        if (!file.empty()) {
+            ReadFwInfo(m, m_r.fwInfo());
+            appendLogOrThrow(file, "fwinfo:" + GetFwInfoText(m_r.fwInfo(), 1), false);
+        }
+        break;
+    }
+    case Keyword::FerroxInit:
+        services.SetTrafficTester(true);
+        break;
+    case Keyword::Check:
+        check(a);
+        break;
+    }
+    return true;
+}
+
+void BuiltinCommands::appendLogOrThrow(const std::string& file, const std::string& text, bool reset) {
+    std::string path = file.empty() ? std::string() : m_r.programPath(file);
+    const std::string failure = AppendLog(m_r.ctx(), path, text, reset);
+    if (!failure.empty()) {
+        throw DeskError(ErrorNumber::PathFileAccess, failure);
+    }
+}
+
+bool BuiltinCommands::waitPumping(int ms) {
+    Clock& clock = m_r.ctx().clock();
+    const std::uint64_t until = clock.tickMs() + static_cast<std::uint64_t>(ms > 0 ? ms : 0);
+    do {
+        if (m_r.pumpEvents()) {
+            return true;
+        }
+        clock.sleepMs(kPumpSliceMs);
+    } while (clock.tickMs() < until);
+    return false;
+}
+
+// No time limit: the modem may take as long as the line needs. The wait
+// ends when the window closes.
+void BuiltinCommands::waitShowtime(const std::string& portText) {
+    DeskModule& m = m_r.module();
+    const std::int32_t port = ToLong(portText);
+    for (;;) {
+        bool done = false;
+        if (m_r.ctx().settings().bNetwork) {
+            std::string value(256, ' ');
+            requireLinkValue(m.link.ReadMIB(port, 2, 2, 0, 1, 0, value));
+            done = ToLong("&H" + StripNulls(value)) == 5;
+        } else {
+            const std::string status = trimBlanks(AccessVarByName(m, port, true, "ModemStatus", "", 0, 2));
+            done = status.empty() || ToLong("&H" + status) == 0xF;
+        }
+        if (m_r.pumpEvents() || done) {
+            return;
+        }
+        if (waitPumping(1000)) {
+            return;
+        }
+    }
+}
+
+// The touch file lets a script meet another program: one side touches, the
+// other waits. The wait keeps the window responsive and ends when it closes.
+void BuiltinCommands::waitTouchFile(bool forExistence) {
+    const std::string path = m_r.ctx().localPath(kTouchFile);
+    for (;;) {
+        const bool exists = fileExists(path);
+        if (forExistence && exists) {
+            if (const FileError e = removeFile(path)) {
+                throw *e;
+            }
+            return;
+        }
+        if (!forExistence && !exists) {
+            return;
+        }
+        if (waitPumping(m_r.timing().touchPollMs)) {
+            return;
+        }
+    }
+}
+
+bool BuiltinCommands::stopWhen(const std::string& args) {
+    DeskModule& m = m_r.module();
+    clsVar* v = m.Vars.vars.find(field(args, 1));
+    if (v == nullptr) {
+        return false;
+    }
+    const std::string op = field(args, 2);
+    v->GetCurrentValue(m.ctx, m.link);
+    const std::int32_t value = ToLong("&H" + v->GetHisValue(v->iHisCount() - 1));
+    const std::int32_t limit = ToLong(field(args, 3));
+    const bool fire = (op == ">" && value > limit) || (op == ">=" && value >= limit);
+    if (fire) {
+        // A limit reached ends a repeat; it never starts one, so a repeated
+        // line that fires does not turn its own repeat on again.
+        m_r.stopRepeat();
+        m_r.bAbortScript = true;
+    }
+    return true;
+}
+
+void BuiltinCommands::check(const std::string& args) {
+    const std::int32_t port = ToLong(field(args, 1));
+    const std::string kind = field(args, 2);
+    const std::string arg = field(args, 3);
+    WorkbenchView& view = m_r.view();
+    if (kind == "1") {
+        const std::string distance = view.distanceText();
+        if (!isNumericText(distance)) {
+            m_r.ctx().prompter().message("Line rate check's distance must be numeric");
+            return;
+        }
+        const std::string text = CheckLineRate(m_r.module(), port, arg, view.noiseTicked(), ToLong(distance));
+        if (!text.empty()) {
+            view.addHistory(text);
+        }
+    } else if (kind == "2") {
+        m_r.services().PacketChecker(port, arg);
+    } else if (kind == "3") {
+        m_r.services().PacketChecker2Way(port, arg);
+    }
+}
+
+}  // namespace qdesk

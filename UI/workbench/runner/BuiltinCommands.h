@@ -1,0 +1,46 @@
+#pragma once
+// The built-in vocabulary of the workbench's command language (GUIRun): the
+// first keyword of the fixed table that a lower-cased line holds decides the
+// one command that runs (after rungrp the search goes on along the same
+// line). Keeps no state of its own; everything it changes belongs to the
+// runner, the window, the other tools or the link.
+//
+// Failures (a field that is not a number, a file that cannot be written, a
+// library that cannot be reached) throw to CmdRun, which shows its message.
+// Waits let window messages through and end when the window closes.
+// User-interface thread only.
+
+#include "UI/workbench/runner/CommandLine.h"
+
+#include <string>
+
+namespace qdesk {
+
+class CommandRunner;
+
+// The marker file of touch, waitexist and waitnotexist.
+inline constexpr const char* kTouchFile = "c:\\quelbrin_touch.txt";
+
+class BuiltinCommands {
+public:
+    explicit BuiltinCommands(CommandRunner& runner) : m_r(runner) {}
+
+    // Lower-cases line in place; -1 when a command ran, else 0.
+    int GUIRun(std::string& line);
+
+private:
+    // False only for a stopwhen on a variable the set lacks.
+    bool run(const KeywordHit& hit);
+    void waitShowtime(const std::string& port);
+    void waitTouchFile(bool forExistence);
+    bool stopWhen(const std::string& args);
+    void uiAction(const std::string& args);
+    void check(const std::string& args);
+    // Lets messages through for ms; true when the window is closing.
+    bool waitPumping(int ms);
+    void appendLogOrThrow(const std::string& file, const std::string& text, bool reset);
+
+    CommandRunner& m_r;
+};
+
+}  // namespace qdesk

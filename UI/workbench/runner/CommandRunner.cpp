@@ -1,0 +1,263 @@
+#include "UI/workbench/runner/CommandRunner.h"
+
+#include "UI/core/base/Conversions.h"
+#include "UI/core/base/DeskLogs.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/workbench/runner/CommandLine.h"
+
+#include <algorithm>
+
+namespace qdesk {
+
+namespace {
+
+// Where a run form ("run ", "loop ", "linesim ") begins in a line: at its
+// start or after a blank, so "setuplinesim 2 1500" is not the linesim form.
+std::size_t findForm(const std::string& line, std::string_view form) {
+    for (std::size_t at = line.find(form); at != std::string::npos; at = line.find(form, at + 1)) {
+        if (at == 0 || line[at - 1] == ' ') {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+class CommandRunner::DepthGuard {
+public:
+    explicit DepthGuard(CommandRunner& r) : m_r(r) { ++m_r.m_depth; }
+    ~DepthGuard() { --m_r.m_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    CommandRunner& m_r;
+};
+
+
+CommandRunner::CommandRunner(DeskModule& module, FwInfo& fwInfo, WorkbenchView& view, RunnerServices& services,
+                             RunnerTiming timing)
+    : m_module(module), m_fwInfo(fwInfo), m_view(view), m_services(services), m_timing(timing) {}
+
+const std::vector<std::string>& CommandRunner::cmbTimeItems() {
+    static const std::vector<std::string> items{"1", "5", "15", "30", "60", "300", "600", "1800", "3600"};
+    return items;
+}
+
+void CommandRunner::setCmbCmdItems(std::vector<std::string> items) {
+    m_cmdItems = std::move(items);
+    changed();
+}
+
+void CommandRunner::setCmbCmdText(std::string text) {
+    m_cmdText = std::move(text);
+    changed();
+}
+
+void CommandRunner::setCmbTimeText(std::string text) {
+    m_timeText = std::move(text);
+    changed();
+}
+
+void CommandRunner::changed() {
+    m_view.runnerStateChanged();
+}
+
+bool CommandRunner::pumpEvents() {
+    ctx().events().processEvents();
+    return m_closing;
+}
+
+std::string CommandRunner::programPath(const std::string& name) const {
+    const bool absolute = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
+                          (name.size() >= 2 && name[1] == ':');
+    return absolute ? m_module.ctx.localPath(name) : m_module.ctx.localPath(m_module.ctx.programFile(name));
+}
+
+void CommandRunner::cmbCmd_KeyPress(int keyAscii) {
+    if (keyAscii == 13) {
+        btnRun_Click();
+    }
+}
+
+void CommandRunner::btnRun_Click() {
+    DepthGuard depth(*this);
+    if (m_runCaption == "Stop") {
+        bStopRun = true;
+        return;
+    }
+    const std::string line = trimBlanks(m_cmdText);
+    if (line.empty()) {
+        return;
+    }
+    m_view.addHistory("Run Command: " + m_cmdText);
+    ++nRunCount;
+    std::string argument;
+    try {
+        const std::size_t runAt = findForm(line, "run ");
+        if (runAt != std::string::npos) {
+            argument = trimBlanks(line.substr(runAt + 4));
+        }
+        runForms(line);
+    } catch (const std::exception&) {
+        showScriptFailure(argument);
+        return;
+    }
+    if (std::find(m_cmdItems.begin(), m_cmdItems.end(), line) == m_cmdItems.end()) {
+        m_cmdItems.push_back(line);
+        changed();
+    }
+    m_services.ShowCaption("", false);
+}
+
+void CommandRunner::runForms(const std::string& line) {
+    bool found = false;
+    const std::size_t runAt = findForm(line, "run ");
+    if (runAt != std::string::npos) {
+        found = true;
+        ScriptRun(trimBlanks(line.substr(runAt + 4)));
+    }
+    const std::size_t loopAt = findForm(line, "loop ");
+    if (loopAt != std::string::npos && !m_closing) {
+        found = true;
+        runLoop(line.substr(loopAt + 5));
+    }
+    const std::size_t simAt = findForm(line, "linesim ");
+    if (simAt != std::string::npos && !m_closing) {
+        found = true;
+        runLineSim(line.substr(simAt + 8));
+    }
+    if (!found) {
+        CmdRun(line);
+    }
+}
+
+void CommandRunner::showScriptFailure(const std::string& argument) {
+    ctx().settings().bScriptRun = false;
+    ctx().prompter().message("Processing " + argument + " have problem");
+}
+
+void CommandRunner::runLoop(const std::string& rest) {
+    testLogDir.Mode = 1;
+    testLogDir.Counter = 0;
+    m_runCaption = "Stop";
+    changed();
+    RunCaptionReset reset(*this);
+    const std::string w1 = GetField(rest, " ", 1);
+    const std::string w2 = GetField(rest, " ", 2);
+    if (isNumericText(w1)) {
+        const std::int32_t times = ToLong(w1);
+        for (std::int32_t i = 0; i < times; ++i) {
+            if (pumpEvents()) {
+                return;
+            }
+            if (bStopRun) {
+                bStopRun = false;
+                return;
+            }
+            testLogDir.Counter = i;
+            ScriptRun(w2);
+        }
+        return;
+    }
+    const std::vector<std::string> ports = m_view.portItems();
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (pumpEvents()) {
+            return;
+        }
+        if (bStopRun) {
+            bStopRun = false;
+            return;
+        }
+        m_view.selectPort(static_cast<int>(i));
+        ScriptRun(w1);
+    }
+}
+
+void CommandRunner::btnRepeat_Click() {
+    DepthGuard depth(*this);
+    AppContext& c = ctx();
+    if (!c.settings().bConnected) {
+        c.prompter().message("Please connect first");
+        stopRepeat();
+        return;
+    }
+    if (m_repeatCaption != "Repeat") {
+        stopRepeat();
+        return;
+    }
+    const Converted<std::int32_t> period = tryToLong(m_timeText);
+    if (!period.ok()) {
+        c.prompter().message("Repeat period (" + m_timeText + ") must be a number of seconds");
+        return;
+    }
+    nRunCount = 0;
+    iRepeatLeft = period.value;
+    iRepeatPeriod = period.value;
+    try {
+        SetupDumpParByUI();
+    } catch (const DeskError& e) {
+        c.prompter().message("Can't create the test log folder " + testLogDir.currentDir() + ": " +
+                             e.description());
+        return;
+    }
+    testLogDir.Mode = 2;
+    testLogDir.Counter = 0;
+    m_timer1Enabled = true;
+    m_repeatCaption = "Stop";
+    changed();
+}
+
+void CommandRunner::stopRepeat() {
+    m_timer1Enabled = false;
+    m_repeatCaption = "Repeat";
+    changed();
+}
+
+void CommandRunner::Timer1_Timer() {
+    if (!m_timer1Enabled || m_closing) {
+        return;
+    }
+    DepthGuard depth(*this);
+    if (iRepeatLeft == iRepeatPeriod) {
+        if (m_depth > 1 && m_runCaption != "Stop") {
+            // The previous run still waits inside its commands; starting the
+            // line again inside it would stack runs without end. (While a
+            // loop or linesim form runs, the click below only asks it to stop.)
+            m_view.addHistory("Repeat: the previous run is still busy, this run is skipped");
+        } else {
+            const std::string dir = testLogDir.currentDir();
+            try {
+                CreateDirTree(ctx(), dir);
+            } catch (const DeskError& e) {
+                // Unattended: stop the repeat once rather than fail every tick.
+                m_timer1Enabled = false;
+                m_repeatCaption = "Repeat";
+                changed();
+                ctx().prompter().message("Can't create the test log folder " + dir + ": " + e.description() +
+                                         "; the repeat is stopped");
+                return;
+            }
+            btnRun_Click();
+            ++testLogDir.Counter;
+        }
+    }
+    --iRepeatLeft;
+    if (iRepeatLeft <= 0) {
+        iRepeatLeft = iRepeatPeriod;
+    }
+}
+
+void CommandRunner::SetupDumpParByUI() {
+    const std::string path = m_view.logPath();
+    testLogDir.BasePath = path.empty() ? ctx().programFolder() : path;
+    testLogDir.SubPath = testLogSubPath(m_view.otTicked(), m_view.noiseTicked());
+    const std::string distance = m_view.distanceText();
+    if (isNumericText(distance)) {
+        testLogDir.Counter = ToLong(distance);
+    }
+    CreateDirTree(ctx(), testLogDir.currentDir());
+}
+
+}  // namespace qdesk

@@ -1,0 +1,212 @@
+// CommandRunner: one command line (CmdRun) and the linesim form.
+
+#include "UI/core/base/Conversions.h"
+#include "UI/core/base/DeskLogs.h"
+#include "UI/core/base/TextHelpers.h"
+#include "UI/workbench/runner/CommandLine.h"
+#include "UI/workbench/runner/CommandRunner.h"
+
+#include <algorithm>
+
+namespace qdesk {
+namespace {
+
+constexpr int kNoisePollMs = 10;
+
+}  // namespace
+
+void CommandRunner::CmdRun(const std::string& line) {
+    if (trimBlanks(line).empty()) {
+        return;
+    }
+    ++m_depth;
+    std::string work = line;
+    std::string varName;
+    try {
+        m_services.ShowCaption(work, true);
+        work = GetField(work, "'", 1);
+        if (!work.empty() && expandMacros(work, varName)) {
+            const std::size_t portsAt = findNoCase(work, "#p");
+            if (portsAt == std::string::npos) {
+                work += ' ';
+            } else {
+                sendRawPerPort(work, portsAt);
+            }
+            GUIRun(work);
+        }
+    } catch (const std::exception&) {
+        ctx().prompter().message("CmdRun Exception: maybe Variable(" + varName + ")  not exist, or Cmd(" + work +
+                                 ") error");
+    }
+    --m_depth;
+}
+
+// The macros of one line, in their fixed order. False when the line is done
+// with: a "##" variable the set lacks, the "#r" macro, or a runevery whose
+// turn has not come.
+bool CommandRunner::expandMacros(std::string& line, std::string& varName) {
+    varName = varMacroName(line);
+    const VarMacroResult var = expandVarMacro(line, [this](const std::string& name) -> std::optional<std::string> {
+        const clsVar* v = m_module.Vars.vars.find(name);
+        if (v == nullptr) {
+            return std::nullopt;
+        }
+        return v->addr;
+    });
+    if (var.kind == VarMacroResult::Kind::UnknownVariable) {
+        return false;
+    }
+    line = var.line;
+
+    const auto replace = [&](std::size_t pos, const std::string& value) {
+        line = replaceMacroAt(line, pos, value);
+        m_services.ShowCaption(line, true);
+    };
+    std::size_t pos = findNoCase(line, "#a");
+    if (pos != std::string::npos) {
+        replace(pos, GetField(m_view.portText(), "-", 1));
+    }
+    pos = findNoCase(line, "#r");
+    if (pos != std::string::npos) {
+        const auto items = static_cast<double>(m_view.portItems().size());
+        const double r = ctx().random().next();
+        replace(pos, std::to_string(ToInt((items - 1) * r + 1)));
+        return false;
+    }
+    pos = findNoCase(line, "#l");
+    if (pos != std::string::npos) {
+        replace(pos, std::to_string(testLogDir.Counter));
+    }
+    pos = findNoCase(line, "#d");
+    if (pos != std::string::npos) {
+        if (testLogDir.Mode == 1) {
+            SetupDumpParByUI();
+        }
+        replace(pos, testLogDir.currentDir());
+    }
+    pos = findNoCase(line, "runevery ");
+    if (pos != std::string::npos) {
+        const RunEvery every = parseRunEvery(std::string_view(line).substr(pos + 9));
+        const std::int32_t n = ToLong(every.count);
+        if (n == 0) {
+            throw DeskError(ErrorNumber::InvalidCall, "Division by zero");
+        }
+        if (nRunCount % n != 1) {
+            return false;
+        }
+        line = every.command;
+        m_services.ShowCaption(line, true);
+    }
+    pos = findNoCase(line, "#t");
+    if (pos != std::string::npos) {
+        replace(pos, m_fwInfo.bRT ? "RT" : "OT");
+    }
+    return true;
+}
+
+void CommandRunner::sendRawPerPort(const std::string& line, std::size_t pos) {
+    const std::string before = line.substr(0, pos);
+    const std::string after = pos + 2 < line.size() ? line.substr(pos + 2) : std::string();
+    for (const std::string& item : m_view.portItems()) {
+        const std::int32_t port = ToLong(GetField(item, "-", 1));
+        requireLinkValue(m_module.link.RawCommand(before + std::to_string(port) + after + " "));
+    }
+}
+
+void CommandRunner::runLineSim(const std::string& rest) {
+    m_runCaption = "Stop";
+    changed();
+    RunCaptionReset reset(*this);
+    const std::string script = GetField(rest, " ", 1);
+    testLogDir.Mode = 1;
+    bool memoWritten = false;
+    for (const bool noise : {false, true}) {
+        m_view.setNoiseTicked(noise);
+        if (!noise && !m_view.disableLoopTicked()) {
+            m_services.SetupNoiseGenerator(1, programPath("5500_reset.scr"));
+        }
+        const std::vector<std::string> lengths = m_view.distanceItems();
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            m_view.selectDistance(static_cast<int>(i));
+            if (pumpEvents()) {
+                return;
+            }
+            if (!isNumericText(lengths[i])) {
+                continue;
+            }
+            const LengthStep step = lineSimLength(script, lengths[i], memoWritten);
+            if (step == LengthStep::EndRun) {
+                return;
+            }
+            if (step == LengthStep::EndPass) {
+                break;
+            }
+        }
+    }
+}
+
+CommandRunner::LengthStep CommandRunner::lineSimLength(const std::string& script, const std::string& length, bool& memoWritten) {
+    const bool disabled = m_view.disableLoopTicked();
+    if (!disabled) {
+        m_services.SetupLineSim(1, ToLong(m_view.simText()), ToLong(length));
+    }
+    if (m_view.noiseTicked() && !disabled) {
+        m_view.setSetupNoiseEnabled(false);
+        const std::string noiseScript = programPath("5500_" + length + ".scr");
+        m_services.SetupNoiseGenerator(1, noiseScript);
+        const LengthStep waited = waitForNoiseScript(noiseScript, length);
+        if (waited == LengthStep::Skip) {
+            return LengthStep::Next;
+        }
+        if (waited != LengthStep::Next) {
+            return waited;
+        }
+    }
+    if (!memoWritten) {
+        const std::string logPath = m_view.logPath();
+        std::string path = (trimBlanks(logPath).empty() ? ctx().programFolder() : logPath) + "\\TestCondition.txt";
+        const std::string failure = AppendLog(ctx(), path, m_view.memo(), true);
+        if (!failure.empty()) {
+            throw DeskError(ErrorNumber::PathFileAccess, failure);
+        }
+        memoWritten = true;
+    }
+    if (pumpEvents()) {
+        return LengthStep::EndRun;
+    }
+    if (bStopRun) {
+        bStopRun = false;
+        return LengthStep::EndPass;
+    }
+    ctx().clock().sleepMs(m_timing.lineSimScriptPauseMs);
+    ScriptRun(script);
+    return LengthStep::Next;
+}
+
+// Waits, letting messages through, until the noise script's end enables
+// btnSetupNoise again. A stop request ends the pass; a generator that never
+// finishes costs this length only, after the limit.
+CommandRunner::LengthStep CommandRunner::waitForNoiseScript(const std::string& scriptPath, const std::string& length) {
+    const std::uint64_t deadline =
+        ctx().clock().tickMs() + static_cast<std::uint64_t>(std::max<std::int64_t>(m_timing.noiseScriptLimitMs, 0));
+    while (!m_view.setupNoiseEnabled()) {
+        if (pumpEvents()) {
+            return LengthStep::EndRun;
+        }
+        if (bStopRun) {
+            bStopRun = false;
+            return LengthStep::EndPass;
+        }
+        if (ctx().clock().tickMs() > deadline) {
+            m_view.setSetupNoiseEnabled(true);
+            m_view.addHistory("Noise script " + scriptPath + " did not end within " +
+                              std::to_string(m_timing.noiseScriptLimitMs / 1000) + " s; length " + length +
+                              " skipped");
+            return LengthStep::Skip;
+        }
+        ctx().clock().sleepMs(kNoisePollMs);
+    }
+    return LengthStep::Next;
+}
+
+}  // namespace qdesk
