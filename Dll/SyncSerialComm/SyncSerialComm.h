@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/SerialPort.h"
+
 namespace qlink {
 
 using SerialResult = std::int32_t;
@@ -34,7 +36,7 @@ public:
     // Opens the mapped device for reading and writing, for this process only.
     SerialResult open();
     SerialResult close();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_port.isOpen(); }
 
     // Raw 8N1 at the given baud rate, DTR and RTS off, no flow control; read
     // and write time-outs of timeoutSeconds. Stops at the first call that fails.
@@ -56,7 +58,7 @@ public:
 
 private:
     std::string m_portName;
-    int m_fd = -1;
+    qplat::SerialPort m_port;
     int m_timeoutMs = 1000;
 };
 

@@ -9,6 +9,7 @@
 // port number outside the known range). User-interface thread only.
 
 #include "UI/core/DeskError.h"
+#include "platform/SerialPort.h"
 
 #include <cstdint>
 #include <span>
@@ -47,16 +48,15 @@ public:
     TermiosLabSerialPort() = default;
     TermiosLabSerialPort(const TermiosLabSerialPort&) = delete;
     TermiosLabSerialPort& operator=(const TermiosLabSerialPort&) = delete;
-    ~TermiosLabSerialPort() override { close(); }
+    ~TermiosLabSerialPort() override = default;
 
     SerialStatus open(const std::string& device, const SerialLineSettings& settings) override;
     SerialStatus write(std::span<const std::uint8_t> bytes, int timeoutMs) override;
     void close() override;
-    bool isOpen() const override { return m_fd >= 0; }
+    bool isOpen() const override { return m_port.isOpen(); }
 
 private:
-    int m_fd = -1;
-    std::string m_device;
+    qplat::SerialPort m_port;
 };
 
 }  // namespace qdesk
