@@ -15,28 +15,45 @@ namespace {
 
 speed_t speedOf(int baud) {
     switch (baud) {
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        case 230400: return B230400;
-        case 460800: return B460800;
-        case 921600: return B921600;
-        default: return B0;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 921600:
+            return B921600;
+        default:
+            return B0;
     }
 }
 
 tcflag_t sizeOf(int bits) {
     switch (bits) {
-        case 5: return CS5;
-        case 6: return CS6;
-        case 7: return CS7;
-        case 8: return CS8;
-        default: return 0;
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        case 8:
+            return CS8;
+        default:
+            return 0;
     }
 }
 
@@ -66,7 +83,9 @@ int waitFor(int fd, short events, SerialPort::Clock::time_point deadline) {
 
 }  // namespace
 
-bool SerialPort::baudSupported(int baud) { return speedOf(baud) != B0; }
+bool SerialPort::baudSupported(int baud) {
+    return speedOf(baud) != B0;
+}
 
 SerialPortStatus SerialPort::fail(const std::string& what, int err) {
     m_errno = err;
@@ -139,7 +158,8 @@ SerialPortStatus SerialPort::configure(const SerialSettings& settings) {
         return fail(m_device, errno);
     }
     const int lines = TIOCM_DTR | TIOCM_RTS;
-    if (settings.modemLinesOff && ::ioctl(m_fd, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
+    if (settings.modemLinesOff && ::ioctl(m_fd, TIOCMBIC, &lines) != 0 && errno != ENOTTY &&
+        errno != EINVAL) {
         return fail(m_device, errno);
     }
     return SerialPortStatus::Ok;
@@ -152,7 +172,8 @@ void SerialPort::close() {
     }
 }
 
-SerialPortStatus SerialPort::read(std::span<std::uint8_t> into, std::size_t& count, Clock::time_point deadline) {
+SerialPortStatus SerialPort::read(std::span<std::uint8_t> into, std::size_t& count,
+                                  Clock::time_point deadline) {
     count = 0;
     if (m_fd < 0) {
         return notOpen();

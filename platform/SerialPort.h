@@ -21,8 +21,8 @@
 namespace qplat {
 
 struct SerialSettings {
-    int baud = 9600;     // one of the rates baudSupported() accepts
-    int dataBits = 8;    // 5 to 8
+    int baud = 9600;   // one of the rates baudSupported() accepts
+    int dataBits = 8;  // 5 to 8
     bool rtsCts = false;
     bool xonXoff = false;
     // Drops DTR and RTS after the settings. A port without modem lines

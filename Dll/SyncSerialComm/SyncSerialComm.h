@@ -1,5 +1,6 @@
 #pragma once
-// A synchronous serial port over termios.
+// A synchronous serial port: the platform's termios port under the names and
+// results the library's transport uses.
 //
 // Owns one descriptor of the device that the port name maps to through the
 // shared COM-name mapper ("COM1" -> a setting, default /dev/ttyS0; a name

@@ -49,8 +49,8 @@ SerialStatus TermiosLabSerialPort::write(std::span<const std::uint8_t> bytes, in
             return {};
         case qplat::SerialPortStatus::TimedOut:
             return {static_cast<int>(ErrorNumber::DeviceIo), "Write timed out after " + std::to_string(done) +
-                                                                 " of " + std::to_string(bytes.size()) + " bytes (" +
-                                                                 m_port.device() + ")"};
+                                                                 " of " + std::to_string(bytes.size()) +
+                                                                 " bytes (" + m_port.device() + ")"};
         case qplat::SerialPortStatus::NotOpen:
         case qplat::SerialPortStatus::Failed:
             break;
@@ -58,6 +58,8 @@ SerialStatus TermiosLabSerialPort::write(std::span<const std::uint8_t> bytes, in
     return fromErrno(m_port.lastErrno(), m_port.device());
 }
 
-void TermiosLabSerialPort::close() { m_port.close(); }
+void TermiosLabSerialPort::close() {
+    m_port.close();
+}
 
 }  // namespace qdesk

@@ -1,8 +1,9 @@
 #pragma once
 // A serial line of the desk's lab gear (the power relay): open a device at
 // line settings, write bytes with a deadline, close. It knows nothing of
-// what the bytes mean. TermiosLabSerialPort is the real one; tests give
-// their own or open a pseudo-terminal through the real one.
+// what the bytes mean. TermiosLabSerialPort is the real one, over the
+// platform serial port; tests give their own or open a pseudo-terminal
+// through the real one.
 //
 // Failures are values: an error number and a description, the two things
 // the desk's messages quote (numbers as DeskError uses them, 8002 for a

@@ -24,7 +24,8 @@ std::string TermiosLineSimPort::open(const std::string& device) {
 
 std::string TermiosLineSimPort::write(std::string_view bytes, int timeoutMs) {
     const auto deadline = qplat::SerialPort::Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size());
     std::size_t written = 0;
     // Then let the bytes leave before the port is closed, within the same deadline.
     if (m_port.writeAll(raw, written, deadline) != qplat::SerialPortStatus::Ok ||
@@ -34,6 +35,8 @@ std::string TermiosLineSimPort::write(std::string_view bytes, int timeoutMs) {
     return {};
 }
 
-void TermiosLineSimPort::close() { m_port.close(); }
+void TermiosLineSimPort::close() {
+    m_port.close();
+}
 
 }  // namespace qdesk
