@@ -13,48 +13,29 @@
 namespace qplat {
 namespace {
 
+struct Rate {
+    int baud;
+    speed_t speed;
+};
+
+constexpr Rate kRates[] = {{1200, B1200},     {2400, B2400},     {4800, B4800},    {9600, B9600},
+                           {19200, B19200},   {38400, B38400},   {57600, B57600},  {115200, B115200},
+                           {230400, B230400}, {460800, B460800}, {921600, B921600}};
+
+// B0 for a rate the table does not hold.
 speed_t speedOf(int baud) {
-    switch (baud) {
-        case 1200:
-            return B1200;
-        case 2400:
-            return B2400;
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        case 230400:
-            return B230400;
-        case 460800:
-            return B460800;
-        case 921600:
-            return B921600;
-        default:
-            return B0;
+    for (const Rate& r : kRates) {
+        if (r.baud == baud) {
+            return r.speed;
+        }
     }
+    return B0;
 }
 
+// 0 for a size outside 5 to 8 bits.
 tcflag_t sizeOf(int bits) {
-    switch (bits) {
-        case 5:
-            return CS5;
-        case 6:
-            return CS6;
-        case 7:
-            return CS7;
-        case 8:
-            return CS8;
-        default:
-            return 0;
-    }
+    constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    return bits >= 5 && bits <= 8 ? kSizes[bits - 5] : 0;
 }
 
 int msUntil(SerialPort::Clock::time_point deadline) {
