@@ -1,5 +1,6 @@
 #pragma once
-// A synchronous serial port over termios.
+// A synchronous serial port: the platform's termios port under the names and
+// results the library's transport uses.
 //
 // Owns one descriptor of the device that the port name maps to through the
 // shared COM-name mapper ("COM1" -> a setting, default /dev/ttyS0; a name
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/SerialPort.h"
 
 namespace qlink {
 
@@ -34,7 +37,7 @@ public:
     // Opens the mapped device for reading and writing, for this process only.
     SerialResult open();
     SerialResult close();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_port.isOpen(); }
 
     // Raw 8N1 at the given baud rate, DTR and RTS off, no flow control; read
     // and write time-outs of timeoutSeconds. Stops at the first call that fails.
@@ -56,7 +59,7 @@ public:
 
 private:
     std::string m_portName;
-    int m_fd = -1;
+    qplat::SerialPort m_port;
     int m_timeoutMs = 1000;
 };
 

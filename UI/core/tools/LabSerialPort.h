@@ -1,14 +1,16 @@
 #pragma once
 // A serial line of the desk's lab gear (the power relay): open a device at
 // line settings, write bytes with a deadline, close. It knows nothing of
-// what the bytes mean. TermiosLabSerialPort is the real one; tests give
-// their own or open a pseudo-terminal through the real one.
+// what the bytes mean. TermiosLabSerialPort is the real one, over the
+// platform serial port; tests give their own or open a pseudo-terminal
+// through the real one.
 //
 // Failures are values: an error number and a description, the two things
 // the desk's messages quote (numbers as DeskError uses them, 8002 for a
 // port number outside the known range). User-interface thread only.
 
 #include "UI/core/base/DeskError.h"
+#include "platform/SerialPort.h"
 
 #include <cstdint>
 #include <span>
@@ -47,16 +49,15 @@ public:
     TermiosLabSerialPort() = default;
     TermiosLabSerialPort(const TermiosLabSerialPort&) = delete;
     TermiosLabSerialPort& operator=(const TermiosLabSerialPort&) = delete;
-    ~TermiosLabSerialPort() override { close(); }
+    ~TermiosLabSerialPort() override = default;
 
     SerialStatus open(const std::string& device, const SerialLineSettings& settings) override;
     SerialStatus write(std::span<const std::uint8_t> bytes, int timeoutMs) override;
     void close() override;
-    bool isOpen() const override { return m_fd >= 0; }
+    bool isOpen() const override { return m_port.isOpen(); }
 
 private:
-    int m_fd = -1;
-    std::string m_device;
+    qplat::SerialPort m_port;
 };
 
 }  // namespace qdesk
