@@ -52,6 +52,7 @@ std::string MonitorPoll::MonitorLogLine(const LocalTime& t, const std::string& k
     // The program log's time stamp, ended by ":" instead of "-".
     std::string line = FormatLogTime(t);
     line.back() = ':';
+    line.reserve(line.size() + key.size() + 3 + value.size());
     line += key;
     line += " : ";
     line += value;
