@@ -1,6 +1,7 @@
 // The monitor's poll against bare reads, in one run, over the emulated TCP
 // box on loopback through the built QuelbrinLink: each case times a poll pass
-// and the ReadMemory calls of the same rows in alternating rounds and
+// and the ReadMemory calls of the same rows in alternating rounds (after a
+// few untimed ones, each side going first in every other round) and
 // compares the fastest of each (a loaded machine only ever adds time, so the
 // fastest is the truest), with the medians beside them.
 //
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
         }
         cases.insert(cases.end(), window.cases.begin(), window.cases.end());
 
-        std::printf("rounds per case %d, release build expected for the limits\n", kRounds);
+        std::printf("rounds per case %d after %d untimed, release build expected for the limits\n", kRounds,
+                    kWarmUpRounds);
         printTable(cases);
         for (const CaseResult& c : cases) {
             if (c.t.pass.empty() || overhead(c.t) > kMaxOverhead) {
