@@ -25,6 +25,14 @@ constexpr int kWarmUpRounds = 5;
 constexpr double kMaxOverhead = 0.10;  // over bare reads, fastest rounds
 constexpr int kSpace = 0x40;           // X memory
 
+// Binds the calling thread, and every thread it starts from then on (the
+// box server's among them), to the processor it runs on: each read then
+// costs a switch between the two threads, never a wake-up of another
+// processor, whose cost swings from round to round and made the fastest
+// round a matter of luck. Both sides of every case run so. The processor,
+// or -1 when it could not be bound.
+int pinToOneProcessor();
+
 // None, or one pass of the Qt event loop.
 class SwitchPump final : public qdesk::EventPump {
 public:

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,17 @@ double threadCpuSeconds() {
 }
 
 }  // namespace
+
+int pinToOneProcessor() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0) {
+        return -1;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0 ? cpu : -1;
+}
 
 void SwitchPump::processEvents() {
     if (qt) {

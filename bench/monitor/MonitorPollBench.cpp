@@ -12,6 +12,8 @@
 // visible under an application-modal box, against a pass over those 1,130
 // rows alone; and the gap of a 5 ms timer while the window polls.
 //
+// The whole bench runs on one processor (see pinToOneProcessor).
+//
 // Limits: overhead at most 10 % in every case; the 32,768-row pass at most
 // 1.2 times the pass over its visible rows alone; the timer's 99th-percentile
 // gap at most 30 ms. Exit code 1 when one is missed, 2 when the bench cannot
@@ -101,6 +103,7 @@ void printTable(const std::vector<CaseResult>& cases) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int cpu = pinToOneProcessor();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const char* bin = std::getenv("QUELBRIN_BIN");
@@ -123,8 +126,9 @@ int main(int argc, char** argv) {
         }
         cases.insert(cases.end(), window.cases.begin(), window.cases.end());
 
-        std::printf("rounds per case %d after %d untimed, release build expected for the limits\n", kRounds,
-                    kWarmUpRounds);
+        std::printf("rounds per case %d after %d untimed, every thread on processor %d, release build expected "
+                    "for the limits\n",
+                    kRounds, kWarmUpRounds, cpu);
         printTable(cases);
         for (const CaseResult& c : cases) {
             if (c.t.pass.empty() || overhead(c.t) > kMaxOverhead) {
