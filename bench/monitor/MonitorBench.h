@@ -29,8 +29,9 @@ constexpr int kSpace = 0x40;           // X memory
 // box server's among them), to the processor it runs on: each read then
 // costs a switch between the two threads, never a wake-up of another
 // processor, whose cost swings from round to round and made the fastest
-// round a matter of luck. Both sides of every case run so. The processor,
-// or -1 when it could not be bound.
+// round a matter of luck. Where allowed, at the highest priority too. Both
+// sides of every case run so. The processor, or -1 when it could not be
+// bound.
 int pinToOneProcessor();
 
 // None, or one pass of the Qt event loop.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +31,14 @@ int pinToOneProcessor() {
     cpu_set_t set;
     CPU_ZERO(&set);
     CPU_SET(cpu, &set);
-    return sched_setaffinity(0, sizeof set, &set) == 0 ? cpu : -1;
+    if (sched_setaffinity(0, sizeof set, &set) != 0) {
+        return -1;
+    }
+    // Ahead of other programs on that processor where allowed (root), so
+    // their bursts seldom land inside a round; without the right the bench
+    // runs at its given priority.
+    setpriority(PRIO_PROCESS, 0, -20);
+    return cpu;
 }
 
 void SwitchPump::processEvents() {

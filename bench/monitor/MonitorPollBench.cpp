@@ -25,6 +25,8 @@
 
 #include <QApplication>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,9 +128,9 @@ int main(int argc, char** argv) {
         }
         cases.insert(cases.end(), window.cases.begin(), window.cases.end());
 
-        std::printf("rounds per case %d after %d untimed, every thread on processor %d, release build expected "
-                    "for the limits\n",
-                    kRounds, kWarmUpRounds, cpu);
+        std::printf("rounds per case %d after %d untimed, every thread on processor %d at priority %d, release "
+                    "build expected for the limits\n",
+                    kRounds, kWarmUpRounds, cpu, getpriority(PRIO_PROCESS, 0));
         printTable(cases);
         for (const CaseResult& c : cases) {
             if (c.t.pass.empty() || overhead(c.t) > kMaxOverhead) {
