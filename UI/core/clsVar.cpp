@@ -99,16 +99,21 @@ bool clsVar::getHisCheckd() const {
     return iHisCount() > 0 && (m_his->values.back() & kReportedBit) != 0;
 }
 
+std::uint32_t clsVar::lastHisNumber() const {
+    if (m_his && m_lastPacked != kNoEntry && (m_lastPacked & kOddBit) == 0) {
+        return m_lastPacked & 0xFFFFFFu;
+    }
+    return hisNumber(iHisCount() - 1);
+}
+
 void clsVar::ClearHis() {
     m_his.reset();
+    m_lastPacked = kNoEntry;
 }
 
 void clsVar::AddValue(std::int64_t iTick, const std::string& strValue) {
-    if (!m_his) {
-        m_his = std::make_unique<History>();
-    }
-    if (!m_his->values.empty()) {
-        const std::uint32_t last = m_his->values.back() & ~kReportedBit;
+    if (m_his && m_lastPacked != kNoEntry) {
+        const std::uint32_t last = m_lastPacked;
         const std::int64_t w = sixDigitWord(strValue);
         const bool same = (last & kOddBit) == 0 ? w == static_cast<std::int64_t>(last)
                                                 : w < 0 && valueText(last) == strValue;
@@ -116,9 +121,13 @@ void clsVar::AddValue(std::int64_t iTick, const std::string& strValue) {
             return;
         }
     }
+    if (!m_his) {
+        m_his = std::make_unique<History>();
+    }
     const std::uint32_t packed = pack(strValue);
     m_his->ticks.push_back(iTick);
     m_his->values.push_back(packed);
+    m_lastPacked = packed;
 }
 
 std::int32_t clsVar::hisCheck(std::int32_t iPos) const {

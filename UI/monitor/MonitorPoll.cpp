@@ -163,7 +163,7 @@ bool MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
     // A read's first six characters are the history's last entry (equal
     // texts are not added twice); its number is kept there, so the word is
     // not printed and parsed again. A text that is not hexadecimal throws.
-    const std::uint32_t word = result == 1 ? rowVar->hisNumber(rowVar->iHisCount() - 1) : 0xFFFFFFu;
+    const std::uint32_t word = result == 1 ? rowVar->lastHisNumber() : 0xFFFFFFu;
     m_codePos = rowVar->iDisplayFormat != 0 ? 149 : 13;
     const int format = rowVar->iDisplayFormat != 0 ? rowVar->iDisplayFormat : ctx.settings().iDisplayFormat;
     m_codePos = 20;
