@@ -52,6 +52,7 @@ std::string MonitorPoll::MonitorLogLine(const LocalTime& t, const std::string& k
     // The program log's time stamp, ended by ":" instead of "-".
     std::string line = FormatLogTime(t);
     line.back() = ':';
+    line.reserve(line.size() + key.size() + 3 + value.size());
     line += key;
     line += " : ";
     line += value;
@@ -137,30 +138,36 @@ bool MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
                                                                                         : second - colon - 1);
     }
     m_codePos = rowKey.find('+') != std::string::npos ? 3 : 6;
-    const std::string_view baseName = varPart.substr(0, varPart.find('+'));
-    if (!m_module.Vars.vars.contains(baseName)) {
-        return false;
+    VarCollection& vars = m_module.Vars.vars;
+    // Found in an earlier pass in this very set: its base and it are still
+    // there, and the two lookups are spared.
+    clsVar* rowVar = m_rows.knownVar(i, vars.generation());
+    if (rowVar == nullptr) {
+        const std::string_view baseName = varPart.substr(0, varPart.find('+'));
+        if (!vars.contains(baseName)) {
+            return false;
+        }
+        m_codePos = 8;
+        rowVar = vars.find(rowKey);
+        if (rowVar == nullptr) {
+            throw DeskError(static_cast<ErrorNumber>(kObjectNotSet), "Object variable or With block variable not set");
+        }
+        m_rows.rememberVar(i, rowVar, vars.generation());
     }
     m_codePos = 8;
     // A copy: the rows may be rebuilt while messages run below.
     const std::string key = rowKey;
-    clsVar* rowVar = m_module.Vars.vars.find(key);
-    if (rowVar == nullptr) {
-        throw DeskError(static_cast<ErrorNumber>(kObjectNotSet), "Object variable or With block variable not set");
-    }
     m_codePos = 29;
     const std::int32_t result = rowVar->GetCurrentValue(ctx, m_module.link);
     m_codePos = 30;
-    std::string value = result == 1 ? rowVar->GetHisValue(rowVar->iHisCount() - 1) : std::string("FFFFFF");
-    value = value.substr(0, 6);
-    const auto word = tryHexToLong(value);
-    if (!word.ok()) {
-        throw DeskError(word.error);
-    }
+    // A read's first six characters are the history's last entry (equal
+    // texts are not added twice); its number is kept there, so the word is
+    // not printed and parsed again. A text that is not hexadecimal throws.
+    const std::uint32_t word = result == 1 ? rowVar->lastHisNumber() : 0xFFFFFFu;
     m_codePos = rowVar->iDisplayFormat != 0 ? 149 : 13;
     const int format = rowVar->iDisplayFormat != 0 ? rowVar->iDisplayFormat : ctx.settings().iDisplayFormat;
     m_codePos = 20;
-    const bool changed = m_rows.show(i, static_cast<std::uint32_t>(word.value), format, rowVar->iDisplayFormat);
+    const bool changed = m_rows.show(i, word, format, rowVar->iDisplayFormat);
     m_codePos = 21;
     if (options.log && rowVar->showlog == 1) {
         m_codePos = 22;
@@ -172,7 +179,11 @@ bool MonitorPoll::readRow(int i, const PollOptions& options, int& passPort) {
             const std::string text = m_rows.text(i);
             m_log.add(static_cast<std::uint32_t>(ctx.clock().tickMs()),
                       MonitorLogLine(ctx.clock().localTime(), key, text));
-            AppendLog(ctx, m_programLog, key + " : " + text, false);
+            // One buffer for every row's program-log text.
+            m_entry.assign(key);
+            m_entry += " : ";
+            m_entry += text;
+            AppendLog(ctx, m_programLog, m_entry, false);
         }
         m_codePos = 25;
         m_log.selectLast();

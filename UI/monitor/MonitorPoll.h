@@ -12,7 +12,9 @@
 // A Stop, a rebuild, a map load or a closing window can happen inside a
 // pass: before every row it checks that the rows, the poll and the
 // connection are still there, and it never holds a variable across the
-// message pump. A pass started while one runs (a timer tick inside the
+// message pump: a row keeps the variable it was read through only with the
+// generation of the set it came from, and looks it up again once the set
+// was replaced. A pass started while one runs (a timer tick inside the
 // pump) does nothing.
 //
 // Program-log lines of a pass are held by the log writer and written in one
@@ -92,6 +94,7 @@ private:
     std::uint64_t m_lastPumpMs = 0;
     std::string m_completed;
     std::string m_programLog;  // the program log's path, once known
+    std::string m_entry;       // a changed row's program-log text
 };
 
 }  // namespace qdesk

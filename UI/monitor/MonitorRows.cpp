@@ -4,23 +4,10 @@
 #include "UI/core/base/NumberHelpers.h"
 #include "UI/core/base/TextHelpers.h"
 
-#include <cstdio>
 #include <limits>
 
 namespace qdesk {
 namespace {
-
-std::string upperHex(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", v);
-    return buf;
-}
-
-std::string sixDigits(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%06X", v & 0xFFFFFFu);
-    return buf;
-}
 
 std::string toolTipOf(const clsVar& base, int word, int varDisp) {
     if (varDisp == 2) {
@@ -82,7 +69,9 @@ std::string RowKey(int port, const std::string& name, int word, char half) {
 }
 
 std::string formatRowWord(std::uint32_t word, int format) {
-    return FormatWord(sixDigits(word), format);
+    std::string digits = upperHexText(word & 0xFFFFFFu, 6);
+    // Hex shows the digits themselves.
+    return format == 2 ? digits : FormatWord(digits, format);
 }
 
 RowBuildResult MonitorRows::build(clsVars& vars, const RowBuildInput& in) {
@@ -130,7 +119,7 @@ RowBuildResult MonitorRows::build(clsVars& vars, const RowBuildInput& in) {
                     MonitorRow row;
                     row.key = RowKey(p, baseName, k, half);
                     const std::string wordAddr =
-                        address.ok() ? upperHex(static_cast<std::uint32_t>(address.value) + static_cast<std::uint32_t>(k))
+                        address.ok() ? upperHexText(static_cast<std::uint32_t>(address.value) + static_cast<std::uint32_t>(k))
                                      : tipBase;
                     row.caption = in.varDisp == 2 ? std::to_string(p) + ":" + FormatMemAddr(wordAddr, memtype) : row.key;
                     row.toolTip = tip;
@@ -220,6 +209,17 @@ void MonitorRows::clearValue(int i) {
     }
     m_rows[static_cast<std::size_t>(i)].word.reset();
     ++m_revision;
+}
+
+clsVar* MonitorRows::knownVar(int i, std::uint64_t generation) const {
+    const MonitorRow& r = row(i);
+    return r.varGeneration == generation ? r.var : nullptr;
+}
+
+void MonitorRows::rememberVar(int i, clsVar* var, std::uint64_t generation) {
+    MonitorRow& r = m_rows.at(static_cast<std::size_t>(i));
+    r.var = var;
+    r.varGeneration = generation;
 }
 
 }  // namespace qdesk

@@ -46,6 +46,10 @@ struct MonitorRow {
     int shownFormat = 0;
     bool changed = false;  // the box has the change colour
     int labelFormat = 0;   // the row variable's own format, for the label colour
+    // The row variable as the poll last found it, and the generation of the
+    // set it was found in (0: not looked up).
+    clsVar* var = nullptr;
+    std::uint64_t varGeneration = 0;
 };
 
 struct RowBuildInput {
@@ -92,6 +96,12 @@ public:
     bool show(int i, std::uint32_t word, int format, int labelFormat);
     // Empties a row's box (after a write, or when the operator typed in it).
     void clearValue(int i);
+
+    // The row variable found in the set of generation generation; nullptr
+    // when it was not looked up in that set. A set never drops single
+    // variables, so one found there stays there.
+    clsVar* knownVar(int i, std::uint64_t generation) const;
+    void rememberVar(int i, clsVar* var, std::uint64_t generation);
 
     // Moves on whenever a row's value, colour or the rows themselves change.
     std::uint64_t revision() const { return m_revision; }

@@ -19,9 +19,20 @@
 namespace monbench {
 
 // At least 21; more make the fastest round a truer floor on a busy machine.
-constexpr int kRounds = 101;
+constexpr int kRounds = 201;
+// Untimed rounds of both sides before the timed ones of each case.
+constexpr int kWarmUpRounds = 5;
 constexpr double kMaxOverhead = 0.10;  // over bare reads, fastest rounds
 constexpr int kSpace = 0x40;           // X memory
+
+// Binds the calling thread, and every thread it starts from then on (the
+// box server's among them), to the processor it runs on: each read then
+// costs a switch between the two threads, never a wake-up of another
+// processor, whose cost swings from round to round and made the fastest
+// round a matter of luck. Where allowed, at the highest priority too. Both
+// sides of every case run so. The processor, or -1 when it could not be
+// bound.
+int pinToOneProcessor();
 
 // None, or one pass of the Qt event loop.
 class SwitchPump final : public qdesk::EventPump {
@@ -64,8 +75,9 @@ struct Timings {
 // Runs f; its wall and thread processor seconds are added to the vectors.
 void timeInto(const std::function<void()>& f, std::vector<double>& wall, std::vector<double>& cpu);
 
-// Rounds of: before() (untimed), the bare reads, the pass. The pass returns
-// false when it did not complete.
+// Warm-up rounds, then timed rounds of: before() (untimed), the bare reads,
+// before() again, the pass; the two sides take turns at going first. The
+// pass returns false when it did not complete.
 Timings measure(const std::function<void()>& before, const std::function<void()>& bare,
                 const std::function<bool()>& pass, int rounds = kRounds);
 

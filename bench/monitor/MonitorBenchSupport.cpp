@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,24 @@ double threadCpuSeconds() {
 }
 
 }  // namespace
+
+int pinToOneProcessor() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0) {
+        return -1;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) {
+        return -1;
+    }
+    // Ahead of other programs on that processor where allowed (root), so
+    // their bursts seldom land inside a round; without the right the bench
+    // runs at its given priority.
+    setpriority(PRIO_PROCESS, 0, -20);
+    return cpu;
+}
 
 void SwitchPump::processEvents() {
     if (qt) {
@@ -107,19 +128,35 @@ void timeInto(const std::function<void()>& f, std::vector<double>& wall, std::ve
 Timings measure(const std::function<void()>& before, const std::function<void()>& bare,
                 const std::function<bool()>& pass, int rounds) {
     Timings t;
-    for (int round = 0; round < rounds; ++round) {
+    Timings warmUp;
+    const auto timeBare = [&](Timings& into) {
         if (before) {
             before();
         }
-        timeInto(bare, t.bare, t.bareCpu);
+        timeInto(bare, into.bare, into.bareCpu);
+    };
+    const auto timePass = [&](Timings& into) {
         if (before) {
             before();
         }
         bool completed = false;
-        timeInto([&] { completed = pass(); }, t.pass, t.passCpu);
-        if (!completed) {
+        timeInto([&] { completed = pass(); }, into.pass, into.passCpu);
+        return completed;
+    };
+    for (int round = -kWarmUpRounds; round < rounds; ++round) {
+        Timings& into = round < 0 ? warmUp : t;
+        // Each side goes first in every other round, so neither always runs
+        // on the caches and the box the other one left behind.
+        const bool bareFirst = round % 2 == 0;
+        if (bareFirst) {
+            timeBare(into);
+        }
+        if (!timePass(into)) {
             std::fprintf(stderr, "a pass did not complete\n");
             return {};
+        }
+        if (!bareFirst) {
+            timeBare(into);
         }
     }
     return t;

@@ -1,6 +1,7 @@
 // The monitor's poll against bare reads, in one run, over the emulated TCP
 // box on loopback through the built QuelbrinLink: each case times a poll pass
-// and the ReadMemory calls of the same rows in alternating rounds and
+// and the ReadMemory calls of the same rows in alternating rounds (after a
+// few untimed ones, each side going first in every other round) and
 // compares the fastest of each (a loaded machine only ever adds time, so the
 // fastest is the truest), with the medians beside them.
 //
@@ -10,6 +11,8 @@
 // offscreen with 500 visible rows, and with 32,768 rows of which 1,130 are
 // visible under an application-modal box, against a pass over those 1,130
 // rows alone; and the gap of a 5 ms timer while the window polls.
+//
+// The whole bench runs on one processor (see pinToOneProcessor).
 //
 // Limits: overhead at most 10 % in every case; the 32,768-row pass at most
 // 1.2 times the pass over its visible rows alone; the timer's 99th-percentile
@@ -21,6 +24,8 @@
 #include "UI/monitor/MonitorPoll.h"
 
 #include <QApplication>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +105,7 @@ void printTable(const std::vector<CaseResult>& cases) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int cpu = pinToOneProcessor();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const char* bin = std::getenv("QUELBRIN_BIN");
@@ -122,7 +128,9 @@ int main(int argc, char** argv) {
         }
         cases.insert(cases.end(), window.cases.begin(), window.cases.end());
 
-        std::printf("rounds per case %d, release build expected for the limits\n", kRounds);
+        std::printf("rounds per case %d after %d untimed, every thread on processor %d at priority %d, release "
+                    "build expected for the limits\n",
+                    kRounds, kWarmUpRounds, cpu, getpriority(PRIO_PROCESS, 0));
         printTable(cases);
         for (const CaseResult& c : cases) {
             if (c.t.pass.empty() || overhead(c.t) > kMaxOverhead) {

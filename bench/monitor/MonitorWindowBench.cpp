@@ -154,18 +154,28 @@ bool runWindowCases(Bench& b, WindowResults& out) {
     CaseResult bigCase{"window, modal box up", big->rows().iRowCount(), static_cast<int>(addresses.size()), {}};
     CaseResult aloneCase{"window, the visible rows alone", alone->rows().iRowCount(),
                          static_cast<int>(addresses.size()), {}};
-    for (int round = 0; round < kRounds; ++round) {
-        timeInto([&] { b.bareReads(addresses); }, bigCase.t.bare, bigCase.t.bareCpu);
-        aloneCase.t.bare.push_back(bigCase.t.bare.back());
-        aloneCase.t.bareCpu.push_back(bigCase.t.bareCpu.back());
+    Timings warmUp;
+    for (int round = -kWarmUpRounds; round < kRounds; ++round) {
+        Timings& bigInto = round < 0 ? warmUp : bigCase.t;
+        Timings& aloneInto = round < 0 ? warmUp : aloneCase.t;
+        // Bare reads first in every other round and last in the others.
+        const bool bareFirst = round % 2 == 0;
+        const auto timeBare = [&] { timeInto([&] { b.bareReads(addresses); }, bigInto.bare, bigInto.bareCpu); };
+        if (bareFirst) {
+            timeBare();
+        }
         bool ok = true;
-        timeInto([&] { ok = windowPass(b, *big, addresses.size()); }, bigCase.t.pass, bigCase.t.passCpu);
-        timeInto([&] { ok = ok && windowPass(b, *alone, addresses.size()); }, aloneCase.t.pass,
-                 aloneCase.t.passCpu);
+        timeInto([&] { ok = windowPass(b, *big, addresses.size()); }, bigInto.pass, bigInto.passCpu);
+        timeInto([&] { ok = ok && windowPass(b, *alone, addresses.size()); }, aloneInto.pass, aloneInto.passCpu);
+        if (!bareFirst) {
+            timeBare();
+        }
         if (!ok) {
             std::fprintf(stderr, "a window pass did not read its rows\n");
             return false;
         }
+        aloneInto.bare.push_back(bigInto.bare.back());
+        aloneInto.bareCpu.push_back(bigInto.bareCpu.back());
     }
     box.hide();
     out.cases.push_back(bigCase);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace qdesk {
@@ -218,6 +220,54 @@ TEST_F(PollTest, RowVariableGoneAfterAMapLoadEndsThePassWithItsStep) {
               "Monitor variables have problem!, CodePos=8,iCodePos2=0,Err Num=91,Desc=Object variable or With block "
               "variable not set");
     EXPECT_EQ(montest::programLogTexts(t.folder.path()).back(), log.line(0).text);
+}
+
+TEST_F(PollTest, RowsFindTheirVariablesAgainAfterAMapLoadBetweenPasses) {
+    link.setWord(1, kX, 0x10, 0x111);
+    link.setWord(1, kX, 0x20, 0x222);
+    struct Case {
+        const char* what;
+        bool base;
+        bool rowVar;
+        PassOutcome outcome;
+        int reads;
+    } cases[] = {
+        {"base and row variable back, the row variable elsewhere", true, true, PassOutcome::Completed, 1},
+        {"base back, row variable not", true, false, PassOutcome::Failed, 0},
+        {"base gone", false, true, PassOutcome::Completed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.Vars.vars = VarCollection();
+        addVar(m, "a", "X", "10").iDisplayFormat = 2;
+        build({"a"});
+        ASSERT_EQ(poll.runPass({1, true, false}), PassOutcome::Completed);
+        ASSERT_EQ(rows.text(0), "000111");
+        // The rows outlive the load; the variables they were read through
+        // are gone with the old set.
+        m.Vars.vars = VarCollection();
+        if (c.base) {
+            addVar(m, "a", "X", "10");
+        }
+        if (c.rowVar) {
+            clsVar& v = addVar(m, "1:a", "X", "20");
+            v.portID = 1;
+            v.iDisplayFormat = 2;
+        }
+        link.readCount = 0;
+        link.calls.clear();
+        EXPECT_EQ(poll.runPass({1, true, false}), c.outcome);
+        EXPECT_EQ(link.readCount, c.reads);
+        if (c.reads > 0) {
+            EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "ReadMemory 1 20 64"), link.calls.end());
+            EXPECT_EQ(rows.text(0), "000222");
+        }
+        if (c.outcome == PassOutcome::Failed) {
+            EXPECT_EQ(log.line(log.size() - 1).text,
+                      "Monitor variables have problem!, CodePos=8,iCodePos2=0,Err Num=91,Desc=Object variable or With "
+                      "block variable not set");
+        }
+    }
 }
 
 TEST_F(PollTest, PassEndsBeforeTheNextRowWhenStoppedDisconnectedOrRebuilt) {

@@ -41,6 +41,24 @@ TEST(VarHistory, AddsOnlyOnChangeAndKeepsOddTextsExactly) {
     EXPECT_EQ(v.iHisCount(), 1);
 }
 
+TEST(VarHistory, LastNumberIsTheLastEntrysThroughChangesClearsAndMoves) {
+    clsVar v;
+    for (const char* value : {"000001", "000001", "00000a", "00000a", "12", "000002", "000002"}) {
+        SCOPED_TRACE(value);
+        v.AddValue(1, value);
+        EXPECT_EQ(v.lastHisNumber(), v.hisNumber(v.iHisCount() - 1));
+    }
+    v.setHisCheckd();
+    EXPECT_EQ(v.lastHisNumber(), 2u);
+    v.ClearHis();
+    v.AddValue(2, "000003");
+    EXPECT_EQ(v.lastHisNumber(), 3u);
+    clsVar moved = std::move(v);
+    EXPECT_EQ(moved.lastHisNumber(), 3u);
+    moved.AddValue(3, "ZZ");
+    EXPECT_THROW(moved.lastHisNumber(), DeskError);
+}
+
 TEST(VarHistory, ReportedFlagIsOnTheLastEntryOnly) {
     clsVar v;
     v.AddValue(1, "000001");

@@ -264,4 +264,20 @@ Converted<std::int32_t> tryHexToLong(std::string_view digits) {
     return hexDigitsValue(trimBlanksAndTabs(digits));
 }
 
+std::string upperHexText(std::uint32_t v, int minDigits) {
+    char buf[8];
+    int n = 0;
+    do {
+        buf[7 - n] = "0123456789ABCDEF"[v & 0xFu];
+        v >>= 4;
+        ++n;
+    } while (v != 0);
+    std::string out;
+    if (minDigits > n) {
+        out.assign(static_cast<std::size_t>(minDigits - n), '0');
+    }
+    out.append(buf + 8 - n, static_cast<std::size_t>(n));
+    return out;
+}
+
 }  // namespace qdesk

@@ -21,6 +21,7 @@
 #include "UI/core/base/DeskError.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qdesk {
@@ -47,5 +48,9 @@ std::int16_t ToInt(double value);
 // The value of a text of hexadecimal digits alone (no "&H"; blanks and TABs
 // around it allowed), read like "&H" & text.
 Converted<std::int32_t> tryHexToLong(std::string_view digits);
+
+// v in upper-case hex digits, padded with zeros to at least minDigits
+// ("%X" / "%06X" without the formatter: it runs for every polled row).
+std::string upperHexText(std::uint32_t v, int minDigits = 1);
 
 }  // namespace qdesk

@@ -75,7 +75,12 @@ std::string AppendLog(AppContext& ctx, std::string& path, std::string_view text,
     if (path.empty()) {
         path = ctx.programFile(kProgramLogName);
     }
-    std::string line = FormatLogTime(ctx.clock().localTime()) + FormatLogMs(ctx.elapsedMs()) + ":";
+    std::string line = FormatLogTime(ctx.clock().localTime());
+    const std::string ms = FormatLogMs(ctx.elapsedMs());
+    // One allocation for the line: the monitor writes one per changed row.
+    line.reserve(line.size() + ms.size() + 1 + text.size() + 2);
+    line += ms;
+    line += ':';
     line += text;
     line += "\r\n";
     const std::string failure = appendLine(ctx, ctx.localPath(path), line, reset);

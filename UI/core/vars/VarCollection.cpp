@@ -2,6 +2,9 @@
 
 #include "UI/core/base/AsciiText.h"
 
+#include <atomic>
+#include <utility>
+
 namespace qdesk {
 namespace {
 
@@ -18,6 +21,29 @@ bool sameNoCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::uint64_t VarCollection::nextGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+VarCollection::VarCollection(VarCollection&& other) noexcept
+    : m_chunks(std::exchange(other.m_chunks, {})),
+      m_size(std::exchange(other.m_size, 0)),
+      m_slots(std::exchange(other.m_slots, {})) {
+    other.m_generation = nextGeneration();
+}
+
+VarCollection& VarCollection::operator=(VarCollection&& other) noexcept {
+    if (this != &other) {
+        m_chunks = std::exchange(other.m_chunks, {});
+        m_size = std::exchange(other.m_size, 0);
+        m_slots = std::exchange(other.m_slots, {});
+        m_generation = nextGeneration();
+        other.m_generation = nextGeneration();
+    }
+    return *this;
+}
 
 std::uint32_t VarCollection::hashName(std::string_view name) {
     std::uint32_t h = 2166136261u;

@@ -23,8 +23,15 @@ namespace qdesk {
 class VarCollection {
 public:
     VarCollection() = default;
-    VarCollection(VarCollection&&) noexcept = default;
-    VarCollection& operator=(VarCollection&&) noexcept = default;
+    // Moving leaves the source empty; both sides get a new generation.
+    VarCollection(VarCollection&& other) noexcept;
+    VarCollection& operator=(VarCollection&& other) noexcept;
+
+    // Unique among all collections and moves on whenever the elements may
+    // be gone (the collection was replaced or moved from), so a pointer to
+    // an element kept with the generation it was found in is still good
+    // while the generation is the same.
+    std::uint64_t generation() const { return m_generation; }
 
     clsVar* find(std::string_view name);
     const clsVar* find(std::string_view name) const;
@@ -96,6 +103,9 @@ private:
     std::vector<std::unique_ptr<clsVar[]>> m_chunks;
     std::size_t m_size = 0;
     std::vector<Slot> m_slots;  // size a power of two, at most half full
+    std::uint64_t m_generation = nextGeneration();
+
+    static std::uint64_t nextGeneration();
 };
 
 }  // namespace qdesk

@@ -2,8 +2,6 @@
 
 #include "UI/core/base/Conversions.h"
 
-#include <cstdio>
-
 namespace qdesk {
 namespace {
 
@@ -33,12 +31,6 @@ std::int64_t sixDigitWord(const std::string& s) {
     return v;
 }
 
-std::string upperHex(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
-    return buf;
-}
-
 }  // namespace
 
 int memSpaceOf(const std::string& memtype) {
@@ -61,9 +53,7 @@ std::string clsVar::valueText(std::uint32_t packed) const {
     if ((packed & kOddBit) != 0) {
         return m_his->odd[packed & kPayload];
     }
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(packed & 0xFFFFFFu));
-    return buf;
+    return upperHexText(packed & 0xFFFFFFu, 6);
 }
 
 std::uint32_t clsVar::pack(const std::string& value) {
@@ -109,16 +99,21 @@ bool clsVar::getHisCheckd() const {
     return iHisCount() > 0 && (m_his->values.back() & kReportedBit) != 0;
 }
 
+std::uint32_t clsVar::lastHisNumber() const {
+    if (m_his && m_lastPacked != kNoEntry && (m_lastPacked & kOddBit) == 0) {
+        return m_lastPacked & 0xFFFFFFu;
+    }
+    return hisNumber(iHisCount() - 1);
+}
+
 void clsVar::ClearHis() {
     m_his.reset();
+    m_lastPacked = kNoEntry;
 }
 
 void clsVar::AddValue(std::int64_t iTick, const std::string& strValue) {
-    if (!m_his) {
-        m_his = std::make_unique<History>();
-    }
-    if (!m_his->values.empty()) {
-        const std::uint32_t last = m_his->values.back() & ~kReportedBit;
+    if (m_his && m_lastPacked != kNoEntry) {
+        const std::uint32_t last = m_lastPacked;
         const std::int64_t w = sixDigitWord(strValue);
         const bool same = (last & kOddBit) == 0 ? w == static_cast<std::int64_t>(last)
                                                 : w < 0 && valueText(last) == strValue;
@@ -126,9 +121,13 @@ void clsVar::AddValue(std::int64_t iTick, const std::string& strValue) {
             return;
         }
     }
+    if (!m_his) {
+        m_his = std::make_unique<History>();
+    }
     const std::uint32_t packed = pack(strValue);
     m_his->ticks.push_back(iTick);
     m_his->values.push_back(packed);
+    m_lastPacked = packed;
 }
 
 std::int32_t clsVar::hisCheck(std::int32_t iPos) const {
@@ -219,7 +218,7 @@ std::int32_t clsVar::GetCurrentValue(AppContext& ctx, LinkApi& link) {
         }
         result = -1;
         std::string value = "FFFFFF";
-        const LinkResult r = link.ReadMemory(port, upperHex(static_cast<std::uint32_t>(address.value)), value, space);
+        const LinkResult r = link.ReadMemory(port, upperHexText(static_cast<std::uint32_t>(address.value)), value, space);
         if (!r.reached() || r.value == 0) {
             return result;
         }
@@ -247,7 +246,7 @@ void clsVar::GetValueAry(AppContext& ctx, LinkApi& link, std::vector<std::string
     for (std::int32_t k = 0; k < memsize; ++k) {
         std::string value = "FFFFFF";
         const std::uint32_t a = static_cast<std::uint32_t>(base.value) + static_cast<std::uint32_t>(k);
-        if (requireLinkValue(link.ReadMemory(port, upperHex(a), value, space)) == 0) {
+        if (requireLinkValue(link.ReadMemory(port, upperHexText(a), value, space)) == 0) {
             break;
         }
         valueAry.push_back(value.substr(0, 6));

@@ -95,11 +95,16 @@ public:
     // History values as 24-bit numbers, for the dumps; throws 13 for an
     // entry whose text is not hexadecimal.
     std::uint32_t hisNumber(std::int32_t iPos) const;
+    // hisNumber of the last entry, which must be there; kept beside the
+    // history's pointer, so a poll that reads an unchanged word never
+    // touches the history itself.
+    std::uint32_t lastHisNumber() const;
 
 private:
     static constexpr std::uint32_t kReportedBit = 0x80000000u;
     static constexpr std::uint32_t kOddBit = 0x40000000u;  // low bits index the odd texts
     static constexpr std::uint32_t kPayload = 0x3FFFFFFFu;
+    static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;  // never a last entry (no reported bit there)
 
     std::string valueText(std::uint32_t packed) const;
     std::uint32_t pack(const std::string& value);
@@ -111,6 +116,7 @@ private:
         std::vector<std::string> odd;  // texts that are not six upper-case hex digits
     };
     std::unique_ptr<History> m_his;  // made at the first entry
+    std::uint32_t m_lastPacked = kNoEntry;  // the last entry without its reported bit
     std::unique_ptr<std::array<std::string, kStateCount>> m_states;  // made at the first label
 };
 
