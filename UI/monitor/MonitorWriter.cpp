@@ -19,12 +19,6 @@ namespace {
 constexpr std::uint32_t kWordMask = 0xFFFFFF;
 constexpr const char* kNotNumeric = "The value must be numeric";
 
-std::string hexText(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", v);
-    return buf;
-}
-
 std::string trimmed(const std::string& s) {
     const std::size_t a = s.find_first_not_of(" \t");
     if (a == std::string::npos) {
@@ -49,7 +43,7 @@ std::string dataAsHex(const std::string& data, DataBase base) {
             return {};
         }
         const auto v = tryToLong(t);
-        return v.ok() && static_cast<std::uint32_t>(v.value) <= kWordMask ? hexText(static_cast<std::uint32_t>(v.value))
+        return v.ok() && static_cast<std::uint32_t>(v.value) <= kWordMask ? upperHexText(static_cast<std::uint32_t>(v.value))
                                                                           : std::string();
     }
     return BinToHex(trimmed(data));
@@ -143,7 +137,7 @@ bool MonitorWriter::stepWord(int port, const std::string& address, int space, st
     }
     const std::int64_t next = (static_cast<std::int64_t>(static_cast<std::uint32_t>(current.value) & kWordMask) + delta);
     const auto wrapped = static_cast<std::uint32_t>(next) & kWordMask;
-    requireLinkValue(m_module.link.WriteMemory(port, address, hexText(wrapped), space));
+    requireLinkValue(m_module.link.WriteMemory(port, address, upperHexText(wrapped), space));
     return true;
 }
 

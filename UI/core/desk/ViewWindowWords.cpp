@@ -13,12 +13,6 @@ constexpr std::array<const char*, 4> kAddresses = {"000600", "000601", "000602",
 constexpr std::int64_t kPositiveLimit = 0x800000;
 constexpr std::int64_t kNegativeLimit = -0x7FFFFF;
 
-std::string upperHex(std::int64_t value) {
-    char text[20];
-    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(static_cast<std::uint32_t>(value)));
-    return text;
-}
-
 }  // namespace
 
 ViewWindowPort viewWindowPort(const std::string& text) {
@@ -56,9 +50,9 @@ std::optional<ViewWindowValues> ReadViewWinWords(DeskModule& module, int port, V
 
 void WriteViewWinWords(DeskModule& module, int port, const ViewWindowValues& values) {
     // Every text is converted before the first write, so a bad one writes nothing.
-    const std::array<std::string, 4> words = {upperHex(ToLong(values.bin)), upperHex(ToLong(values.scale)),
-                                              upperHex(ToLong("&H" + values.offsetX)),
-                                              upperHex(ToLong("&H" + values.offsetY))};
+    const std::array<std::string, 4> words = {upperHexText(ToLong(values.bin)), upperHexText(ToLong(values.scale)),
+                                              upperHexText(ToLong("&H" + values.offsetX)),
+                                              upperHexText(ToLong("&H" + values.offsetY))};
     for (std::size_t i = 0; i < kAddresses.size(); ++i) {
         requireLinkValue(module.link.WriteMemory(port, kAddresses[i], words[i], kSpaceX));
     }
@@ -90,7 +84,7 @@ std::optional<std::string> StepOffset(const std::string& text, const std::string
     } else {
         result = -b > kPositiveLimit - a ? kNegativeLimit : b - a;
     }
-    std::string hex = upperHex(result);
+    std::string hex = upperHexText(result);
     if (hex.size() > 6) {
         hex = hex.substr(hex.size() - 6);
     }

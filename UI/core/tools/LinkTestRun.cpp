@@ -29,12 +29,6 @@ std::string trimBlanks(const std::string& s) {
 
 bool numeric(const std::string& s) { return tryToFloat(s).ok(); }
 
-std::string upperHex(std::int32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
-    return buf;
-}
-
 bool isTestKey(const std::string& key) {
     if (key.size() != 6) {
         return false;
@@ -219,7 +213,7 @@ void LinkTestRun::MibTest(int action, std::array<std::string, 6>& fields, std::s
                 return;
             }
             requireLinkValue(
-                m_module.link.WriteMIB(port, group, table, index, param, upperHex(ToLong(fields[5]))));
+                m_module.link.WriteMIB(port, group, table, index, param, upperHexText(ToLong(fields[5]))));
         }
     } catch (const std::exception&) {
         ctx.prompter().message("Errhnd: cmbMIBAction error");

@@ -41,12 +41,6 @@ bool readWord(DeskModule& m, const std::string& address, int space, std::string&
     return true;
 }
 
-std::string upperHex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", value);
-    return text;
-}
-
 // Bit 0 of the terminal word. A text that is not hexadecimal (MIB2 mode can
 // give "NA") names no remote side.
 bool remoteSide(const std::string& terminal) {
@@ -76,7 +70,7 @@ bool readFromMemory(DeskModule& m, FwInfo& info, const std::string& pointer) {
     std::array<std::string*, 6> fields = {&info.strVer, &info.strDate, &info.strTime,
                                           &info.strBoard, &info.strTerminal, &info.strExtra};
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string address = i == 0 ? baseText : upperHex(static_cast<std::uint32_t>(base.value) + i);
+        const std::string address = i == 0 ? baseText : upperHexText(static_cast<std::uint32_t>(base.value) + i);
         std::string word;
         if (!readWord(m, address, space, word)) {
             return false;

@@ -27,12 +27,6 @@ std::string fieldValue(const std::string& description, int n) {
     return eq == std::string::npos ? std::string() : field.substr(eq + 1);
 }
 
-std::string upperHex(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
-    return buf;
-}
-
 // The far end's copy of an object, read through the mailbox; false when a
 // request failed.
 bool readFarEnd(DeskModule& m, std::int32_t port, const std::string& description, std::string& value) {
@@ -49,7 +43,7 @@ bool readFarEnd(DeskModule& m, std::int32_t port, const std::string& description
     std::int32_t left = size.value;
     while (left > 0) {
         const std::int32_t n = left >= kChunkWords ? kChunkWords : left;
-        const std::string words = ReadMemoryR(m, port, upperHex(a), 0x40, n);
+        const std::string words = ReadMemoryR(m, port, upperHexText(a), 0x40, n);
         if (words.empty()) {
             return false;
         }

@@ -20,12 +20,6 @@ constexpr std::uint32_t kRequestTagBase = 0x200000;
 constexpr std::int32_t kSeqFirst = 128;
 constexpr std::int32_t kSeqLast = 1000000;
 
-std::string upperHex(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
-    return buf;
-}
-
 std::uint32_t hexOrThrow(std::string_view text) {
     const auto v = tryHexToLong(text);
     if (!v.ok()) {
@@ -45,10 +39,10 @@ std::string mailboxAttempt(DeskModule& m, const std::string& address, std::int32
         mc.iReadSeq = kSeqFirst;
     }
     mc.iReadSeq = mc.iReadSeq < kSeqLast ? mc.iReadSeq + 1 : kSeqFirst;
-    const std::string tag = upperHex(kRequestTagBase + static_cast<std::uint32_t>(mc.iReadSeq));
+    const std::string tag = upperHexText(kRequestTagBase + static_cast<std::uint32_t>(mc.iReadSeq));
 
     if (!writeWord(m, "VmeDslCmdReg", 0, tag) || !writeWord(m, "VmeDslCmdReg", 1, toUpperAscii(address)) ||
-        !writeWord(m, "VmeDslCmdReg", 2, upperHex(static_cast<std::uint32_t>(count))) ||
+        !writeWord(m, "VmeDslCmdReg", 2, upperHexText(static_cast<std::uint32_t>(count))) ||
         !writeWord(m, "VmeDslCmd", 0, "81407D")) {
         return "ReadMemoryR command write fail";
     }
@@ -92,12 +86,12 @@ std::string AccessVarByName(DeskModule& m, std::int32_t port, bool bRead, const 
     std::string result;
     if (bRead) {
         std::string buffer(4096, ' ');
-        if (requireLinkValue(m.link.ReadMemory(port, upperHex(base), buffer, space)) == 0) {
+        if (requireLinkValue(m.link.ReadMemory(port, upperHexText(base), buffer, space)) == 0) {
             return {};
         }
         result = buffer.substr(0, 6);
     } else if (value.size() <= 6) {
-        if (requireLinkValue(m.link.WriteMemory(port, upperHex(base), toUpperAscii(value), space)) == 0) {
+        if (requireLinkValue(m.link.WriteMemory(port, upperHexText(base), toUpperAscii(value), space)) == 0) {
             return {};
         }
         result = "ffffff";
@@ -109,7 +103,7 @@ std::string AccessVarByName(DeskModule& m, std::int32_t port, bool bRead, const 
         for (std::size_t k = 0; k * 6 < value.size(); ++k) {
             const std::string piece = toUpperAscii(value.substr(k * 6, 6));
             const std::uint32_t a = base + static_cast<std::uint32_t>(k);
-            if (requireLinkValue(m.link.WriteMemory(port, upperHex(a), piece, space)) == 0) {
+            if (requireLinkValue(m.link.WriteMemory(port, upperHexText(a), piece, space)) == 0) {
                 return {};
             }
         }
@@ -163,7 +157,7 @@ std::int32_t ModifyVar(DeskModule& m, std::int32_t port, const std::string& name
     }
     // Negative values come out as eight digits and are refused as a
     // multi-word value, as are values above 0xFFFFFF.
-    AccessVarByName(m, port, false, name, upperHex(static_cast<std::uint32_t>(next)), 0, 2);
+    AccessVarByName(m, port, false, name, upperHexText(static_cast<std::uint32_t>(next)), 0, 2);
     return 0;
 }
 
@@ -175,7 +169,7 @@ std::int32_t ModemAction(DeskModule& m, std::int32_t port, const std::string& ac
         if (flags.empty()) {
             throw DeskError(ErrorNumber::TypeMismatch, "SystemFlag3 could not be read");
         }
-        AccessVarByName(m, port, false, "SystemFlag3", upperHex(hexOrThrow(flags) | 0x000100u), 0, 2);
+        AccessVarByName(m, port, false, "SystemFlag3", upperHexText(hexOrThrow(flags) | 0x000100u), 0, 2);
         reportText = "Modem manually disconnect,cnt=";
     } else if (action == "soft_retrain") {
         AccessVarByName(m, port, true, "SystemFlag3", "", 0, 2);

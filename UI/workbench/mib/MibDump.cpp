@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr int kShortValue = 6;
 
-std::string upperHex(std::int32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
-    return buf;
-}
-
 std::string stampOf(const LocalTime& t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
@@ -201,9 +195,9 @@ void MibDump::DumpToFile() {
 std::string MibDump::objectValue(std::int32_t v) const {
     switch (m_module.ctx.settings().iDisplayFormat) {
     case 1:
-        return ",value=" + upperHex(v);
+        return ",value=" + upperHexText(v);
     case 2:
-        return ",value=" + std::to_string(v) + ",Hex=" + upperHex(v);
+        return ",value=" + std::to_string(v) + ",Hex=" + upperHexText(v);
     default:
         // 0, and 3 ("3-Signed Dec"), which the watch list also shows in decimal.
         return ",value=" + std::to_string(v);
@@ -268,7 +262,7 @@ bool MibDump::GetMIBsAll(std::string& out) {
             std::string value;
             if (text.size() <= kShortValue) {
                 const std::int32_t v = ToLong("&H" + text);
-                value = PadRight(ctx.settings().iDisplayFormat == 0 ? std::to_string(v) : upperHex(v), 8);
+                value = PadRight(ctx.settings().iDisplayFormat == 0 ? std::to_string(v) : upperHexText(v), 8);
             } else {
                 ctx.prompter().message(text);
                 value = text;

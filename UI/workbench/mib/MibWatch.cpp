@@ -14,12 +14,6 @@ constexpr int kShortValue = 6;  // one word
 constexpr int kValueWidth = 8;
 constexpr const char* kSeparator = " | ";
 
-std::string upperHex(std::int32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
-    return buf;
-}
-
 std::string hhmmss(const LocalTime& t) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d%02d%02d", t.hour, t.minute, t.second);
@@ -195,7 +189,7 @@ std::string MibWatch::shownValue(const std::string& value, std::int32_t& v) cons
     }
     v = ToLong("&H" + value);
     const std::string shown =
-        isHexFormat(m_module.ctx.settings().iDisplayFormat) ? upperHex(v) : std::to_string(v);
+        isHexFormat(m_module.ctx.settings().iDisplayFormat) ? upperHexText(v) : std::to_string(v);
     return PadRight(shown, kValueWidth);
 }
 
@@ -256,7 +250,7 @@ void MibWatch::writeMib(const std::string& t) {
             ctx.prompter().message("MIB value must be numeric");
             return;
         }
-        text = upperHex(v.value);
+        text = upperHexText(v.value);
     } else {
         if (t.size() % kShortValue != 0) {
             ctx.prompter().message("Multi-Address value must 6 char each");

@@ -22,14 +22,6 @@ std::string choice(const std::string& item) {
     return GetField(item, "-", 1);
 }
 
-// A Long as upper-case hexadecimal without leading zeros (negative values
-// as their 32-bit two's complement).
-std::string hexWord(std::int32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<std::uint32_t>(v));
-    return buf;
-}
-
 std::string firstOf(const std::vector<std::string>& items) {
     return items.empty() ? std::string() : items.front();
 }
@@ -161,17 +153,17 @@ void ProfileManager::btnProfGo_Click() {
         m_services.RunGrp("PROF_" + cmbSysProfileText);
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
-        AccessVarByName(m_module, 1, false, fieldVariables()[i], hexWord(values[i]), 0, 2);
+        AccessVarByName(m_module, 1, false, fieldVariables()[i], upperHexText(values[i]), 0, 2);
     }
     const bool eight = choice(cmbStdProfileText) == "8";
     // A protection item that is not a number writes nothing for that direction.
     const auto ds = tryToLong(choice(cmbINPDsText));
     if (ds.ok()) {
-        AccessVarByName(m_module, 1, false, eight ? kProt8Ds : kProtDs, hexWord(ds.value), 0, 2);
+        AccessVarByName(m_module, 1, false, eight ? kProt8Ds : kProtDs, upperHexText(ds.value), 0, 2);
     }
     const auto us = tryToLong(choice(cmbINPUsText));
     if (us.ok()) {
-        AccessVarByName(m_module, 1, false, eight ? kProt8Us : kProtUs, hexWord(us.value), 0, 2);
+        AccessVarByName(m_module, 1, false, eight ? kProt8Us : kProtUs, upperHexText(us.value), 0, 2);
     }
     if (action != "3") {
         ModemAction(m_module, 1, "soft_retrain");

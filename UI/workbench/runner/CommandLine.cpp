@@ -48,12 +48,6 @@ constexpr std::array<KeywordEntry, kKeywordCount> kKeywords{{
     {Keyword::Check, "check"},
 }};
 
-std::string upperHex(std::uint32_t value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%X", static_cast<unsigned>(value));
-    return buffer;
-}
-
 }  // namespace
 
 std::string trimBlanks(std::string_view text) {
@@ -134,7 +128,7 @@ VarMacroResult expandVarMacro(std::string_view line,
         if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max()) {
             throw DeskError(ErrorNumber::Overflow);
         }
-        value = upperHex(static_cast<std::uint32_t>(static_cast<std::int32_t>(sum)));
+        value = upperHexText(static_cast<std::uint32_t>(static_cast<std::int32_t>(sum)));
     }
     result.kind = VarMacroResult::Kind::Expanded;
     result.line = std::string(line.substr(0, at)) + value;
