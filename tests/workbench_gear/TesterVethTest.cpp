@@ -64,20 +64,6 @@ public:
     void processEvents() override { qplat::pumpHostMessages(); }
 };
 
-// The desk's context on a temporary program folder.
-struct DeskSide {
-    DeskSide() {
-        AppServices services;
-        services.clock = std::make_unique<ScaledClock>();
-        services.events = std::make_unique<HostPump>();
-        services.prompter = std::make_unique<ScriptedPrompter>();
-        services.exit = std::make_unique<test::RecordingExit>();
-        ctx = std::make_unique<AppContext>(folder.path(), std::move(services));
-    }
-    test::TempFolder folder;
-    std::unique_ptr<AppContext> ctx;
-};
-
 // The shipped tester program on the veth pair's tester end, serving once its
 // first line says so.
 std::unique_ptr<qtest::ChildProgram> startTesterProgram() {
@@ -89,13 +75,57 @@ std::unique_ptr<qtest::ChildProgram> startTesterProgram() {
     return program;
 }
 
-// Ends the program as Ctrl+C does: a clean exit, and no frame of the desk's
-// broke the tester's command layout.
-void expectCleanEnd(qtest::ChildProgram& program) {
-    const int status = program.endWith(SIGINT, kProgramWaitMs);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << program.output();
-    EXPECT_EQ(program.output().find("violation"), std::string::npos) << program.output();
+// The outer run re-runs the test in a namespace of its own and reports the
+// result: false there. In the namespace the pair is made: true.
+bool inVethNamespace() {
+    if (!qtest::inNetnsChild()) {
+        qtest::rerunInNetns();
+        return false;
+    }
+    qtest::buildVethLinks();
+    return true;
 }
+
+// The tester program on one end; on the other the desk's context on a
+// temporary program folder, the bridge library, the tester switched on, and
+// the workbench's packet check wired as the window wires it. Ends the
+// program as Ctrl+C does and expects a clean exit, with no frame of the
+// desk's breaking the tester's command layout.
+struct VethBench {
+    VethBench()
+        : program(startTesterProgram()),
+          ctx(folder.path(), services()),
+          fx(binFolder()),
+          check(
+              ctx, fx,
+              [this](std::int32_t count, std::int32_t len, std::int32_t rate) {
+                  return RunPacketTest(ctx, fx, count, len, rate, 0);
+              },
+              [this](const std::string& line) { lstHis.push_back(line); }) {
+        SetTrafficTester(ctx, fx, true);
+    }
+    ~VethBench() {
+        EXPECT_TRUE(static_cast<ScriptedPrompter&>(ctx.prompter()).messages().empty());
+        const int status = program->endWith(SIGINT, kProgramWaitMs);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << program->output();
+        EXPECT_EQ(program->output().find("violation"), std::string::npos) << program->output();
+    }
+    static AppServices services() {
+        AppServices s;
+        s.clock = std::make_unique<ScaledClock>();
+        s.events = std::make_unique<HostPump>();
+        s.prompter = std::make_unique<ScriptedPrompter>();
+        s.exit = std::make_unique<test::RecordingExit>();
+        return s;
+    }
+
+    std::unique_ptr<qtest::ChildProgram> program;
+    test::TempFolder folder;
+    AppContext ctx;
+    QuelbrinFxLibrary fx;
+    std::vector<std::string> lstHis;
+    PacketCheck check;
+};
 
 TEST(TesterSimProgram, HelpAndRefusedArguments) {
     struct Case {
@@ -125,51 +155,32 @@ TEST(TesterSimProgram, HelpAndRefusedArguments) {
 // Switching the tester on, then one packet test from port 1 to port 2: the
 // stream's 1000 packets leave port 1 and come back counted on port 2.
 TEST(TesterVeth, PacketTestThroughTheBridgeCountsEveryPacket) {
-    if (!qtest::inNetnsChild()) {
-        qtest::rerunInNetns();
+    if (!inVethNamespace()) {
         return;
     }
-    qtest::buildVethLinks();
-    auto program = startTesterProgram();
-    DeskSide desk;
-    QuelbrinFxLibrary fx(binFolder());
+    VethBench b;
+    EXPECT_TRUE(b.ctx.settings().bTesterOn);
+    SetTrafficTester(b.ctx, b.fx, true);  // on already: nothing is sent
 
-    SetTrafficTester(*desk.ctx, fx, true);
-    EXPECT_TRUE(desk.ctx->settings().bTesterOn);
-    SetTrafficTester(*desk.ctx, fx, true);  // on already: nothing is sent
-
-    const std::string result = RunPacketTest(*desk.ctx, fx, 1000, 64, 50000, 0);
+    const std::string result = RunPacketTest(b.ctx, b.fx, 1000, 64, 50000, 0);
     EXPECT_EQ(result.rfind("CORR,txpkt=1000,txbyte=64000,rxpkt=1000,rxbyte=64000,IGP=608,CheckPeriod=3000,rate/B=",
                            0),
               0u)
         << result;
-    EXPECT_EQ(RunPacketTest(*desk.ctx, fx, 1000, 60, 90000, 0), "FAIL,IFG<96");
-    EXPECT_TRUE(static_cast<ScriptedPrompter&>(desk.ctx->prompter()).messages().empty());
-    expectCleanEnd(*program);
+    EXPECT_EQ(RunPacketTest(b.ctx, b.fx, 1000, 60, 90000, 0), "FAIL,IFG<96");
 }
 
 // The bisection through the workbench's packet check, wired as the window
 // wires it: every rate the tester can carry passes, so the highest rate is
 // the highest whose gap the tester takes (96 bit times and more).
 TEST(TesterVeth, BisectionFindsTheHighestRateTheGapAllows) {
-    if (!qtest::inNetnsChild()) {
-        qtest::rerunInNetns();
+    if (!inVethNamespace()) {
         return;
     }
-    qtest::buildVethLinks();
-    auto program = startTesterProgram();
-    DeskSide desk;
-    QuelbrinFxLibrary fx(binFolder());
-    SetTrafficTester(*desk.ctx, fx, true);
-    std::vector<std::string> lstHis;
-    PacketCheck check(
-        *desk.ctx, fx,
-        [&](std::int32_t count, std::int32_t len, std::int32_t rate) {
-            return RunPacketTest(*desk.ctx, fx, count, len, rate, 0);
-        },
-        [&](const std::string& line) { lstHis.push_back(line); });
+    VethBench b;
 
-    check.PacketChecker(1, "100:64:-1:0");
+    b.check.PacketChecker(1, "100:64:-1:0");
+    const std::vector<std::string>& lstHis = b.lstHis;
     const std::vector<std::pair<std::int32_t, const char*>> steps = {
         {49000, "CORR,txpkt=100,"}, {73500, "CORR,txpkt=100,"}, {86000, "CORR,txpkt=100,"},
         {92000, "FAIL,IFG<96"},     {89000, "FAIL,IFG<96"},     {87500, "FAIL,IFG<96"},
@@ -185,34 +196,23 @@ TEST(TesterVeth, BisectionFindsTheHighestRateTheGapAllows) {
         }
     }
     EXPECT_EQ(lstHis.back(), "FAIL,IFG<96,MAX ,COND:100:64:86000:100");
-    expectCleanEnd(*program);
 }
 
 // Both ports load the line at once; each direction's packets are counted on
 // the other port.
 TEST(TesterVeth, TwoWayCheckCountsBothDirections) {
-    if (!qtest::inNetnsChild()) {
-        qtest::rerunInNetns();
+    if (!inVethNamespace()) {
         return;
     }
-    qtest::buildVethLinks();
-    auto program = startTesterProgram();
-    DeskSide desk;
-    QuelbrinFxLibrary fx(binFolder());
-    SetTrafficTester(*desk.ctx, fx, true);
-    std::vector<std::string> lstHis;
-    PacketCheck check(
-        *desk.ctx, fx, [](std::int32_t, std::int32_t, std::int32_t) { return std::string(); },
-        [&](const std::string& line) { lstHis.push_back(line); });
+    VethBench b;
 
-    check.PacketChecker2Way(1, "1000:64:1000:5;500:128:2000:6");
-    EXPECT_EQ(lstHis, (std::vector<std::string>{
+    b.check.PacketChecker2Way(1, "1000:64:1000:5;500:128:2000:6");
+    EXPECT_EQ(b.lstHis, (std::vector<std::string>{
                           "port=1-CORR,txpkt=1000,txbyte=64000,rxpkt=1000,rxbyte=64000,IGP=60192,"
                           "CheckPeriod=10000,COND:1000:64:1000:5",
                           "port=2-CORR,txpkt=500,txbyte=64000,rxpkt=500,rxbyte=64000,IGP=54880,"
                           "CheckPeriod=10000,COND:500:128:2000:6",
                       }));
-    expectCleanEnd(*program);
 }
 
 }  // namespace
