@@ -1,6 +1,7 @@
 #include "sim/box/DemoFirmware.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace qsim {
 namespace {
@@ -60,6 +61,7 @@ constexpr Stage kStages[] = {
 };
 constexpr int kStageCount = static_cast<int>(std::size(kStages));
 constexpr int kHandshakeStage = 5;
+constexpr int kMarginStage = 17;
 constexpr int kSyncStage = kStageCount - 2;
 constexpr int kShowtimeStage = kStageCount - 1;
 constexpr std::uint32_t kInitDoneBits = 0x0FFFFF;  // what a soft retrain keeps
@@ -218,26 +220,29 @@ void DemoFirmware::enterStage(int port, int stage) {
     if (stage == kSyncStage) {
         set(port, "vdslVcxoValue", kVcxo);
     }
+    if (stage == kMarginStage) {
+        set(port, "vdslOtPhysCurrAttainableRate", attainable(port, kAttainableUs, "xdsl2LConfProfTargetSnrmUs"));
+        set(port, "vdslRtPhysCurrAttainableRate", attainable(port, kAttainableDs, "xdsl2LConfProfTargetSnrmDs"));
+    }
     if (stage == kShowtimeStage) {
-        // Capacity shrinks as the target margin grows; the rates are what the
-        // training planned, within the profile's maximum data rates.
-        const auto attainable = [&](std::uint32_t base, const char* margin) {
-            return static_cast<std::uint32_t>(static_cast<std::uint64_t>(base) * kBaseMargin /
-                                              std::max<std::uint32_t>(read(port, margin), 1)) &
-                   0xFFFFFF;
-        };
+        // The rates are what the training planned, within the profile's
+        // maximum data rates.
         const auto rate = [&](std::uint32_t capacity, const char* maxRate) {
             const std::uint32_t cap = read(port, maxRate);
             const std::uint32_t planned = capacity / 10 * 9;
             return cap == 0 ? planned : std::min(planned, cap);
         };
-        const std::uint32_t us = attainable(kAttainableUs, "xdsl2LConfProfTargetSnrmUs");
-        const std::uint32_t ds = attainable(kAttainableDs, "xdsl2LConfProfTargetSnrmDs");
-        set(port, "vdslOtPhysCurrAttainableRate", us);
-        set(port, "vdslRtPhysCurrAttainableRate", ds);
-        set(port, "vdslOtPhysCurrLineRate", rate(us, "xdsl2ChConfProfMaxDataRateUs0"));
-        set(port, "vdslRtPhysCurrLineRate", rate(ds, "xdsl2ChConfProfMaxDataRateDs0"));
+        set(port, "vdslOtPhysCurrLineRate",
+            rate(attainable(port, kAttainableUs, "xdsl2LConfProfTargetSnrmUs"), "xdsl2ChConfProfMaxDataRateUs0"));
+        set(port, "vdslRtPhysCurrLineRate",
+            rate(attainable(port, kAttainableDs, "xdsl2LConfProfTargetSnrmDs"), "xdsl2ChConfProfMaxDataRateDs0"));
     }
+}
+
+std::uint32_t DemoFirmware::attainable(int port, std::uint32_t base, const char* targetMargin) const {
+    // Capacity shrinks as the target margin grows.
+    const std::uint64_t margin = std::max<std::uint32_t>(read(port, targetMargin), 1);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(base) * kBaseMargin / margin) & 0xFFFFFF;
 }
 
 void DemoFirmware::runShowtime(int port) {

@@ -65,6 +65,7 @@ private:
     void restart(int port, bool hard);
     void enterStage(int port, int stage);
     void runShowtime(int port);
+    std::uint32_t attainable(int port, std::uint32_t base, const char* targetMargin) const;
     std::uint32_t read(int port, const char* name, std::uint32_t offset = 0) const;
     void set(int port, const char* name, std::uint32_t value, std::uint32_t offset = 0);
     void answer(int port, const char* name, std::uint32_t value, std::uint32_t offset = 0);
