@@ -174,9 +174,10 @@ const std::vector<DemoVariable>& demoVariables() {
         {"VmeDslCmd", 'X', 0x3070, 0, DemoMotion::Fixed, 0},
         {"VmeDslCmdReg", 'X', 0x3071, 0, DemoMotion::Fixed, 0, 3},
         {"VmeRxNsfRdId", 'X', 0x3074, 0, DemoMotion::Fixed, 0},
-        {"CfgParamsTempBuf", 'X', 0x3100, 0, DemoMotion::Fixed, 0, 128},
-        // The SOC message buffer (filled at load, see demoSocWord).
-        {"ptbuf", 'Y', 0x4000, 0, DemoMotion::Fixed, 0, 1024},
+        {"CfgParamsTempBuf", 'X', 0x3100, 0, DemoMotion::Fixed, 0},
+        // The SOC message buffer (4096 words, see demoSocWord); an analysis
+        // dump gives it the size it reads.
+        {"ptbuf", 'Y', 0x4000, 0, DemoMotion::Fixed, 0},
         {"DipSettings", 'P', 0x7FDF, 0x180800, DemoMotion::Fixed, 0},
     };
     return vars;
