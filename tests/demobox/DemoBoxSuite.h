@@ -1,7 +1,8 @@
 #pragma once
 // The shipped demo box in process: its image and firmware loop behind the TCP
 // front end, and the built libQuelbrinLink.so connected to it the way the
-// program connects (one connect per suite: a connect settles for a second).
+// program connects (BoxLinkSession: one connect per suite, as a connect
+// settles for a second).
 // Each test gets a fresh program folder and a desk module whose variable set
 // is the box's own map, written as quelbrin-boxsim --map writes it and
 // loaded as the program loads a map; the box starts each test as a connect
@@ -14,12 +15,11 @@
 #include "UI/core/vars/VarAccess.h"
 #include "sim/box/DemoFirmware.h"
 #include "sim/box/DemoImage.h"
-#include "sim/box/TcpBoxServer.h"
+#include "tests/support/BoxLinkSession.h"
 #include "tests/uicore/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,31 +32,20 @@ protected:
     static constexpr int kX = 0x40;
 
     static void SetUpTestSuite() {
-        s_model = std::make_unique<qsim::BoxModel>();
-        qsim::loadDemoImage(*s_model);
+        s_session.open();
+        if (!s_session.isOpen()) {
+            return;
+        }
+        qsim::loadDemoImage(s_session.box());
+        s_model = &s_session.box();
+        s_link = &s_session.link();
         s_firmware = std::make_unique<qsim::DemoFirmware>(*s_model);
-        s_server = std::make_unique<qsim::TcpBoxServer>(*s_model);
-        ASSERT_TRUE(s_server->start());
-        const char* bin = std::getenv("QUELBRIN_BIN");
-        ASSERT_NE(bin, nullptr);
-        s_link = std::make_unique<qdesk::QuelbrinLinkLibrary>(bin);
-        s_link->SetIPPort("127.0.0.1", s_server->port());
-        connect();
     }
     static void TearDownTestSuite() {
-        if (s_link) {
-            s_link->QBAction(2, 0);
-        }
-        if (s_server) {
-            s_server->stop();
-        }
-        if (s_model) {
-            EXPECT_EQ(s_model->violations(), std::vector<std::string>{});
-        }
-        s_link.reset();
-        s_server.reset();
         s_firmware.reset();
-        s_model.reset();
+        s_session.close();
+        s_model = nullptr;
+        s_link = nullptr;
     }
     static void connect() {
         const qdesk::LinkResult r = s_link->QBAction(1, 30);
@@ -65,7 +54,7 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(s_link != nullptr);
+        ASSERT_TRUE(s_session.isOpen());
         qsim::loadDemoImage(*s_model);
         s_model->hostConnected();
         step();
@@ -100,10 +89,10 @@ protected:
         return qdesk::AccessVarByName(m, port, true, name, "", 0, 2);
     }
 
-    static inline std::unique_ptr<qsim::BoxModel> s_model;
+    static inline deskwin::BoxLinkSession s_session;
+    static inline qsim::BoxModel* s_model = nullptr;
+    static inline qdesk::QuelbrinLinkLibrary* s_link = nullptr;
     static inline std::unique_ptr<qsim::DemoFirmware> s_firmware;
-    static inline std::unique_ptr<qsim::TcpBoxServer> s_server;
-    static inline std::unique_ptr<qdesk::QuelbrinLinkLibrary> s_link;
 
     qdesk::test::DeskTestContext t;
     qdesk::DeskModule m{*t.ctx, *s_link};

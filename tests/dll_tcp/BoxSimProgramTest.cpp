@@ -99,6 +99,24 @@ std::string program() {
     return std::string(bin != nullptr ? bin : ".") + "/quelbrin-boxsim";
 }
 
+// Waits for the started program's port line and connects the link module
+// to it over TCP (without the connect's settling pause).
+void connectToProgram(Child& child) {
+    ASSERT_TRUE(child.started());
+    const std::string line = child.readUntil(false, tcptest::kWaitMs);
+    const auto at = line.rfind("port ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const int port = std::atoi(line.c_str() + at + 5);
+    ASSERT_GT(port, 0);
+    auto& m = qlink::LinkModule::instance();
+    QBAction(2, 0);
+    m.timing() = qlink::LinkTiming{};
+    m.timing().connectSettleMs = 0;
+    m.setTransportFactory(qlink::makeDefaultTransport);
+    SetIPPort("127.0.0.1", port);
+    ASSERT_EQ(QBAction(1, 30), 1);
+}
+
 TEST(BoxSimProgram, HelpExplainsTheOptions) {
     Child child({program(), "--help"});
     ASSERT_TRUE(child.started());
@@ -119,20 +137,7 @@ TEST(BoxSimProgram, BadArgumentIsRefused) {
 TEST(BoxSimProgram, ServesAConnectAndReadsOfTheDemoImage) {
     const std::string map = ::testing::TempDir() + "boxsim_map_" + std::to_string(::getpid()) + ".txt";
     Child child({program(), "--port", "0", "--map", map});
-    ASSERT_TRUE(child.started());
-    const std::string line = child.readUntil(false, tcptest::kWaitMs);
-    const auto at = line.rfind("port ");
-    ASSERT_NE(at, std::string::npos) << line;
-    const int port = std::atoi(line.c_str() + at + 5);
-    ASSERT_GT(port, 0);
-
-    auto& m = qlink::LinkModule::instance();
-    QBAction(2, 0);
-    m.timing() = qlink::LinkTiming{};
-    m.timing().connectSettleMs = 0;
-    m.setTransportFactory(qlink::makeDefaultTransport);
-    SetIPPort("127.0.0.1", port);
-    ASSERT_EQ(QBAction(1, 30), 1);
+    ASSERT_NO_FATAL_FAILURE(connectToProgram(child));
     char buf[16] = "               ";
     ASSERT_EQ(ReadMemory(1, "7fff", buf, 0), 1);
     EXPECT_STREQ(buf, "1004A0");  // the firmware information block lies in X at 004A0
@@ -158,11 +163,7 @@ TEST(BoxSimProgram, ServesAConnectAndReadsOfTheDemoImage) {
 TEST(BoxSimProgram, MapNamesTheDesksVariablesAndTheModemTrainsAfterAConnect) {
     const std::string map = ::testing::TempDir() + "boxsim_names_" + std::to_string(::getpid()) + ".txt";
     Child child({program(), "--port", "0", "--map", map});
-    ASSERT_TRUE(child.started());
-    const std::string line = child.readUntil(false, tcptest::kWaitMs);
-    const auto at = line.rfind("port ");
-    ASSERT_NE(at, std::string::npos) << line;
-    const int port = std::atoi(line.c_str() + at + 5);
+    ASSERT_NO_FATAL_FAILURE(connectToProgram(child));
 
     std::map<std::string, std::string> where;  // name -> "X 3000"
     std::ifstream f(map, std::ios::binary);
@@ -206,13 +207,6 @@ TEST(BoxSimProgram, MapNamesTheDesksVariablesAndTheModemTrainsAfterAConnect) {
     }
     ASSERT_EQ(where["ModemStatus"].substr(0, 2), "X ");
 
-    auto& m = qlink::LinkModule::instance();
-    QBAction(2, 0);
-    m.timing() = qlink::LinkTiming{};
-    m.timing().connectSettleMs = 0;
-    m.setTransportFactory(qlink::makeDefaultTransport);
-    SetIPPort("127.0.0.1", port);
-    ASSERT_EQ(QBAction(1, 30), 1);
     // The modem trains in a few seconds of the program's firmware loop.
     const std::string address = where["ModemStatus"].substr(2);
     char buf[16] = "               ";
