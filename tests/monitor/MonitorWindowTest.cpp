@@ -489,7 +489,7 @@ TEST_F(MonitorWindowTest, WatchingTheDemoBox) {
     EXPECT_TRUE(t.prompter->messages().empty());
 }
 
-TEST_F(MonitorWindowTest, ProductionCheckTurnsGreenWhenTheDemoBoxsModemReachesShowtime) {
+TEST_F(MonitorWindowTest, ProductionCheckTurnsGreenWhenTheDemoBoxsModemReachesShowtimeAndAgainAfterARetrain) {
     // The shipped image and firmware loop, met as a connect finds them: the
     // modem trains from its first step while the window polls.
     qsim::loadDemoImage(box());
@@ -520,6 +520,17 @@ TEST_F(MonitorWindowTest, ProductionCheckTurnsGreenWhenTheDemoBoxsModemReachesSh
     EXPECT_EQ(child<QFrame>("Shape1")->palette().color(QPalette::Window), QColor(Qt::green));
     EXPECT_EQ(child<QPlainTextEdit>("txtPC")->toPlainText().toStdString(),
               "PASS\nUS_Rate=38000\nDS_Rate=105000\nVCXO=7A1200\nDipSetting=180800,CO_000");
+
+    // "Go" with a soft retrain: the firmware takes the command from its
+    // mailbox and trains again; the lamp waits, then turns green again.
+    firmwareLoop.stop();
+    choose("cmbModemAction", "2-SoftReTrain");
+    QTest::mouseClick(child<QPushButton>("btnModemAction"), Qt::LeftButton);
+    firmware.step();
+    ASSERT_TRUE(waitFor([&] { return child<QLabel>("lblStatus")->text() == "Checking"; }));
+    firmwareLoop.start(5);
+    ASSERT_TRUE(waitFor([&] { return child<QLabel>("lblStatus")->text() == "PASS"; }));
+    EXPECT_EQ(m.modemCount.iManualDisc, 1);
     firmwareLoop.stop();
     QTest::mouseClick(child<QPushButton>("btnStart"), Qt::LeftButton);
     EXPECT_TRUE(t.prompter->messages().empty());
