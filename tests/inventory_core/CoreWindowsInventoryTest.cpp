@@ -78,8 +78,9 @@ bool scrollBarsSettled(QMdiArea& area) {
 }
 
 // Pictures of the main window holding the form: at the default size, then
-// maximised (the window is restored afterwards).
-void savePictures(MDI& window, const std::string& name) {
+// maximised, where nothing of the form may cover anything either (the
+// window is restored afterwards).
+void savePictures(MDI& window, const std::string& name, QWidget* form = nullptr) {
     QMdiArea& area = *window.mdiArea();
     EXPECT_TRUE(deskwin::waitFor([&area] { return scrollBarsSettled(area); }, 5000)) << name;
     desktest::savePicture(window, "core_" + name + "_default.png");
@@ -88,6 +89,10 @@ void savePictures(MDI& window, const std::string& name) {
     EXPECT_TRUE(deskwin::waitFor([&window, normal] { return window.size() != normal; }, 5000)) << name;
     EXPECT_TRUE(deskwin::waitFor([&area] { return scrollBarsSettled(area); }, 5000)) << name;
     desktest::savePicture(window, "core_" + name + "_maximised.png");
+    if (form != nullptr) {
+        const std::vector<std::string> problems = deskwin::coverProblems(*form);
+        EXPECT_TRUE(problems.empty()) << name << " maximised:\n" << deskwin::joined(problems);
+    }
     window.showNormal();
     deskwin::waitFor([&window, normal] { return window.size() == normal; }, 5000);
 }
@@ -326,50 +331,56 @@ TEST(CoreInventory, SettingWindowNormalAndAdvanced) {
         SCOPED_TRACE("normal mode");
         expectInventory(form, kSettingNormal, subs);
     }
-    savePictures(p.window(), "frmSetting");
+    savePictures(p.window(), "frmSetting", &form);
     form.findChild<QLineEdit*>("txtPwd")->setText("Gl4ssT0wer9");
     QTest::mouseClick(form.findChild<QPushButton*>("btnAdvMode"), Qt::LeftButton);
     {
         SCOPED_TRACE("advanced mode");
         expectInventory(form, settingAdvanced(), subs);
     }
-    savePictures(p.window(), "frmSetting_advanced");
+    savePictures(p.window(), "frmSetting_advanced", &form);
 }
 
 TEST(CoreInventory, PreferenceWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmPreference"), kPreference);
-    savePictures(p.window(), "frmPreference");
+    QWidget& form = p.open("frmPreference");
+    expectInventory(form, kPreference);
+    savePictures(p.window(), "frmPreference", &form);
 }
 
 TEST(CoreInventory, LoggerWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmLogger"), kLogger);
-    savePictures(p.window(), "frmLogger");
+    QWidget& form = p.open("frmLogger");
+    expectInventory(form, kLogger);
+    savePictures(p.window(), "frmLogger", &form);
 }
 
 TEST(CoreInventory, MemoryDebuggerWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmMD"), kMemoryDebugger);
-    savePictures(p.window(), "frmMD");
+    QWidget& form = p.open("frmMD");
+    expectInventory(form, kMemoryDebugger);
+    savePictures(p.window(), "frmMD", &form);
 }
 
 TEST(CoreInventory, FrontEndTestWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmAFE"), kFrontEndTest);
-    savePictures(p.window(), "frmAFE");
+    QWidget& form = p.open("frmAFE");
+    expectInventory(form, kFrontEndTest);
+    savePictures(p.window(), "frmAFE", &form);
 }
 
 TEST(CoreInventory, AnalysisWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmAnalysis"), kAnalysis);
-    savePictures(p.window(), "frmAnalysis");
+    QWidget& form = p.open("frmAnalysis");
+    expectInventory(form, kAnalysis);
+    savePictures(p.window(), "frmAnalysis", &form);
 }
 
 TEST(CoreInventory, LinkTestWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmTest"), kLinkTest);
-    savePictures(p.window(), "frmTest");
+    QWidget& form = p.open("frmTest");
+    expectInventory(form, kLinkTest);
+    savePictures(p.window(), "frmTest", &form);
 }
 
 TEST(CoreDialogs, FileFiltersShowEachPatternOnce) {
