@@ -13,7 +13,10 @@
 #include "tests/support/FakeLinkApi.h"
 #include "UI/core/base/ProgramLauncher.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -381,6 +384,61 @@ TEST(CoreInventory, LinkTestWindow) {
     QWidget& form = p.open("frmTest");
     expectInventory(form, kLinkTest);
     savePictures(p.window(), "frmTest", &form);
+}
+
+// Drags the child window's lower right corner by 60 x 60 px, as a mouse
+// held down on the frame would; its size after.
+QSize afterCornerDrag(QMdiSubWindow& sub) {
+    const QPoint corner = sub.rect().bottomRight() - QPoint(1, 1);
+    const auto send = [&sub](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(sub.mapToGlobal(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&sub, &e);
+    };
+    // The frame learns what lies under the mouse from a move before the press.
+    send(QEvent::MouseMove, corner, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 6; ++step) {
+        send(QEvent::MouseMove, corner + QPoint(10 * step, 10 * step), Qt::NoButton, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, corner + QPoint(60, 60), Qt::LeftButton, Qt::NoButton);
+    deskwin::application().processEvents();
+    return sub.size();
+}
+
+// The system menu's "Size" item, shown and enabled, or nullptr.
+QAction* sizeItem(QMdiSubWindow& sub) {
+    for (QAction* a : sub.systemMenu()->actions()) {
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Size") && a->isVisible() && a->isEnabled()) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+TEST(CoreWindowFrames, FixedWindowsKeepTheirSizeAndSizableOnesFollowTheDrag) {
+    const struct {
+        const char* form;
+        bool fixed;
+    } cases[] = {{"frmSetting", true}, {"frmPreference", true}, {"frmMD", true}, {"frmAFE", true},
+                 {"frmTest", true},    {"frmLogger", false},    {"frmAnalysis", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        CoreProgram p;
+        p.window().resize(1200, 900);
+        QWidget& form = p.open(c.form);
+        auto* sub = qobject_cast<QMdiSubWindow*>(form.parentWidget());
+        ASSERT_NE(sub, nullptr);
+        sub->move(0, 0);
+        const QSize before = sub->size();
+        const QSize after = afterCornerDrag(*sub);
+        if (c.fixed) {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(sizeItem(*sub), nullptr);
+        } else {
+            EXPECT_NE(after, before);
+            EXPECT_NE(sizeItem(*sub), nullptr);
+        }
+    }
 }
 
 TEST(CoreDialogs, FileFiltersShowEachPatternOnce) {
