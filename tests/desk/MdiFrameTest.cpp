@@ -8,7 +8,6 @@
 
 #include "WindowTestSupport.h"
 
-#include "UI/app/FormRegistry.h"
 #include "UI/core/base/ProgramLauncher.h"
 #include "tests/support/ControlInventory.h"
 #include "tests/support/FakeLinkApi.h"
@@ -43,14 +42,8 @@ bool framedDisplay() {
 struct FramedProgram {
     // settings: the settings file's text; none when nullptr.
     explicit FramedProgram(const char* settings) {
-        MdiOptions options;
-        options.timing.shutdownSettleMs = 0;
-        options.timing.shutdownPumpCount = 1;
-        const FormServices services{running, launcher};
-        registerMonitorForms(options, services);
-        registerSettingForms(options, services);
-        registerToolForms(options, services);
-        p = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(), std::move(options));
+        p = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(),
+                                                    desktest::coreWindowOptions(FormServices{running, launcher}));
         running = p->program.get();
         if (settings != nullptr) {
             desktest::writeBytes(p->t.file("QuelbrinUI.ini"), settings);
@@ -105,11 +98,12 @@ TEST(MainWindowFrame, TitleBarOnTheScreenAtFirstStartAndAfterASaveAndALoad) {
         MDI& w = first.window();
         EXPECT_GE(w.frameGeometry().top(), screenArea(w).top());
         EXPECT_EQ(w.frameGeometry().topLeft(), screenArea(w).topLeft());
+        shoot(w, "mdi_frame_first_start.png");
         // The operator drags it elsewhere (frame at 64, 48: whole twips) and closes the program.
         w.move(64, 48);
         EXPECT_TRUE(deskwin::waitFor([&w] { return w.frameGeometry().topLeft() == QPoint(64, 48); }, kDeadlineMs))
             << w.frameGeometry().x() << "," << w.frameGeometry().y();
-        shoot(w, "mdi_frame_first_start.png");
+        shoot(w, "mdi_frame_moved.png");
         w.close();
         saved = desktest::readBytes(first.p->t.file("QuelbrinUI.ini"));
         EXPECT_NE(saved.find("MDI_LEFT=960\r\nMDI_TOP=720\r\n"), std::string::npos) << saved;

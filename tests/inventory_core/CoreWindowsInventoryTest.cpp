@@ -36,13 +36,8 @@ using Table = std::vector<ControlRow>;
 // The program with every window registered as main() registers them.
 struct CoreProgram {
     CoreProgram() {
-        MdiOptions options;
-        options.timing.shutdownSettleMs = 0;
-        options.timing.shutdownPumpCount = 1;
         const FormServices services{running, launcher};
-        registerMonitorForms(options, services);
-        registerSettingForms(options, services);
-        registerToolForms(options, services);
+        MdiOptions options = desktest::coreWindowOptions(services);
         registerWorkbenchForms(options, services);
         registerMibTableForms(options, services);
         p = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(), std::move(options));
