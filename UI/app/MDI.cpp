@@ -242,7 +242,8 @@ QMdiSubWindow* MDI::addForm(QWidget* widget, const std::string& formName) {
     // its system menu; the form's own size changes (a mode that shows more)
     // still carry the frame with them.
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
     if (border->second == FormBorder::FixedNoMaximize) {
         flags |= Qt::WindowMinimizeButtonHint;
     }

@@ -173,16 +173,21 @@ void frmMonitor::layoutForSize() {
     const int strip = twips(page.y());
     const auto tabY = [&](const QWidget* c) { return twips(c->y()) + strip; };
     if (SSTab->currentIndex() == 1) {
-        setIfPositive(tabW - twips(fmMonitor->x() + page.x()) - 100, [&](int v) { fmMonitor->resize(px(v), fmMonitor->height()); });
-        setIfPositive(tabH - tabY(fmMonitor) - 400, [&](int v) { fmMonitor->resize(fmMonitor->width(), px(v)); });
+        setIfPositive(tabW - twips(fmMonitor->x() + page.x()) - 100,
+                      [&](int v) { fmMonitor->resize(px(v), fmMonitor->height()); });
+        setIfPositive(tabH - tabY(fmMonitor) - 400,
+                      [&](int v) { fmMonitor->resize(fmMonitor->width(), px(v)); });
     }
     if (SSTab->currentIndex() == 0) {
         const int detailH = twips(FmeVarDetail->height());
         const int miscH = twips(frmMisc->height());
-        setIfPositive(tabH - detailH - 375, [&](int v) { FmeVarDetail->move(FmeVarDetail->x(), px(v - strip)); });
+        setIfPositive(tabH - detailH - 375,
+                      [&](int v) { FmeVarDetail->move(FmeVarDetail->x(), px(v - strip)); });
         setIfPositive(tabH - miscH - 375, [&](int v) { frmMisc->move(frmMisc->x(), px(v - strip)); });
-        setIfPositive(tabH - detailH - tabY(lstSrc) - 750, [&](int v) { lstSrc->resize(lstSrc->width(), px(v)); });
-        setIfPositive(tabH - tabY(lstDest) - miscH - 750, [&](int v) { lstDest->resize(lstDest->width(), px(v)); });
+        setIfPositive(tabH - detailH - tabY(lstSrc) - 750,
+                      [&](int v) { lstSrc->resize(lstSrc->width(), px(v)); });
+        setIfPositive(tabH - tabY(lstDest) - miscH - 750,
+                      [&](int v) { lstDest->resize(lstDest->width(), px(v)); });
         setIfPositive(tabH - tabY(lstLog) - 750, [&](int v) { lstLog->resize(lstLog->width(), px(v)); });
     }
 }

@@ -78,7 +78,8 @@ void frmMonitor::fitCaptions(QWidget* container) {
             continue;
         }
         for (const QWidget* o : children) {
-            if (o != w && !o->isHidden() && o->x() > w->x() && o->x() < w->x() + w->width() && sameRow(o, w)) {
+            if (o != w && !o->isHidden() && o->x() > w->x() && o->x() < w->x() + w->width() &&
+                sameRow(o, w)) {
                 w->resize(o->x() - w->x(), w->height());
             }
         }

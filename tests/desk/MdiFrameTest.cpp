@@ -33,8 +33,8 @@ bool framedDisplay() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-#define REQUIRE_FRAMED_DISPLAY()                                                           \
-    if (!framedDisplay()) {                                                                \
+#define REQUIRE_FRAMED_DISPLAY()                                                               \
+    if (!framedDisplay()) {                                                                    \
         GTEST_SKIP() << "needs a display with a window manager: run it through run-under-twm"; \
     }
 
@@ -42,18 +42,21 @@ bool framedDisplay() {
 struct FramedProgram {
     // settings: the settings file's text; none when nullptr.
     explicit FramedProgram(const char* settings) {
-        p = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(),
-                                                    desktest::coreWindowOptions(FormServices{running, launcher}));
+        p = std::make_unique<desktest::TestProgram>(
+            std::make_unique<FakeLinkApi>(), desktest::coreWindowOptions(FormServices{running, launcher}));
         running = p->program.get();
         if (settings != nullptr) {
             desktest::writeBytes(p->t.file("QuelbrinUI.ini"), settings);
         }
         EXPECT_EQ(p->program->start(), StartupOutcome::ShowWindow);
         // The window manager has framed the window: the client lies below a title bar.
-        EXPECT_TRUE(deskwin::waitFor([this] { return framed(); }, kDeadlineMs)) << "no frame around the main window";
+        EXPECT_TRUE(deskwin::waitFor([this] { return framed(); }, kDeadlineMs))
+            << "no frame around the main window";
     }
     MDI& window() { return p->window(); }
-    bool framed() { return window().isVisible() && window().geometry().top() > window().frameGeometry().top(); }
+    bool framed() {
+        return window().isVisible() && window().geometry().top() > window().frameGeometry().top();
+    }
 
     RecordingLauncher launcher;
     DeskProgram* running = nullptr;
@@ -73,7 +76,8 @@ bool run(const QString& program, const QStringList& args) {
     if (!process.waitForStarted(kDeadlineMs)) {
         return false;
     }
-    const bool ended = deskwin::waitFor([&process] { return process.state() == QProcess::NotRunning; }, kDeadlineMs);
+    const bool ended =
+        deskwin::waitFor([&process] { return process.state() == QProcess::NotRunning; }, kDeadlineMs);
     if (!ended) {
         process.kill();
         process.waitForFinished(kDeadlineMs);
@@ -101,7 +105,8 @@ TEST(MainWindowFrame, TitleBarOnTheScreenAtFirstStartAndAfterASaveAndALoad) {
         shoot(w, "mdi_frame_first_start.png");
         // The operator drags it elsewhere (frame at 64, 48: whole twips) and closes the program.
         w.move(64, 48);
-        EXPECT_TRUE(deskwin::waitFor([&w] { return w.frameGeometry().topLeft() == QPoint(64, 48); }, kDeadlineMs))
+        EXPECT_TRUE(
+            deskwin::waitFor([&w] { return w.frameGeometry().topLeft() == QPoint(64, 48); }, kDeadlineMs))
             << w.frameGeometry().x() << "," << w.frameGeometry().y();
         shoot(w, "mdi_frame_moved.png");
         w.close();
@@ -131,8 +136,8 @@ bool dragCorner(QMdiSubWindow& sub) {
     const auto n = [](int v) { return QString::number(v); };
     return run(QStringLiteral("xdotool"),
                {"mousemove", "--sync", n(corner.x()), n(corner.y()), "mousedown", "1", "mousemove", "--sync",
-                n(corner.x() + 30), n(corner.y() + 30), "mousemove", "--sync", n(corner.x() + 60), n(corner.y() + 60),
-                "mouseup", "1"});
+                n(corner.x() + 30), n(corner.y() + 30), "mousemove", "--sync", n(corner.x() + 60),
+                n(corner.y() + 60), "mouseup", "1"});
 }
 
 TEST(FixedWindowFrames, AMouseDragOnTheFrameLeavesTheSize) {
@@ -171,8 +176,9 @@ TEST(FixedWindowFrames, AMouseDragOnTheFrameLeavesTheSize) {
 
 TEST(MonitorOnADisplay, BothTabsCoverNothing) {
     REQUIRE_FRAMED_DISPLAY();
-    FramedProgram p("MDI_LEFT=0\r\nMDI_TOP=0\r\nMDI_WIDTH=18000\r\nMDI_HEIGHT=14000\r\n"
-                    "RATE_DS1=1000\r\nRATE_US1=1000\r\nRATE_MSG1=Default\r\n");
+    FramedProgram p(
+        "MDI_LEFT=0\r\nMDI_TOP=0\r\nMDI_WIDTH=18000\r\nMDI_HEIGHT=14000\r\n"
+        "RATE_DS1=1000\r\nRATE_US1=1000\r\nRATE_MSG1=Default\r\n");
     MDI& w = p.window();
     ASSERT_TRUE(w.ShowForm("frmMonitor"));
     QWidget* form = w.form("frmMonitor");

@@ -14,17 +14,21 @@
 #include "UI/core/base/ProgramLauncher.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -414,7 +418,7 @@ TEST(CoreWindowFrames, FixedWindowsKeepTheirSizeAndSizableOnesFollowTheDrag) {
     const struct {
         const char* form;
         bool fixed;
-    } cases[] = {{"frmSetting", true}, {"frmPreference", true}, {"frmMD", true}, {"frmAFE", true},
+    } cases[] = {{"frmSetting", true}, {"frmPreference", true}, {"frmMD", true},       {"frmAFE", true},
                  {"frmTest", true},    {"frmLogger", false},    {"frmAnalysis", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
@@ -434,6 +438,38 @@ TEST(CoreWindowFrames, FixedWindowsKeepTheirSizeAndSizableOnesFollowTheDrag) {
             EXPECT_NE(sizeItem(*sub), nullptr);
         }
     }
+}
+
+// The cover check on a window made for it: what it must name, and what it
+// must leave alone (a designed pair, hidden controls, controls the window's
+// size hides, the inner parts of a combo box).
+TEST(InventoryEngine, CoverCheckNamesOverlapsAndControlsOutOfTheirParent) {
+    deskwin::application();
+    QWidget window;
+    window.resize(200, 100);
+    const auto place = [](QWidget* w, const char* name, QRect r) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(r);
+        return w;
+    };
+    place(new QPushButton(&window), "btnA", {10, 10, 50, 20});
+    place(new QPushButton(&window), "btnB", {40, 15, 50, 20});
+    QWidget* group = place(new QGroupBox(&window), "grp", {100, 40, 80, 50});
+    place(new QLineEdit(group), "edtIn", {60, 10, 40, 20});
+    place(new QFrame(&window), "Pic", {0, 60, 60, 30});
+    place(new QLabel(QStringLiteral("on"), &window), "lblOnPic", {5, 65, 20, 10});
+    place(new QComboBox(&window), "cmb", {150, 5, 40, 20});
+    place(new QPushButton(&window), "btnHidden", {12, 12, 20, 20})->hide();
+    place(new QPushButton(&window), "btnBelow", {0, 150, 20, 20});
+    place(new QPushButton(&window), "btnBelowToo", {5, 155, 20, 20});
+    window.show();
+    std::vector<std::string> found = deskwin::coverProblems(window, {{"lblOnPic", "Pic"}});
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "QLineEdit edtIn (60,10 40x20) is not whole inside QGroupBox grp (100,40 80x50)",
+                         "QPushButton btnA (10,10 50x20) overlaps QPushButton btnB (40,15 50x20)"}));
+    // Without the designed pair, the label on the picture is named too.
+    EXPECT_EQ(deskwin::coverProblems(window).size(), 3u);
 }
 
 TEST(CoreDialogs, FileFiltersShowEachPatternOnce) {

@@ -2,9 +2,9 @@
 
 #include "DeskWindowSupport.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -392,8 +392,9 @@ bool isOwnControl(const QWidget* w, const QWidget& window) {
 std::string placed(const QWidget* w) {
     const QRect r = w->geometry();
     return std::string(w->metaObject()->className()) + " " +
-           (w->objectName().isEmpty() ? "\"" + textOf(w) + "\"" : ss(w->objectName())) + " (" + std::to_string(r.x()) +
-           "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) + ")";
+           (w->objectName().isEmpty() ? "\"" + textOf(w) + "\"" : ss(w->objectName())) + " (" +
+           std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height()) + ")";
 }
 
 bool designedOver(const QWidget* a, const QWidget* b, const DesignedOver& designed) {
@@ -483,7 +484,8 @@ void checkWindow(QWidget& mainWindow, QWidget& window, const std::vector<Control
     EXPECT_TRUE(differences.empty()) << joined(differences);
     auto* tabWidget = window.findChild<QTabWidget*>(QString::fromLatin1(tabs));
     EXPECT_NE(tabWidget, nullptr) << tabs;
-    const std::vector<std::string> clipped = picturesAndClippedCaptions(mainWindow, window, tabWidget, name + "_default", designed);
+    const std::vector<std::string> clipped =
+        picturesAndClippedCaptions(mainWindow, window, tabWidget, name + "_default", designed);
     EXPECT_TRUE(clipped.empty()) << "at the default size:\n" << joined(clipped);
     mainWindow.showMaximized();
     const std::vector<std::string> clippedMaximised =

@@ -90,7 +90,8 @@ std::vector<std::string> layoutProblems(QWidget& window, const DesignedOver& des
 // it) as "<prefix>_tab<i>.png" in the test output folder, and returns the
 // clipped captions and cover problems of window met on the way, each once.
 std::vector<std::string> picturesAndClippedCaptions(QWidget& frame, QWidget& window, QTabWidget* tabs,
-                                                    const std::string& prefix, const DesignedOver& designed = {});
+                                                    const std::string& prefix,
+                                                    const DesignedOver& designed = {});
 // The whole check of a window opened in the main window: its inventory,
 // then each tab's picture, clipped captions and cover problems at the main
 // window's present (default) size and maximised, as

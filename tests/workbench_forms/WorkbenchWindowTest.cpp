@@ -9,13 +9,13 @@
 #include "tests/workbench_forms/WorkbenchHeader.h"
 
 #include "UI/app/FormRegistry.h"
-#include "tests/support/FakeFxApi.h"
-#include "tests/support/FakeLinkApi.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/workbench/forms/frmVDSL.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
 #include "sim/relay/ModbusRelayPeer.h"
+#include "tests/support/FakeFxApi.h"
+#include "tests/support/FakeLinkApi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -275,7 +275,6 @@ TEST(WorkbenchWindow, PowerSwitchSetsTheRelayCoil) {
     EXPECT_TRUE(relay.violations().empty());
     EXPECT_EQ(b.t.prompter->messages(), std::vector<std::string>{});
 }
-
 
 class WorkbenchOverBox : public ::testing::Test {
 protected:
