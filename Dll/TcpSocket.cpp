@@ -180,20 +180,34 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
     return r;
 }
 
-bool TcpSocket::quiet() const {
+TcpSocket::Waiting TcpSocket::waiting() const {
     if (m_fd < 0) {
-        return false;
+        return Waiting::Error;
     }
     std::uint8_t probe = 0;
     for (;;) {
         const ssize_t n = ::recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) {
+        if (n > 0) {
+            return Waiting::Bytes;
+        }
+        if (n == 0) {
+            return Waiting::PeerClosed;
+        }
+        if (errno == EINTR) {
             continue;
         }
-        // A byte waiting, the peer's end of stream or a socket error: none
-        // of them leaves the connection fit for the next request.
-        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        return (errno == EAGAIN || errno == EWOULDBLOCK) ? Waiting::Nothing : Waiting::Error;
     }
+}
+
+bool TcpSocket::quiet() const {
+    // A byte waiting, the peer's end of stream or a socket error: none of
+    // them leaves the connection fit for the next request.
+    return waiting() == Waiting::Nothing;
+}
+
+bool TcpSocket::peerClosed() const {
+    return waiting() == Waiting::PeerClosed;
 }
 
 }  // namespace qlink

@@ -43,8 +43,13 @@ public:
     // True when no byte is waiting and the peer has not closed its side: the
     // only state in which a request may go out and its reply be trusted.
     bool quiet() const;
+    // True when the peer has ended its side and nothing is left to read.
+    bool peerClosed() const;
 
 private:
+    enum class Waiting { Nothing, Bytes, PeerClosed, Error };
+    // What a receive would meet now, without taking anything.
+    Waiting waiting() const;
     bool setReceiveTimeout(int timeoutMs);
 
     int m_fd = -1;

@@ -44,33 +44,36 @@ bool TcpTransport::close() {
     std::lock_guard g(m_mutex);
     m_open = false;
     if (!m_socket.isOpen()) {
-        return true;
+        return true;  // a reconnect already failed: nothing is left to close
     }
-    if (m_outOfStep || !m_socket.quiet()) {
-        // Whatever the box still sends would be read as the close answer.
-        m_socket.close();
-        return true;
-    }
-    const int timeoutMs = m_module.timing().socketTimeoutMs;
-    const CloseRequest request = buildClose();
     bool ok = false;
-    const IoResult sent = m_socket.sendAll(request, timeoutMs);
-    if (!sent.ok()) {
-        socketBox("send", sent.error, notes);
+    if (m_socket.peerClosed()) {
+        // What the close exchange would meet: the box's end of stream.
+        notes.box(kSocketCaption, "Server closed connection\n", qplat::MessageIcon::Warning);
     } else {
-        ShortReply reply{};
-        const IoResult got = m_socket.receiveExact(reply, timeoutMs);
-        if (got.status == IoStatus::Closed) {
-            notes.box(kSocketCaption, "Server closed connection\n", qplat::MessageIcon::Warning);
-        } else if (!got.ok()) {
-            socketBox("recv", got.error, notes);
+        // Out of step or not, the box is told; its answer is not examined, so
+        // a stale byte in its place does no harm, and the socket goes anyway.
+        const int timeoutMs = m_module.timing().socketTimeoutMs;
+        const CloseRequest request = buildClose();
+        const IoResult sent = m_socket.sendAll(request, timeoutMs);
+        if (!sent.ok()) {
+            socketBox("send", sent.error, notes);
         } else {
-            ok = true;
+            ShortReply reply{};
+            const IoResult got = m_socket.receiveExact(reply, timeoutMs);
+            if (got.status == IoStatus::Closed) {
+                notes.box(kSocketCaption, "Server closed connection\n", qplat::MessageIcon::Warning);
+            } else if (!got.ok()) {
+                socketBox("recv", got.error, notes);
+            } else {
+                ok = true;
+            }
         }
     }
     // A box that is gone cannot take a second close exchange; keeping the
     // socket would only make the next connect fail.
     m_socket.close();
+    m_outOfStep = false;
     return ok;
 }
 

@@ -36,8 +36,9 @@ public:
     bool start() override { return true; }
     void stop() override {}
     // The close exchange; its failure shows its box and returns false, but the
-    // socket is released either way so the next connect starts clean. An out
-    // of step link is just released: the box sees the connection end.
+    // socket is released either way so the next connect starts clean. A box
+    // that already closed its end gives "Server closed connection". Out of
+    // step, the exchange still runs (its answer is not examined).
     bool close() override;
 
     bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
