@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <array>
 #include <cerrno>
 #include <chrono>
 
@@ -58,6 +60,7 @@ void TcpSocket::close() {
         m_fd = -1;
     }
     m_receiveTimeoutMs = -1;
+    m_stamps = false;
 }
 
 int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeoutMs) {
@@ -102,6 +105,10 @@ int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeo
         close();
         return err;
     }
+    // Arrival stamps let a reply prove it came after its request; without
+    // them every request peeks first.
+    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
+    m_stamps = false;
     return 0;
 }
 
@@ -176,6 +183,92 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
         r.status = (err == EAGAIN || err == EWOULDBLOCK) ? IoStatus::TimedOut : IoStatus::Failed;
         return r;
     }
+    r.status = IoStatus::Ok;
+    return r;
+}
+
+ssize_t TcpSocket::receiveStamped(std::span<std::uint8_t> out, const timespec& sentAt, bool& stamped,
+                                  bool& stale) {
+    iovec iov{out.data(), out.size()};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(timespec))> control{};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control.data();
+    msg.msg_controllen = control.size();
+    const ssize_t n = ::recvmsg(m_fd, &msg, 0);
+    if (n <= 0) {
+        return n;
+    }
+    stamped = false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS && c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+            timespec at{};
+            std::memcpy(&at, CMSG_DATA(c), sizeof at);
+            stamped = true;
+            stale = stale || at.tv_sec < sentAt.tv_sec || (at.tv_sec == sentAt.tv_sec && at.tv_nsec < sentAt.tv_nsec);
+        }
+    }
+    return n;
+}
+
+IoResult TcpSocket::request(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, int timeoutMs) {
+    IoResult r;
+    if (m_fd < 0 || reply.size() > kMaxCheckedReply) {
+        r.error = EBADF;
+        return r;
+    }
+    if (!m_stamps && !quiet()) {
+        r.status = IoStatus::OutOfStep;
+        return r;
+    }
+    timespec sentAt{};
+    ::clock_gettime(CLOCK_REALTIME, &sentAt);
+    const IoResult sent = sendAll(request, timeoutMs);
+    if (!sent.ok()) {
+        return sent;
+    }
+    // Room for one byte more than the reply: a reply that runs long shows.
+    std::array<std::uint8_t, kMaxCheckedReply + 1> in{};
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool allStamped = true;
+    bool stale = false;
+    while (r.bytes < reply.size()) {
+        const int left = r.bytes == 0 ? timeoutMs : remainingMs(deadline);
+        if (left <= 0 || !setReceiveTimeout(std::max(left, 1))) {
+            r.status = IoStatus::TimedOut;
+            r.error = ETIMEDOUT;
+            return r;
+        }
+        bool stamped = false;
+        const ssize_t n = receiveStamped(std::span(in).subspan(r.bytes, reply.size() + 1 - r.bytes), sentAt, stamped,
+                                         stale);
+        if (n > 0) {
+            r.bytes += static_cast<std::size_t>(n);
+            allStamped = allStamped && stamped;
+            continue;
+        }
+        if (n == 0) {
+            r.status = IoStatus::Closed;
+            return r;
+        }
+        const int err = errno;
+        if (err == EINTR) {
+            continue;
+        }
+        r.error = err;
+        r.status = (err == EAGAIN || err == EWOULDBLOCK) ? IoStatus::TimedOut : IoStatus::Failed;
+        return r;
+    }
+    const bool checkedBefore = !m_stamps;  // this request peeked first
+    m_stamps = allStamped;
+    if (r.bytes != reply.size() || stale || (!allStamped && !checkedBefore)) {
+        // Too long, or a byte that was there before the request, or a reply
+        // whose arrival cannot be told when nothing was checked before it.
+        r.status = IoStatus::OutOfStep;
+        return r;
+    }
+    std::copy_n(in.begin(), reply.size(), reply.begin());
     r.status = IoStatus::Ok;
     return r;
 }

@@ -60,8 +60,9 @@ public:
 
 private:
     // Under m_mutex: a connection fit for a new request (reconnects when out
-    // of step); false when there is none, and the call fails.
-    bool prepareRequest(DeferredNotes& notes);
+    // of step; with `peek`, also checks that no byte is waiting); false when
+    // there is none, and the call fails.
+    bool prepareRequest(DeferredNotes& notes, bool peek);
     // Under m_mutex: the request's replies were read; the link stays in step
     // only when they were whole and nothing more is waiting.
     bool finishRequest(bool whole, const char* what, DeferredNotes& notes);
@@ -89,7 +90,7 @@ template <typename F>
 bool TcpTransport::withSocket(F&& f) {
     DeferredNotes notes;  // speaks after the unlock
     std::lock_guard g(m_mutex);
-    if (!prepareRequest(notes)) {
+    if (!prepareRequest(notes, true)) {
         return false;
     }
     const bool whole = f(m_socket, static_cast<const LinkTiming&>(m_module.timing()));
