@@ -149,14 +149,15 @@ IoResult TcpSocket::sendAll(std::span<const std::uint8_t> data, int timeoutMs) {
     return r;
 }
 
-IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
+template <typename Receive>
+IoResult TcpSocket::receiveAtLeast(std::span<std::uint8_t> room, std::size_t want, int timeoutMs, Receive&& receive) {
     IoResult r;
     if (m_fd < 0) {
         r.error = EBADF;
         return r;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (r.bytes < out.size()) {
+    while (r.bytes < want) {
         // The first receive blocks under the socket's own time-out (one system
         // call per reply on the usual path); the rest of a split reply gets
         // what is left of the deadline.
@@ -166,7 +167,7 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
             r.error = ETIMEDOUT;
             return r;
         }
-        const ssize_t n = ::recv(m_fd, out.data() + r.bytes, out.size() - r.bytes, 0);
+        const ssize_t n = receive(room.subspan(r.bytes));
         if (n > 0) {
             r.bytes += static_cast<std::size_t>(n);
             continue;
@@ -185,6 +186,11 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
     }
     r.status = IoStatus::Ok;
     return r;
+}
+
+IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
+    return receiveAtLeast(out, out.size(), timeoutMs,
+                          [this](std::span<std::uint8_t> room) { return ::recv(m_fd, room.data(), room.size(), 0); });
 }
 
 ssize_t TcpSocket::receiveStamped(std::span<std::uint8_t> out, const timespec& sentAt, bool& stamped,
@@ -230,36 +236,19 @@ IoResult TcpSocket::request(std::span<const std::uint8_t> request, std::span<std
     }
     // Room for one byte more than the reply: a reply that runs long shows.
     std::array<std::uint8_t, kMaxCheckedReply + 1> in{};
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool allStamped = true;
     bool stale = false;
-    while (r.bytes < reply.size()) {
-        const int left = r.bytes == 0 ? timeoutMs : remainingMs(deadline);
-        if (left <= 0 || !setReceiveTimeout(std::max(left, 1))) {
-            r.status = IoStatus::TimedOut;
-            r.error = ETIMEDOUT;
-            return r;
-        }
-        bool stamped = false;
-        const ssize_t n = receiveStamped(std::span(in).subspan(r.bytes, reply.size() + 1 - r.bytes), sentAt, stamped,
-                                         stale);
-        if (n > 0) {
-            r.bytes += static_cast<std::size_t>(n);
-            allStamped = allStamped && stamped;
-            continue;
-        }
-        if (n == 0) {
-            r.status = IoStatus::Closed;
-            return r;
-        }
-        const int err = errno;
-        if (err == EINTR) {
-            continue;
-        }
-        r.error = err;
-        r.status = (err == EAGAIN || err == EWOULDBLOCK) ? IoStatus::TimedOut : IoStatus::Failed;
-        return r;
+    const IoResult got = receiveAtLeast(std::span(in).first(reply.size() + 1), reply.size(), timeoutMs,
+                                        [&](std::span<std::uint8_t> room) {
+                                            bool stamped = false;
+                                            const ssize_t n = receiveStamped(room, sentAt, stamped, stale);
+                                            allStamped = allStamped && (n <= 0 || stamped);
+                                            return n;
+                                        });
+    if (!got.ok()) {
+        return got;
     }
+    r.bytes = got.bytes;
     const bool checkedBefore = !m_stamps;  // this request peeked first
     m_stamps = allStamped;
     if (r.bytes != reply.size() || stale || (!allStamped && !checkedBefore)) {

@@ -68,6 +68,10 @@ private:
     Waiting waiting() const;
     bool setReceiveTimeout(int timeoutMs);
 
+    // Receives into room until at least `want` bytes came, by the deadline;
+    // receive(room) is one receive call.
+    template <typename Receive>
+    IoResult receiveAtLeast(std::span<std::uint8_t> room, std::size_t want, int timeoutMs, Receive&& receive);
     // One receive into out; sets `stale` when a stamped byte arrived before
     // `sentAt` and `stamped` when the kernel stamped what came.
     ssize_t receiveStamped(std::span<std::uint8_t> out, const timespec& sentAt, bool& stamped, bool& stale);
