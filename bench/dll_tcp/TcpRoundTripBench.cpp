@@ -27,8 +27,8 @@ int SetIPPort(const char* address, int port);
 
 namespace {
 
-constexpr int kRoundTrips = 20000;
-constexpr int kRounds = 7;
+constexpr int kRoundTrips = 10000;
+constexpr int kRounds = 15;
 constexpr double kTargetRatio = 0.9;
 
 bool readExact(int fd, std::uint8_t* p, std::size_t n) {
