@@ -28,7 +28,8 @@ constexpr int kPollsAround = 10;     // polls before and after each read give th
 constexpr int kReadsPerBatch = 16;   // one USB exchange carries this many reads
 constexpr int kWordsPerRead = 2 * kPollsAround + 2;
 
-// Queues and submits one attempt; false when a batch went unanswered.
+// Queues and submits one attempt; false when a batch went unanswered or came
+// back other than whole.
 bool captureOnce(LinkModule& m, UsbLinkTransport& usb, int kind, const CaptureKind& k) {
     {
         std::lock_guard g(m.lock());
@@ -46,7 +47,7 @@ bool captureOnce(LinkModule& m, UsbLinkTransport& usb, int kind, const CaptureKi
             return false;
         }
     }
-    return batch.submit();
+    return batch.submit() && batch.whole();
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ bool CaptureBatch::submit() {
     }
     link->currentKind.store(m_kind);
     const UsbAnswer answer = m_usb.submitAndWait();
-    const bool answered = answer.answered && answer.inStep;
+    m_whole = m_whole && (!answer.answered || answer.inStep);
     link->out.clear();
-    return answered;
+    return answer.answered;
 }
 
 }  // namespace qlink

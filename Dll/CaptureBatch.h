@@ -29,12 +29,17 @@ public:
     // Hands the queued words to the worker; true when it answered (or when
     // nothing was queued). The out buffer is empty afterwards either way.
     bool submit();
+    // False once an answered batch came back other than exactly its own
+    // answers (one missing, one too many, a stray word): its results may be
+    // out of order with its reads, so the whole run cannot be trusted.
+    bool whole() const { return m_whole; }
 
 private:
     LinkModule& m_module;
     UsbLinkTransport& m_usb;
     int m_kind;
     int m_fsDelay;
+    bool m_whole = true;
 };
 
 }  // namespace qlink

@@ -3,6 +3,23 @@
 #include <utility>
 
 namespace qlink {
+namespace {
+
+thread_local DeferredNotes* t_gatherer = nullptr;
+
+}  // namespace
+
+void DeferredNotes::setGatherer(DeferredNotes* notes) {
+    t_gatherer = notes;
+}
+
+void DeferredNotes::showBox(const std::string& caption, const std::string& text, qplat::MessageIcon icon) {
+    if (t_gatherer != nullptr) {
+        t_gatherer->box(caption, text, icon);
+        return;
+    }
+    qplat::showMessage(caption, text, icon);
+}
 
 DeferredNotes::~DeferredNotes() {
     flush();
@@ -29,6 +46,20 @@ void DeferredNotes::flush() noexcept {
     // and flush notes of its own on this thread.
     std::vector<Note> notes = std::move(m_notes);
     m_notes.clear();
+    if (t_gatherer != nullptr && t_gatherer != this) {
+        bool room = true;
+        try {
+            t_gatherer->m_notes.reserve(t_gatherer->m_notes.size() + notes.size());
+        } catch (...) {
+            room = false;  // out of memory: speak now rather than lose the notes
+        }
+        if (room) {
+            for (Note& n : notes) {
+                t_gatherer->m_notes.push_back(std::move(n));
+            }
+            return;
+        }
+    }
     for (const Note& n : notes) {
         try {
             if (n.isBox) {

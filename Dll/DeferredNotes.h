@@ -6,6 +6,11 @@
 // either, run under a lock its own caller holds, would wait for good. Declare
 // the notes before the lock guard: the guard is destroyed first, so the notes
 // speak after the unlock. Not thread-safe; one per call on the caller's stack.
+//
+// While a link call holds the module's call gate (LinkCallGate), that call's
+// notes are this thread's gatherer: every other DeferredNotes flushed on the
+// thread hands its notes to it, and showBox() adds to it, so nothing speaks
+// before the call has let go of the gate.
 
 #include <string>
 #include <vector>
@@ -24,8 +29,15 @@ public:
 
     void trace(qplat::TraceLevel level, std::string text);
     void box(std::string caption, std::string text, qplat::MessageIcon icon);
-    // Gives out what was gathered, in order; the caller must hold no lock.
+    // Gives out what was gathered, in order (to this thread's gatherer when
+    // there is one); the caller must hold no lock.
     void flush() noexcept;
+
+    // A box now, or, inside a link call, once the call has ended.
+    static void showBox(const std::string& caption, const std::string& text,
+                        qplat::MessageIcon icon = qplat::MessageIcon::None);
+    // Set by LinkCallGate only; null ends the gathering on this thread.
+    static void setGatherer(DeferredNotes* notes);
 
 private:
     struct Note {

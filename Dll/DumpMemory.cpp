@@ -114,7 +114,7 @@ int dumpMemoryWithCount(LinkModule& m, int count, const char* first, int firstSp
             break;
         }
     }
-    answered = answered && batch.submit();
+    answered = answered && batch.submit() && batch.whole();
     if (!writeCaptureLog(m, kKindRepeatRead, kRepeatReadLogName)) {
         return 0;
     }

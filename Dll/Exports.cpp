@@ -22,6 +22,18 @@ int guarded(F&& f) {
     }
 }
 
+qlink::LinkModule& module();
+
+// For the calls that reach the link outside the module's own entry points:
+// one call at a time, as LinkModule's entry points do themselves.
+template <typename F>
+int gated(F&& f) {
+    return guarded([&] {
+        const qlink::LinkCallGate::Scope call(module().callGate());
+        return f();
+    });
+}
+
 qlink::LinkModule& module() {
     // The library runs Qt for its display window anyway, so its boxes and
     // waits use that Qt directly, in the operator program or any other Qt host.
@@ -60,27 +72,27 @@ QB_EXPORT int SetUSBSerialNumber(const char* serial) {
 }
 
 QB_EXPORT int ReadRemoteFile(const char* localPath, const char* remoteName) {
-    return guarded([&] { return qlink::readRemoteFile(module(), localPath, remoteName); });
+    return gated([&] { return qlink::readRemoteFile(module(), localPath, remoteName); });
 }
 
 QB_EXPORT int WriteRemoteFile(const char* localPath, const char* remoteName) {
-    return guarded([&] { return qlink::writeRemoteFile(module(), localPath, remoteName); });
+    return gated([&] { return qlink::writeRemoteFile(module(), localPath, remoteName); });
 }
 
 QB_EXPORT int RawCommand(const char* text) {
-    return guarded([&] { return qlink::rawCommand(module(), text); });
+    return gated([&] { return qlink::rawCommand(module(), text); });
 }
 
 QB_EXPORT int ReadMIB(int port, int group, int table, int index, int param, int interval, char* value) {
-    return guarded([&] { return qlink::readMib(module(), port, group, table, index, param, interval, value); });
+    return gated([&] { return qlink::readMib(module(), port, group, table, index, param, interval, value); });
 }
 
 QB_EXPORT int WriteMIB(int port, int group, int table, int index, int param, const char* value) {
-    return guarded([&] { return qlink::writeMib(module(), port, group, table, index, param, value); });
+    return gated([&] { return qlink::writeMib(module(), port, group, table, index, param, value); });
 }
 
 QB_EXPORT int DescMIB(int port, int group, int table, int index, int param, int /*interval*/, char* text) {
-    return guarded([&] { return qlink::descMib(module(), port, group, table, index, param, text); });
+    return gated([&] { return qlink::descMib(module(), port, group, table, index, param, text); });
 }
 
 QB_EXPORT int DescDriver(char* text) {
@@ -88,10 +100,10 @@ QB_EXPORT int DescDriver(char* text) {
 }
 
 QB_EXPORT int DumpMemory(int port, int space, const char* start, int count, const char* path, int format) {
-    return guarded([&] { return qlink::dumpMemory(module(), port, space, start, count, path, format); });
+    return gated([&] { return qlink::dumpMemory(module(), port, space, start, count, path, format); });
 }
 
 QB_EXPORT int DumpMemoryWithCount(int count, const char* address, int space, const char* second, int secondSpace) {
-    return guarded(
+    return gated(
         [&] { return qlink::dumpMemoryWithCount(module(), count, address, space, second, secondSpace); });
 }

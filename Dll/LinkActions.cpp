@@ -5,11 +5,20 @@
 #include "Dll/Capture.h"
 #include "Dll/LinkModule.h"
 #include "Dll/SampleLog.h"
-#include "platform/MessageSink.h"
 
 namespace qlink {
 
 int LinkModule::qbAction(int code, int value) {
+    const LinkCallGate::Scope call(m_gate);
+    if ((code == 1 || code == 2) && call.nested()) {
+        // A connect or disconnect from inside a call into this link (a trace
+        // handler that calls back) would free the link under that call.
+        return 0;
+    }
+    return dispatchAction(code, value);
+}
+
+int LinkModule::dispatchAction(int code, int value) {
     RecordStore* store = m_store.get();
     switch (code) {
         case 1:  // ACTION_INIT
@@ -41,7 +50,7 @@ int LinkModule::qbAction(int code, int value) {
             }
             return m_display->show();
         case 9:  // ACTION_SAYHI
-            qplat::showMessage("hi", "hi");
+            DeferredNotes::showBox("hi", "hi");
             return 1;
         case 10:  // ACTION_RECMODE
             return setRecordMode(value);
@@ -81,7 +90,7 @@ int LinkModule::qbAction(int code, int value) {
             return 1;
         case 20:  // ACTION_DISPMAX
             if (value > kDisplayMaxLimit) {
-                qplat::showMessage("hi", "Display max is too big!");
+                DeferredNotes::showBox("hi", "Display max is too big!");
             } else {
                 m_displayMax.store(std::max(value, 0));
             }

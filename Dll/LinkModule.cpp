@@ -6,7 +6,6 @@
 
 #include "Dll/NullTransport.h"
 #include "Dll/TransportFactory.h"
-#include "platform/MessageSink.h"
 #include "platform/Tick.h"
 
 namespace qlink {
@@ -50,6 +49,7 @@ bool NullTransport::writeMemory(int, std::uint32_t, std::uint32_t, int) {
 LinkModule::LinkModule() : m_factory(makeDefaultTransport) {}
 
 LinkModule::~LinkModule() {
+    const LinkCallGate::Scope call(m_gate);
     disconnect();
 }
 
@@ -59,7 +59,7 @@ LinkModule& LinkModule::instance() {
 }
 
 void LinkModule::showBox(const std::string& text) const {
-    qplat::showMessage(caption(), text);
+    DeferredNotes::showBox(caption(), text);
 }
 
 std::string LinkModule::usbSerial() const {
@@ -106,6 +106,7 @@ int LinkModule::setUSBSerialNumber(const char* serial) {
 }
 
 int LinkModule::readMemory(int port, const char* address, char* valueOut, int space) {
+    const LinkCallGate::Scope call(m_gate);
     std::uint32_t addr = 0;
     if (!m_connected.load() || m_transport == nullptr || valueOut == nullptr || !parseHex24(address, addr)) {
         return 0;
@@ -119,6 +120,7 @@ int LinkModule::readMemory(int port, const char* address, char* valueOut, int sp
 }
 
 int LinkModule::writeMemory(int port, const char* address, const char* value, int space) {
+    const LinkCallGate::Scope call(m_gate);
     std::uint32_t addr = 0;
     std::uint32_t word = 0;
     if (!m_connected.load() || m_transport == nullptr || !parseHex24(address, addr) || !parseHex24(value, word)) {

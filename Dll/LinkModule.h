@@ -3,9 +3,11 @@
 //
 // The exported functions forward to one process-wide instance (instance());
 // tests make their own instances. Every public function runs on the caller's
-// thread (the operator program's user-interface thread). The transports' I/O
-// threads reach the module only through lock(), parser(), link(), store()
-// and the atomic flags.
+// thread (the operator program's user-interface thread, or any other: calls
+// that touch the link pass the call gate one at a time, so a second caller
+// waits instead of sharing the out buffer or meeting a half-freed link). The
+// transports' I/O threads reach the module only through lock(), parser(),
+// link(), store() and the atomic flags.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "Dll/BoxLink.h"
+#include "Dll/LinkCallGate.h"
 #include "Dll/DisplayPort.h"
 #include "Dll/LinkTiming.h"
 #include "Dll/LinkTransport.h"
@@ -50,12 +53,15 @@ public:
 
     static LinkModule& instance();
 
-    // Exported behaviour.
+    // Exported behaviour; each passes the call gate.
     int qbAction(int code, int value);
     int readMemory(int port, const char* address, char* valueOut, int space);
     int writeMemory(int port, const char* address, const char* value, int space);
     int setIPPort(const char* address, int port);
     int setUSBSerialNumber(const char* serial);
+
+    // Held by every exported call that touches the link (the ones above take it themselves).
+    LinkCallGate& callGate() { return m_gate; }
 
     // Connection pieces the transports, the display and the dumps use.
     LinkTiming& timing() { return m_timing; }
@@ -69,7 +75,8 @@ public:
     std::atomic<bool>& connected() { return m_connected; }
 
     std::string caption() const { return m_captionSet.load() ? "Digital Quelbrin" : ""; }
-    // A box with the library's caption and an OK button.
+    // A box with the library's caption and an OK button; inside a call it
+    // shows once the call has let go of the gate.
     void showBox(const std::string& text) const;
 
     std::string usbSerial() const;
@@ -93,6 +100,7 @@ public:
     void setTransportFactory(TransportFactory factory) { m_factory = std::move(factory); }
 
 private:
+    int dispatchAction(int code, int value);
     int connect(int transportCode);
     int disconnect();
     int start();
@@ -100,6 +108,7 @@ private:
     int tickAtCursor();
 
     LinkTiming m_timing;
+    LinkCallGate m_gate;
     TransportFactory m_factory;
     std::mutex m_lock;  // the link's one lock: record store, ring, lamps, parser
 

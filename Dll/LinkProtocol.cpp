@@ -33,6 +33,14 @@ bool reserve(OutBuffer& out, std::size_t n) {
 
 std::uint8_t portBits(int wirePort) { return static_cast<std::uint8_t>((wirePort & 3) << 5); }
 
+// A request's last word just went in: its answer can come from the next slot on.
+void noteRequest(OutBuffer& out, int wirePort) {
+    if (out.reads == 0 && out.writes == 0) {
+        out.firstAnswerSlot = out.expected / 3;
+    }
+    out.requestPorts = static_cast<std::uint8_t>(out.requestPorts | (1u << (wirePort & 3)));
+}
+
 }  // namespace
 
 bool appendFramedWord(OutBuffer& out, std::uint8_t b0, std::uint8_t b1, std::uint8_t tag, int fsDelay) {
@@ -84,6 +92,7 @@ bool appendRead(OutBuffer& out, std::uint32_t address, int space, int wirePort, 
     appendFramedWord(out, static_cast<std::uint8_t>(address >> 16), static_cast<std::uint8_t>(address >> 8),
                      s | kTagReadFirst, fsDelay);
     appendFramedWord(out, static_cast<std::uint8_t>(address), 0x00, portBits(wirePort) | kTagReadSecond, fsDelay);
+    noteRequest(out, wirePort);
     ++out.reads;
     return true;
 }
@@ -100,6 +109,8 @@ bool appendWrite(OutBuffer& out, std::uint32_t address, std::uint32_t value, int
                      fsDelay);
     appendFramedWord(out, static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
                      portBits(wirePort) | kTagWriteThird, fsDelay);
+    noteRequest(out, wirePort);
+    ++out.writes;
     return true;
 }
 

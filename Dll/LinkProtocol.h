@@ -7,6 +7,7 @@
 // appended at all and marks the buffer as overflowed, which the requester
 // reports as a failed request.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -29,12 +30,29 @@ struct OutBuffer {
     std::size_t expected = 0;  // reply bytes the exchange will clock in
     bool overflow = false;     // sticky until clear()
     std::size_t reads = 0;     // read requests in it; each is owed one read result
+    std::size_t writes = 0;    // write requests in it; each is owed one acknowledgement
+    std::uint8_t requestPorts = 0;     // bit w set: a request went to wire port w
+    std::size_t firstAnswerSlot = 0;   // no answer to this buffer's requests can come in an earlier slot
 
     void clear() {
         fill = 0;
         expected = 0;
         overflow = false;
         reads = 0;
+        writes = 0;
+        requestPorts = 0;
+        firstAnswerSlot = 0;
+    }
+    // Takes other's bytes and request counts (a copy that allocates nothing).
+    void copyFrom(const OutBuffer& other) {
+        std::copy_n(other.bytes.begin(), other.fill, bytes.begin());
+        fill = other.fill;
+        expected = other.expected;
+        overflow = other.overflow;
+        reads = other.reads;
+        writes = other.writes;
+        requestPorts = other.requestPorts;
+        firstAnswerSlot = other.firstAnswerSlot;
     }
     std::span<const std::uint8_t> view() const { return {bytes.data(), fill}; }
 };

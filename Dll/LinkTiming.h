@@ -17,6 +17,10 @@ struct LinkTiming {
     int keepAliveMs = 3000;        // raw command keep-alives over TCP
     int serialReadTimeoutMs = 1000;
     int captureAttempts = 20;      // analysis capture gives up after this many
+    // USB: after a request whose answers did not come back whole, word slots
+    // the box must stay quiet before the next request goes out (one slot is
+    // one 3-byte word clocked; 50 make an idle exchange).
+    int usbQuietSlots = 1000;
     // A remote file read that grows past this ends with 0; a box that never
     // sends its short last block would otherwise fill the disk.
     std::uint64_t remoteFileMaxBytes = std::uint64_t{64} << 20;

@@ -3,8 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -33,38 +34,44 @@ TcpTransport* tcpTransportOf(LinkModule& module) {
     return dynamic_cast<TcpTransport*>(module.transport());
 }
 
-// A file beside the target, made fresh (never an existing one), with the
-// permissions a plain create would give it.
-struct TempFile {
-    std::string path;
-    FilePtr file;
-};
-
-TempFile makeTempBeside(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string path =
-            target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            FilePtr f(::fdopen(fd, "wb"));
-            if (!f) {
-                ::close(fd);
-                ::unlink(path.c_str());
-                return {};
-            }
-            return {path, std::move(f)};
+bool writeAllTo(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        if (errno != EEXIST) {
-            break;
+        if (n <= 0) {
+            return false;
         }
+        done += static_cast<std::size_t>(n);
     }
-    return {};
+    return true;
 }
 
 }  // namespace
 
-RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, std::FILE* out,
+bool storeIntoPath(const std::string& path, std::span<const std::uint8_t> bytes) {
+    // Opened the way a program opening the path for writing opens it: through
+    // a symlink, into the file itself (its other links see the data, its mode
+    // and owner stay), failing where that open fails. Not blocking, so a pipe
+    // without a reader fails rather than hangs; the writes then block again.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool ok = ::fstat(fd, &st) == 0 && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    // Only a regular file is emptied first; a device or other special file
+    // takes the bytes as a stream.
+    ok = ok && (!S_ISREG(st.st_mode) || ::ftruncate(fd, 0) == 0);
+    ok = ok && writeAllTo(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, std::vector<std::uint8_t>& out,
                                     std::string_view remoteName) {
     RemoteFileResult result;
     const auto request = buildTextFrame(TcpCommand::ReadFile, remoteName);
@@ -84,9 +91,7 @@ RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing,
     if (bothRefused(status)) {
         return result;
     }
-    // When the local file cannot be made the blocks are still taken and
-    // answered, so the box finishes its side and the link stays usable.
-    bool stored = out != nullptr;
+    out.clear();
     std::uint64_t total = 0;
     TcpFrame block{};
     for (;;) {
@@ -108,9 +113,7 @@ RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing,
             result.inStep = false;
             return result;
         }
-        if (out != nullptr && !data->empty() && std::fwrite(data->data(), 1, data->size(), out) != data->size()) {
-            stored = false;
-        }
+        out.insert(out.end(), data->begin(), data->end());
         if (!socket.sendAll(kFileBlockAck, timeoutMs).ok()) {
             result.inStep = false;
             return result;
@@ -124,7 +127,7 @@ RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing,
         result.inStep = false;
         return result;
     }
-    result.done = stored;
+    result.done = true;
     return result;
 }
 
@@ -174,27 +177,18 @@ int readRemoteFile(LinkModule& module, const char* localPath, const char* remote
     if (tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
         return 0;
     }
-    const std::string target = localPath;
-    TempFile temp = makeTempBeside(target);
+    // The whole file is gathered first, so a transfer that fails leaves the
+    // local file as it was.
+    std::vector<std::uint8_t> bytes;
     RemoteFileResult result;
     const bool inStep = tcp->withSocket([&](TcpSocket& socket, const LinkTiming& timing) {
-        result = readRemoteFileOver(socket, timing, temp.file.get(), remoteName);
+        result = readRemoteFileOver(socket, timing, bytes, remoteName);
         return result.inStep;
     });
     if (!result.warning.empty()) {
         qplat::trace(qplat::TraceLevel::Warn, result.warning);
     }
-    bool done = inStep && result.done && temp.file != nullptr;
-    if (temp.file != nullptr && std::fclose(temp.file.release()) != 0) {
-        done = false;
-    }
-    if (done && std::rename(temp.path.c_str(), target.c_str()) == 0) {
-        return 1;
-    }
-    if (!temp.path.empty()) {
-        std::remove(temp.path.c_str());
-    }
-    return 0;
+    return inStep && result.done && storeIntoPath(localPath, bytes) ? 1 : 0;
 }
 
 int writeRemoteFile(LinkModule& module, const char* localPath, const char* remoteName) {

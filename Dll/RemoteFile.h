@@ -6,14 +6,19 @@
 // A file travels in 128-byte blocks of up to 127 data bytes, each answered by
 // the receiver; a block with fewer than 127 bytes is the last.
 //
-// A file read is written to a temporary file beside the local path and
-// renamed over it only when the box sent the whole file and the link stayed
-// in step; any failure, or a file past the timing table's size bound, leaves
-// what was at the local path untouched and returns 0.
+// A file read is gathered whole in memory (within the timing table's size
+// bound) and only then written into the file the local path names, as
+// opening that path for writing would: through a symlink, into the same file
+// (hard links see it), keeping its mode and owner; a device or other special
+// file takes it as a stream and stays what it is. A failed transfer, or a
+// file past the bound, leaves the local file untouched and returns 0.
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <span>
+#include <vector>
+#include <cstdint>
 
 #include "Dll/LinkTiming.h"
 #include "Dll/TcpSocket.h"
@@ -28,10 +33,12 @@ struct RemoteFileResult {
     std::string warning;  // why it ended early, traced once the link's lock is released
 };
 
-// `out` receives the file's bytes; null when no local file could be made
-// (the blocks are still taken, so the box finishes its side).
-RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, std::FILE* out,
+// `out` receives the file's bytes (emptied first).
+RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, std::vector<std::uint8_t>& out,
                                     std::string_view remoteName);
+// Writes bytes into the file at path, as described above; false when the
+// open or a write fails.
+bool storeIntoPath(const std::string& path, std::span<const std::uint8_t> bytes);
 RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, const std::string& localPath,
                                      std::string_view remoteName);
 

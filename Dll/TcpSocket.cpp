@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <array>
 #include <cerrno>
 #include <chrono>
 
@@ -58,6 +60,7 @@ void TcpSocket::close() {
         m_fd = -1;
     }
     m_receiveTimeoutMs = -1;
+    m_stamps = false;
 }
 
 int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeoutMs) {
@@ -102,6 +105,10 @@ int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeo
         close();
         return err;
     }
+    // Arrival stamps let a reply prove it came after its request; without
+    // them every request peeks first.
+    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
+    m_stamps = false;
     return 0;
 }
 
@@ -142,14 +149,15 @@ IoResult TcpSocket::sendAll(std::span<const std::uint8_t> data, int timeoutMs) {
     return r;
 }
 
-IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
+template <typename Receive>
+IoResult TcpSocket::receiveAtLeast(std::span<std::uint8_t> room, std::size_t want, int timeoutMs, Receive&& receive) {
     IoResult r;
     if (m_fd < 0) {
         r.error = EBADF;
         return r;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (r.bytes < out.size()) {
+    while (r.bytes < want) {
         // The first receive blocks under the socket's own time-out (one system
         // call per reply on the usual path); the rest of a split reply gets
         // what is left of the deadline.
@@ -159,7 +167,7 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
             r.error = ETIMEDOUT;
             return r;
         }
-        const ssize_t n = ::recv(m_fd, out.data() + r.bytes, out.size() - r.bytes, 0);
+        const ssize_t n = receive(room.subspan(r.bytes));
         if (n > 0) {
             r.bytes += static_cast<std::size_t>(n);
             continue;
@@ -180,20 +188,108 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
     return r;
 }
 
-bool TcpSocket::quiet() const {
+IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
+    return receiveAtLeast(out, out.size(), timeoutMs,
+                          [this](std::span<std::uint8_t> room) { return ::recv(m_fd, room.data(), room.size(), 0); });
+}
+
+ssize_t TcpSocket::receiveStamped(std::span<std::uint8_t> out, const timespec& sentAt, bool& stamped,
+                                  bool& stale) {
+    iovec iov{out.data(), out.size()};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(timespec))> control{};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control.data();
+    msg.msg_controllen = control.size();
+    const ssize_t n = ::recvmsg(m_fd, &msg, 0);
+    if (n <= 0) {
+        return n;
+    }
+    stamped = false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS && c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+            timespec at{};
+            std::memcpy(&at, CMSG_DATA(c), sizeof at);
+            stamped = true;
+            stale = stale || at.tv_sec < sentAt.tv_sec || (at.tv_sec == sentAt.tv_sec && at.tv_nsec < sentAt.tv_nsec);
+        }
+    }
+    return n;
+}
+
+IoResult TcpSocket::request(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, int timeoutMs) {
+    IoResult r;
+    if (m_fd < 0 || reply.size() > kMaxCheckedReply) {
+        r.error = EBADF;
+        return r;
+    }
+    if (!m_stamps && !quiet()) {
+        r.status = IoStatus::OutOfStep;
+        return r;
+    }
+    timespec sentAt{};
+    ::clock_gettime(CLOCK_REALTIME, &sentAt);
+    const IoResult sent = sendAll(request, timeoutMs);
+    if (!sent.ok()) {
+        return sent;
+    }
+    // Room for one byte more than the reply: a reply that runs long shows.
+    std::array<std::uint8_t, kMaxCheckedReply + 1> in{};
+    bool allStamped = true;
+    bool stale = false;
+    const IoResult got = receiveAtLeast(std::span(in).first(reply.size() + 1), reply.size(), timeoutMs,
+                                        [&](std::span<std::uint8_t> room) {
+                                            bool stamped = false;
+                                            const ssize_t n = receiveStamped(room, sentAt, stamped, stale);
+                                            allStamped = allStamped && (n <= 0 || stamped);
+                                            return n;
+                                        });
+    if (!got.ok()) {
+        return got;
+    }
+    r.bytes = got.bytes;
+    const bool checkedBefore = !m_stamps;  // this request peeked first
+    m_stamps = allStamped;
+    if (r.bytes != reply.size() || stale || (!allStamped && !checkedBefore)) {
+        // Too long, or a byte that was there before the request, or a reply
+        // whose arrival cannot be told when nothing was checked before it.
+        r.status = IoStatus::OutOfStep;
+        return r;
+    }
+    std::copy_n(in.begin(), reply.size(), reply.begin());
+    r.status = IoStatus::Ok;
+    return r;
+}
+
+TcpSocket::Waiting TcpSocket::waiting() const {
     if (m_fd < 0) {
-        return false;
+        return Waiting::Error;
     }
     std::uint8_t probe = 0;
     for (;;) {
         const ssize_t n = ::recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) {
+        if (n > 0) {
+            return Waiting::Bytes;
+        }
+        if (n == 0) {
+            return Waiting::PeerClosed;
+        }
+        if (errno == EINTR) {
             continue;
         }
-        // A byte waiting, the peer's end of stream or a socket error: none
-        // of them leaves the connection fit for the next request.
-        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        return (errno == EAGAIN || errno == EWOULDBLOCK) ? Waiting::Nothing : Waiting::Error;
     }
+}
+
+bool TcpSocket::quiet() const {
+    // A byte waiting, the peer's end of stream or a socket error: none of
+    // them leaves the connection fit for the next request.
+    return waiting() == Waiting::Nothing;
+}
+
+bool TcpSocket::peerClosed() const {
+    return waiting() == Waiting::PeerClosed;
 }
 
 }  // namespace qlink

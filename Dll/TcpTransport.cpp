@@ -44,37 +44,40 @@ bool TcpTransport::close() {
     std::lock_guard g(m_mutex);
     m_open = false;
     if (!m_socket.isOpen()) {
-        return true;
+        return true;  // a reconnect already failed: nothing is left to close
     }
-    if (m_outOfStep || !m_socket.quiet()) {
-        // Whatever the box still sends would be read as the close answer.
-        m_socket.close();
-        return true;
-    }
-    const int timeoutMs = m_module.timing().socketTimeoutMs;
-    const CloseRequest request = buildClose();
     bool ok = false;
-    const IoResult sent = m_socket.sendAll(request, timeoutMs);
-    if (!sent.ok()) {
-        socketBox("send", sent.error, notes);
+    if (m_socket.peerClosed()) {
+        // What the close exchange would meet: the box's end of stream.
+        notes.box(kSocketCaption, "Server closed connection\n", qplat::MessageIcon::Warning);
     } else {
-        ShortReply reply{};
-        const IoResult got = m_socket.receiveExact(reply, timeoutMs);
-        if (got.status == IoStatus::Closed) {
-            notes.box(kSocketCaption, "Server closed connection\n", qplat::MessageIcon::Warning);
-        } else if (!got.ok()) {
-            socketBox("recv", got.error, notes);
+        // Out of step or not, the box is told; its answer is not examined, so
+        // a stale byte in its place does no harm, and the socket goes anyway.
+        const int timeoutMs = m_module.timing().socketTimeoutMs;
+        const CloseRequest request = buildClose();
+        const IoResult sent = m_socket.sendAll(request, timeoutMs);
+        if (!sent.ok()) {
+            socketBox("send", sent.error, notes);
         } else {
-            ok = true;
+            ShortReply reply{};
+            const IoResult got = m_socket.receiveExact(reply, timeoutMs);
+            if (got.status == IoStatus::Closed) {
+                notes.box(kSocketCaption, "Server closed connection\n", qplat::MessageIcon::Warning);
+            } else if (!got.ok()) {
+                socketBox("recv", got.error, notes);
+            } else {
+                ok = true;
+            }
         }
     }
     // A box that is gone cannot take a second close exchange; keeping the
     // socket would only make the next connect fail.
     m_socket.close();
+    m_outOfStep = false;
     return ok;
 }
 
-bool TcpTransport::prepareRequest(DeferredNotes& notes) {
+bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek) {
     if (!m_open) {
         return false;
     }
@@ -92,7 +95,7 @@ bool TcpTransport::prepareRequest(DeferredNotes& notes) {
         notes.trace(qplat::TraceLevel::Info, "tcp: reconnected to " + m_address + ":" + std::to_string(m_port));
         m_outOfStep = false;
     }
-    if (!m_socket.quiet()) {
+    if (peek && !m_socket.quiet()) {
         // Bytes no request of this call asked for, or the box hung up: what
         // comes next cannot be matched to a request.
         notes.trace(qplat::TraceLevel::Warn, "tcp: bytes waiting before a request; reconnecting");
@@ -119,14 +122,23 @@ bool TcpTransport::finishRequest(bool whole, const char* what, DeferredNotes& no
 
 bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply,
                             DeferredNotes& notes) {
-    if (!prepareRequest(notes)) {
+    // The socket's checked request sees for itself whether a byte was
+    // waiting before the request or came after the reply's end.
+    if (!prepareRequest(notes, false)) {
         return false;
     }
-    const int timeoutMs = m_module.timing().socketTimeoutMs;
-    const bool whole = m_socket.sendAll(request, timeoutMs).ok() && m_socket.receiveExact(reply, timeoutMs).ok();
+    const IoResult got = m_socket.request(request, reply, m_module.timing().socketTimeoutMs);
+    if (got.ok()) {
+        return true;
+    }
     char what[24];
     std::snprintf(what, sizeof what, "command %u", static_cast<unsigned>(request[0]));
-    return finishRequest(whole, what, notes);
+    notes.trace(qplat::TraceLevel::Warn, std::string("tcp: ") + what +
+                                             (got.status == IoStatus::OutOfStep ? " met bytes of no request"
+                                                                                : " failed or came short") +
+                                             "; reconnecting");
+    m_outOfStep = true;
+    return false;
 }
 
 bool TcpTransport::readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) {

@@ -36,8 +36,9 @@ public:
     bool start() override { return true; }
     void stop() override {}
     // The close exchange; its failure shows its box and returns false, but the
-    // socket is released either way so the next connect starts clean. An out
-    // of step link is just released: the box sees the connection end.
+    // socket is released either way so the next connect starts clean. A box
+    // that already closed its end gives "Server closed connection". Out of
+    // step, the exchange still runs (its answer is not examined).
     bool close() override;
 
     bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
@@ -59,8 +60,9 @@ public:
 
 private:
     // Under m_mutex: a connection fit for a new request (reconnects when out
-    // of step); false when there is none, and the call fails.
-    bool prepareRequest(DeferredNotes& notes);
+    // of step; with `peek`, also checks that no byte is waiting); false when
+    // there is none, and the call fails.
+    bool prepareRequest(DeferredNotes& notes, bool peek);
     // Under m_mutex: the request's replies were read; the link stays in step
     // only when they were whole and nothing more is waiting.
     bool finishRequest(bool whole, const char* what, DeferredNotes& notes);
@@ -88,7 +90,7 @@ template <typename F>
 bool TcpTransport::withSocket(F&& f) {
     DeferredNotes notes;  // speaks after the unlock
     std::lock_guard g(m_mutex);
-    if (!prepareRequest(notes)) {
+    if (!prepareRequest(notes, true)) {
         return false;
     }
     const bool whole = f(m_socket, static_cast<const LinkTiming&>(m_module.timing()));

@@ -26,7 +26,7 @@ namespace qlink {
 // the records its reply added to the record store are [recordsBegin, recordsEnd).
 struct UsbAnswer {
     bool answered = false;
-    bool inStep = true;  // false: the reply held more results than the request asked for
+    bool inStep = true;  // false: the reply was not exactly this request's answers
     std::size_t recordsBegin = 0;
     std::size_t recordsEnd = 0;
 };

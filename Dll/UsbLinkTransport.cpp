@@ -106,9 +106,8 @@ bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, st
     bool found = false;
     {
         std::lock_guard g(m_module.lock());
-        // Only a result of this request's own reply counts: a late answer to
-        // an earlier request, parsed from another exchange, lies outside its
-        // range, and a reply with more results than asked is out of step.
+        // Only a result of this request's own reply counts, and only when
+        // the worker found that reply to be exactly this request's answer.
         const auto& records = store->records();
         const std::size_t end = std::min(answer.recordsEnd, records.size());
         for (std::size_t i = end; answer.answered && answer.inStep && i > answer.recordsBegin; --i) {
@@ -165,6 +164,11 @@ void UsbLinkTransport::testWrite() {
     auto keepGoing = [this] { return m_module.connected().load(); };
     readExchange(*m_device, std::span(sink.data(), std::min(link->out.expected, sink.size())), keepGoing);
     link->out.clear();
+    // The write's acknowledgement comes in a slot the worker clocks next,
+    // where no request of its own asked for it.
+    if (m_worker != nullptr) {
+        m_worker->requestDoubt();
+    }
 }
 
 }  // namespace qlink

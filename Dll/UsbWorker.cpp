@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Dll/LinkModule.h"
+#include "Dll/UsbExchangeCheck.h"
 #include "Dll/UsbWire.h"
 #include "platform/Tick.h"
 #include "platform/TraceSink.h"
@@ -30,15 +31,15 @@ void UsbWorker::run() {
 }
 
 bool UsbWorker::cycle() {
+    if (m_doubtRequested.exchange(false)) {
+        m_doubt = true;
+        m_quietSlots = 0;
+    }
     int kind = 0;
-    // While answers are owed, a request's exchange could carry one of them
-    // in place of its own: it waits until the idle exchanges settled them.
-    const std::uint64_t id = m_owed > 0 ? 0 : m_handoff.takePending([&] {
-        const OutBuffer& out = m_link.out;
-        std::copy_n(out.bytes.begin(), out.fill, m_write.bytes.begin());
-        m_write.fill = out.fill;
-        m_write.expected = out.expected;
-        m_write.reads = out.reads;
+    // While the link is in doubt a late answer could still come and sit in a
+    // request's exchange in place of its own: requests wait until it is over.
+    const std::uint64_t id = m_doubt ? 0 : m_handoff.takePending([&] {
+        m_write.copyFrom(m_link.out);
         m_write.overflow = false;
         kind = m_link.currentKind.load();
     });
@@ -81,64 +82,65 @@ bool UsbWorker::cycle() {
     // Only whole words that really came in are parsed: the rest of the read
     // buffer still holds an older exchange.
     const std::size_t bytes = got.got - got.got % 3;
+    const auto reply = std::span<const std::uint8_t>(m_read.data(), bytes);
     std::size_t begin = 0;
     std::size_t end = 0;
-    std::size_t results = 0;
     {
         std::lock_guard g(m_module.lock());
         RecordStore* store = m_module.store();
         if (store != nullptr) {
             begin = store->records().size();
-            parseReply(std::span(m_read.data(), bytes), id != 0 ? kind : 0,
+            parseReply(reply, id != 0 ? kind : 0,
                        {*store, m_link.ring, m_module.parser(), qplat::tick32(), &m_notes});
             end = store->records().size();
-            const auto& records = store->records();
-            for (std::size_t i = begin; i < end; ++i) {
-                results += records[i].type == kRecReadResult ? 1 : 0;
-            }
         }
     }
     m_notes.flush();
-    const bool inStep = settleAnswers(id != 0, m_write.reads, results, bytes / 3);
+    const bool whole = settle(id != 0, checkExchange(reply, m_write), bytes / 3, got.end == ReadEnd::Complete);
     if (id != 0) {
-        m_handoff.answer(id, begin, end, inStep);
+        m_handoff.answer(id, begin, end, whole);
     }
     return got.end != ReadEnd::StatusFailed && got.end != ReadEnd::Short;
 }
 
-// Why counting answers is enough: the box shifts a word out only in a slot
-// the host clocks, answers each read with one result in the order the reads
-// came, and answers within a few slots, or, when slow, some tens of slots
-// later. A read whose exchange ended without its result leaves that result
-// owed; the worker then clocks only idle polls, which carry no request, so
-// whatever comes in them can belong to no later request. The next request
-// goes out only once every owed result came in, or the box sent none for
-// kQuietSlotsAfterMiss slots, several times the latest answer a box gives,
-// after which the request is taken as dropped. This holds whatever the
-// threads' timing: the requester may hand over a request at any moment, but
-// it is the worker that decides when to take it. An exchange that still
-// brings more results than it asked for fails as out of step.
-bool UsbWorker::settleAnswers(bool request, std::size_t asked, std::size_t results, std::size_t slots) {
-    if (!request) {
-        if (m_owed == 0) {
-            return true;
+// Why this keeps every result the answer of its own request: the box shifts a
+// word out only in a slot the host clocks, and answers each request in the
+// order the requests came, in a few slots, or when slow some hundreds of
+// slots later. A request's exchange is taken only when it brought exactly its
+// own answers (checkExchange). Anything else (an answer missing or cut off, an
+// answer too many, a stray word) leaves an answer of some request still able
+// to come: the link is in doubt. While in doubt the worker clocks only idle
+// polls, which carry no request, so what comes in them can belong to no later
+// request; every answer word seen then starts the quiet wait again and tells
+// how late this box answers. The doubt ends after the box stayed quiet for
+// the timing table's quiet slots, or twice the latest answer seen when that
+// is longer. The requester may hand over a request at any moment; it is the
+// worker that decides when to take it.
+bool UsbWorker::settle(bool request, const ExchangeCheck& check, std::size_t slots, bool complete) {
+    const std::size_t base = static_cast<std::size_t>(std::max(m_module.timing().usbQuietSlots, 0));
+    if (request) {
+        const bool whole = complete && check.whole(m_write);
+        m_slotsSinceRequest = slots >= m_write.firstAnswerSlot ? slots - m_write.firstAnswerSlot : 0;
+        if (!whole) {
+            m_doubt = true;
+            m_quietSlots = check.anyAnswer ? slots - check.lastAnswerSlot - 1 : m_slotsSinceRequest;
         }
-        if (results > 0) {
-            m_owed -= std::min(m_owed, results);
-            m_quietSlots = 0;
-        } else {
-            m_quietSlots += slots;
-        }
-        if (m_owed > 0 && m_quietSlots >= kQuietSlotsAfterMiss) {
-            m_owed = 0;  // the box dropped them
-        }
-        return true;
+        return whole;
     }
-    if (results < asked) {
-        m_owed += asked - results;
-        m_quietSlots = 0;
+    if (check.anyAnswer) {
+        // An answer no request was waiting for: a late or doubled one.
+        m_longestLateSlots = std::max(m_longestLateSlots, m_slotsSinceRequest + check.lastAnswerSlot);
+        m_doubt = true;
+        m_quietSlots = slots - check.lastAnswerSlot - 1;
+    } else {
+        m_quietSlots += slots;
     }
-    return asked == 0 || results <= asked;
+    m_slotsSinceRequest += slots;
+    const std::size_t needed = std::max(base, std::min(2 * m_longestLateSlots, kQuietSlotsCapFactor * base));
+    if (m_doubt && m_quietSlots >= needed) {
+        m_doubt = false;
+    }
+    return true;
 }
 
 std::size_t UsbWorker::dropStaleBytes(std::size_t count) {

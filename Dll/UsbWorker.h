@@ -8,12 +8,13 @@
 // answers the request. Bytes still waiting before a write are left over from
 // an exchange that ended early and are dropped, so replies stay in step.
 //
-// The box's answers carry no request numbers, so the worker counts them: a
-// request whose exchange brought fewer read results than it asked for leaves
-// them owed, and the worker takes no new request until the owed answers came
-// in idle exchanges or the box stayed quiet for kQuietSlotsAfterMiss slots.
-// A request whose exchange brought more read results than it asked for is
-// answered as out of step. Traces and the parser's notes go out after the
+// The box's answers carry no request numbers, so the worker takes a
+// request's exchange only when its reply words answer exactly that request
+// (checkExchange, wire ports included). Any other reply puts the link in
+// doubt: the request fails, and the worker takes no new request until the box
+// has stayed quiet for the timing table's quiet slots (longer when this box
+// was seen answering later), so no answer of an earlier request can land in
+// a later request's exchange. Traces and the parser's notes go out after the
 // locks are released.
 //
 // A failed queue status shows its box, turns the run flag and connected off
@@ -23,12 +24,14 @@
 // one exchange (the benchmark calls it directly). Allocates nothing per cycle.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 #include "Dll/LinkProtocol.h"
 #include "Dll/ReplyParser.h"
+#include "Dll/UsbExchangeCheck.h"
 #include "Dll/UsbHandoff.h"
 #include "platform/UsbDevice.h"
 
@@ -48,16 +51,21 @@ public:
     bool cycle();
 
     static constexpr int kIdlePollBytes = 150;  // 50 poll words
-    // Word slots without any read result after which an owed answer is taken
-    // as dropped by the box.
-    static constexpr std::size_t kQuietSlotsAfterMiss = 100;
+    // The quiet wait after a doubt grows with the latest answer seen, up to
+    // this many times the timing table's quiet slots.
+    static constexpr std::size_t kQuietSlotsCapFactor = 10;
+
+    // Any thread: words went to the box outside the worker (the test write),
+    // so an answer may come that no request of the worker asked for. The
+    // next cycle starts in doubt.
+    void requestDoubt() { m_doubtRequested.store(true); }
 
 private:
     // Reads and drops bytes left from an earlier exchange; how many.
     std::size_t dropStaleBytes(std::size_t count);
-    // Settles the owed answers after an exchange that brought `results` read
-    // results; true when a request's exchange stayed in step.
-    bool settleAnswers(bool request, std::size_t asked, std::size_t results, std::size_t slots);
+    // Updates the doubt after an exchange of `slots` word slots; for a
+    // request, true when its exchange came back whole.
+    bool settle(bool request, const ExchangeCheck& check, std::size_t slots, bool complete);
 
     LinkModule& m_module;
     BoxLink& m_link;
@@ -67,8 +75,11 @@ private:
     OutBuffer m_write;
     std::array<std::uint8_t, kOutBufferSize> m_read{};
     ParseNotes m_notes;
-    std::size_t m_owed = 0;        // read results the box may still send for failed requests
-    std::size_t m_quietSlots = 0;  // slots since the last read result, while answers are owed
+    std::atomic<bool> m_doubtRequested{false};
+    bool m_doubt = false;                  // an earlier request's answer may still come
+    std::size_t m_quietSlots = 0;          // slots since the last answer word, while in doubt
+    std::size_t m_slotsSinceRequest = 0;   // slots since the last request could first be answered
+    std::size_t m_longestLateSlots = 0;    // the latest answer this box was seen to give
 };
 
 }  // namespace qlink

@@ -3,6 +3,11 @@
 #include "platform/TraceSink.h"
 
 #include <pcap/pcap.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +28,15 @@ struct DevsFreer {
 
 class PcapCaptureDevice : public CaptureDevice {
 public:
-    explicit PcapCaptureDevice(PcapHandle handle) : m_handle(std::move(handle)) {}
+    explicit PcapCaptureDevice(PcapHandle handle)
+        : m_handle(std::move(handle)), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~PcapCaptureDevice() override {
+        if (m_wake >= 0) {
+            ::close(m_wake);
+        }
+    }
+    PcapCaptureDevice(const PcapCaptureDevice&) = delete;
+    PcapCaptureDevice& operator=(const PcapCaptureDevice&) = delete;
 
     bool send(std::span<const std::uint8_t> frame) override {
         // Sends come from the caller's thread and the receive thread's polls.
@@ -37,16 +50,35 @@ public:
     }
 
     ReadResult next() override {
-        pcap_pkthdr* header = nullptr;
-        const u_char* data = nullptr;
-        const int rc = pcap_next_ex(m_handle.get(), &header, &data);
+        // On an adapter that is down, libpcap's blocking read polls every
+        // millisecond inside pcap_next_ex and never returns, a busy wait no
+        // caller can rest from. So the read does not block, and the wait for
+        // a frame happens here, on the adapter's descriptor: at most one read
+        // time-out, and a break wakes it at once.
+        if (!m_nonblocking) {
+            char err[PCAP_ERRBUF_SIZE] = {};
+            m_nonblocking = m_wake >= 0 && pcap_setnonblock(m_handle.get(), 1, err) == 0;
+        }
+        int rc = readOne();
+        if (rc == 0 && m_nonblocking) {
+            switch (waitForFrame()) {
+                case Wait::Broken:
+                    rc = PCAP_ERROR_BREAK;
+                    break;
+                case Wait::Ready:
+                    rc = readOne();
+                    break;
+                case Wait::TimedOut:
+                    break;
+            }
+        }
         ReadResult r;
-        if (rc == 1 && header != nullptr && data != nullptr) {
+        if (rc == 1 && m_header != nullptr && m_data != nullptr) {
             r.status = ReadStatus::Packet;
-            r.bytes = std::span<const std::uint8_t>(data, header->caplen);
-            r.wireLength = header->len;
-            r.seconds = header->ts.tv_sec;
-            r.microseconds = header->ts.tv_usec;
+            r.bytes = std::span<const std::uint8_t>(m_data, m_header->caplen);
+            r.wireLength = m_header->len;
+            r.seconds = m_header->ts.tv_sec;
+            r.microseconds = m_header->ts.tv_usec;
         } else if (rc == 0) {
             r.status = ReadStatus::Timeout;
         } else if (rc == PCAP_ERROR_BREAK) {
@@ -57,10 +89,45 @@ public:
         return r;
     }
 
-    void breakLoop() override { pcap_breakloop(m_handle.get()); }
+    void breakLoop() override {
+        pcap_breakloop(m_handle.get());
+        if (m_wake >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+        }
+    }
 
 private:
+    enum class Wait { Ready, TimedOut, Broken };
+    // The wait for a frame: the adapter's default read time-out.
+    static constexpr int kFrameWaitMs = OpenOptions{}.readTimeoutMs;
+
+    int readOne() {
+        m_header = nullptr;
+        m_data = nullptr;
+        return pcap_next_ex(m_handle.get(), &m_header, &m_data);
+    }
+
+    Wait waitForFrame() {
+        pollfd fds[2] = {{pcap_get_selectable_fd(m_handle.get()), POLLIN, 0}, {m_wake, POLLIN, 0}};
+        int n = 0;
+        do {
+            n = ::poll(fds, 2, kFrameWaitMs);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0 && (fds[1].revents & POLLIN) != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(m_wake, &count, sizeof count);
+            return Wait::Broken;
+        }
+        // Ready also on an error of the adapter: the read then reports it.
+        return n == 0 ? Wait::TimedOut : Wait::Ready;
+    }
+
     PcapHandle m_handle;
+    int m_wake = -1;  // written by breakLoop, read by the wait
+    bool m_nonblocking = false;
+    pcap_pkthdr* m_header = nullptr;
+    const u_char* m_data = nullptr;
     std::mutex m_sendMutex;
 };
 

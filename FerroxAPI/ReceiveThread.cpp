@@ -8,6 +8,11 @@
 #include <mutex>
 
 namespace ferrox {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
 
 ReceiveThread::ReceiveThread(std::shared_ptr<CaptureDevice> device, FrameDispatcher& dispatcher,
                              const FerroxTimings& timings)
@@ -35,15 +40,24 @@ void ReceiveThread::run(const std::stop_token& token) {
     const std::stop_callback wake(token, [this] { m_device->breakLoop(); });
     std::mutex pauseMutex;
     std::condition_variable_any pause;
+    // Waits (stoppably) until `until`; nothing else wakes it.
+    auto restUntil = [&](Clock::time_point until) {
+        std::unique_lock lock(pauseMutex);
+        pause.wait_until(lock, token, until, [] { return false; });
+    };
     try {
         while (!token.stop_requested()) {
+            const auto started = Clock::now();
             const ReadResult r = m_device->next();
             if (r.status == ReadStatus::Error) {
-                std::unique_lock lock(pauseMutex);
-                pause.wait_for(lock, token, std::chrono::milliseconds(m_timings.readErrorPauseMs), [] { return false; });
+                restUntil(Clock::now() + std::chrono::milliseconds(m_timings.readErrorPauseMs));
                 continue;
             }
             if (r.status != ReadStatus::Packet) {
+                // An adapter that is down answers at once with no frame: that
+                // read still counts as a whole idle wait, so the thread never
+                // polls faster than the read time-out.
+                restUntil(started + std::chrono::milliseconds(m_timings.readTimeoutMs));
                 continue;
             }
             if (r.bytes.size() > m_buffer.size()) {

@@ -5,7 +5,10 @@
 // breaks a blocked read at once (CaptureDevice::breakLoop), so the thread ends
 // within one frame's handling even on an idle link. Frames longer than the
 // receive buffer are dropped. After a failed read the thread pauses briefly
-// (stoppably) so a vanished adapter cannot make it spin.
+// (stoppably) so a vanished adapter cannot make it spin; a read that returns
+// without a frame sooner than the read time-out (an adapter that is down)
+// is followed by a rest until the time-out has passed, so while nothing
+// arrives the thread reads at most once per read time-out.
 //
 // The device is shared: it stays open while the thread runs.
 
@@ -40,7 +43,7 @@ private:
 
     std::shared_ptr<CaptureDevice> m_device;
     FrameDispatcher& m_dispatcher;
-    const FerroxTimings& m_timings;
+    const FerroxTimings m_timings;  // a copy: the adapter was opened with these
     std::array<std::uint8_t, kReceiveBufferBytes> m_buffer{};
     std::atomic<bool> m_ended{false};
     std::jthread m_thread;   // last: starts after every other member is ready

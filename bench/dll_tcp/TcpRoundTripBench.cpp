@@ -1,6 +1,7 @@
 // ReadMemory round trips per second over loopback TCP, against a bare socket
 // ping-pong of the same sizes (6-byte request, 4-byte reply) with the same
-// peer, in one run. Prints both rates and their ratio (target: 0.8 or more).
+// peer, in one run. Prints both rates and their ratio for every round, and
+// the median ratio of the rounds (target: 0.9 or more).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,8 +27,9 @@ int SetIPPort(const char* address, int port);
 
 namespace {
 
-constexpr int kRoundTrips = 20000;
-constexpr int kRounds = 5;
+constexpr int kRoundTrips = 10000;
+constexpr int kRounds = 15;
+constexpr double kTargetRatio = 0.9;
 
 bool readExact(int fd, std::uint8_t* p, std::size_t n) {
     while (n > 0) {
@@ -158,19 +161,22 @@ int main() {
         std::fprintf(stderr, "box: %s: %s\n", r.caption.c_str(), r.text.c_str());
     });
     PingPongBox box;
-    double bare = 0;
-    double lib = 0;
-    // Alternate the two so both see the same machine load; keep each one's best round.
-    for (int round = 0; round < kRounds; ++round) {
-        bare = std::max(bare, bareRate(box.port()));
-        lib = std::max(lib, libraryRate(box.port()));
+    // Alternate the two so both see the same machine load; each round's ratio
+    // compares runs made side by side.
+    std::vector<double> ratios;
+    std::printf("round  bare round trips/s  ReadMemory round trips/s  ratio\n");
+    for (int round = 1; round <= kRounds; ++round) {
+        const double bare = bareRate(box.port());
+        const double lib = libraryRate(box.port());
+        if (bare <= 0 || lib <= 0) {
+            std::printf("round trips failed (bare %.0f/s, ReadMemory %.0f/s)\n", bare, lib);
+            return 1;
+        }
+        ratios.push_back(lib / bare);
+        std::printf("%5d  %19.0f  %24.0f  %5.2f\n", round, bare, lib, lib / bare);
     }
-    if (bare <= 0 || lib <= 0) {
-        std::printf("round trips failed (bare %.0f/s, ReadMemory %.0f/s)\n", bare, lib);
-        return 1;
-    }
-    std::printf("bare socket ping-pong : %10.0f round trips/s\n", bare);
-    std::printf("ReadMemory over TCP   : %10.0f round trips/s\n", lib);
-    std::printf("ratio                 : %10.2f (target 0.80 or more)\n", lib / bare);
-    return 0;
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    std::printf("median ratio: %.2f (target %.2f or more)\n", median, kTargetRatio);
+    return median >= kTargetRatio ? 0 : 2;
 }

@@ -166,12 +166,18 @@ void MpsseBox::requestWord(const Word& w) {
             late = m_knobs.lateReadSlots;
             ++m_lateReads;
         }
-        if (m_knobs.halfRead) {
-            queueAnswer({Word{hi, mid, static_cast<std::uint8_t>(portBits(port) | kReplyReadHigh)}}, late);
-        } else {
-            queueAnswer({Word{hi, mid, static_cast<std::uint8_t>(portBits(port) | kReplyReadHigh)},
-                         Word{lo, 0x00, static_cast<std::uint8_t>(portBits(port) | kReplyReadLow)}},
-                        late);
+        bool twice = false;
+        if (!drawRandomFaults(late, twice)) {
+            return;
+        }
+        const Word high{hi, mid, static_cast<std::uint8_t>(portBits(port) | kReplyReadHigh)};
+        const Word low{lo, 0x00, static_cast<std::uint8_t>(portBits(port) | kReplyReadLow)};
+        for (int copy = 0; copy < (twice ? 2 : 1); ++copy) {
+            if (m_knobs.halfRead) {
+                queueAnswer({high}, copy == 0 ? late : 0);
+            } else {
+                queueAnswer({high, low}, copy == 0 ? late : 0);
+            }
         }
     } else if (code == 0x02 && (tag & 0x20) == 0) {
         m_space = tag & 0xC0;
@@ -230,6 +236,30 @@ bool MpsseBox::dropThisRead(int space, std::uint32_t address) {
         }
     }
     return false;
+}
+
+int MpsseBox::drawBetween(int low, int high) {
+    if (high <= low) {
+        return low;
+    }
+    return std::uniform_int_distribution<int>(low, high)(m_random);
+}
+
+bool MpsseBox::drawPercent(int percent) {
+    return percent > 0 && drawBetween(1, 100) <= percent;
+}
+
+bool MpsseBox::drawRandomFaults(int& lateSlots, bool& twice) {
+    const RandomAnswerFaults& f = m_knobs.randomFaults;
+    if (drawPercent(f.dropPercent)) {
+        return false;
+    }
+    twice = drawPercent(f.doublePercent);
+    lateSlots += drawBetween(f.lateMinSlots, f.lateMaxSlots);
+    if (drawPercent(f.stallPercent)) {
+        lateSlots += drawBetween(f.stallMinSlots, f.stallMaxSlots);
+    }
+    return true;
 }
 
 MpsseBox::Word MpsseBox::nextSlot() {

@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <random>
 #include <span>
 #include <utility>
 #include <vector>
@@ -38,6 +39,23 @@ struct DroppedRead {
     int occurrence = 1;
 };
 
+// Faults drawn at random for every read answer, the way a box that misbehaves
+// now and then does, and still in order: an answer never overtakes an earlier
+// one. Each answer comes lateMinSlots..lateMaxSlots slots late; of them,
+// dropPercent are never sent, doublePercent are sent twice in a row, and
+// stallPercent come stallMinSlots..stallMaxSlots slots later still. The same
+// seed gives the same faults.
+struct RandomAnswerFaults {
+    std::uint32_t seed = 1;
+    int lateMinSlots = 0;
+    int lateMaxSlots = 0;
+    int dropPercent = 0;
+    int doublePercent = 0;
+    int stallPercent = 0;
+    int stallMinSlots = 0;
+    int stallMaxSlots = 0;
+};
+
 struct MpsseBoxKnobs {
     bool silent = false;        // the box answers no request
     bool garbageTags = false;   // reply words carry tags the link does not know
@@ -50,6 +68,7 @@ struct MpsseBoxKnobs {
     int lateReadEvery = 0;
     int lateReadSlots = 0;
     std::vector<DroppedRead> droppedReads;
+    RandomAnswerFaults randomFaults;
 };
 
 class MpsseBox {
@@ -60,6 +79,7 @@ public:
         m_knobs = knobs;
         m_readCounts.clear();
         m_readsSinceKnobs = 0;
+        m_random.seed(knobs.randomFaults.seed);
     }
     const MpsseBoxKnobs& knobs() const { return m_knobs; }
 
@@ -90,6 +110,11 @@ private:
     Word nextSlot();
     // Counts a read of space/address; true when the knobs drop its answer.
     bool dropThisRead(int space, std::uint32_t address);
+    // Draws one read answer's random faults: false when it is dropped; else
+    // adds its extra late slots and whether it goes out twice.
+    bool drawRandomFaults(int& lateSlots, bool& twice);
+    int drawBetween(int low, int high);
+    bool drawPercent(int percent);
     void violation(const char* format, unsigned a = 0, unsigned b = 0, unsigned c = 0);
 
     BoxModel& m_model;
@@ -112,6 +137,7 @@ private:
     std::size_t m_lateReads = 0;
     std::uint32_t m_sampleCount = 0;
     std::map<std::pair<int, std::uint32_t>, int> m_readCounts;  // only addresses a knob names
+    std::mt19937 m_random;
 };
 
 }  // namespace qsim

@@ -39,16 +39,6 @@ std::string mibText(std::uint32_t v) {
     return text;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-void spit(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-}
-
 // Names in the folder of `path` that start with its file name and are not it:
 // the temporary files a transfer may have left behind.
 std::vector<std::string> leftoversBeside(const std::string& path) {

@@ -10,10 +10,15 @@
 #include "sim/tester/TesterEmulator.h"
 #include "sim/tester/TesterPeer.h"
 #include "tests/support/NetnsVeth.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -110,6 +115,76 @@ TEST(FerroxVeth, ReceiveThreadStopsWithin300MsOnAnIdleLink) {
     // One frame proves the thread reads; then the link is idle again.
     ASSERT_TRUE(testerEnd->send(fxsim::TesterEmulator::testerFrame(0x6080)));
     ASSERT_TRUE(qplat::waitPumpingUntil(Clock::now() + std::chrono::seconds(5), [&] { return sink.delivered > 0; }));
+    thread.requestStop();
+    EXPECT_TRUE(qplat::waitPumpingUntil(Clock::now() + std::chrono::milliseconds(300),
+                                        [&] { return thread.hasEnded(); }));
+}
+
+// Counts the reads of the adapter under it.
+class CountingDevice : public ferrox::CaptureDevice {
+public:
+    explicit CountingDevice(std::shared_ptr<ferrox::CaptureDevice> inner) : m_inner(std::move(inner)) {}
+    bool send(std::span<const std::uint8_t> frame) override { return m_inner->send(frame); }
+    ferrox::ReadResult next() override {
+        const ferrox::ReadResult r = m_inner->next();
+        std::lock_guard g(m_mutex);
+        ++m_reads;
+        m_changed.notify_all();
+        return r;
+    }
+    void breakLoop() override { m_inner->breakLoop(); }
+    // Returns the count of reads once it reached n, or at the deadline.
+    int waitForReads(int n, std::chrono::milliseconds timeout) {
+        std::unique_lock g(m_mutex);
+        m_changed.wait_for(g, timeout, [&] { return m_reads >= n; });
+        return m_reads;
+    }
+
+private:
+    std::shared_ptr<ferrox::CaptureDevice> m_inner;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_reads = 0;
+};
+
+double processCpuSeconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// An adapter that is administratively down: the receive thread must rest,
+// neither reading faster than the read time-out nor busy inside a read.
+TEST(FerroxVeth, ReceiveThreadRestsWhileTheAdapterIsDown) {
+    if (!qtest::inNetnsChild()) {
+        qtest::rerunInNetns();
+        return;
+    }
+    qtest::buildVethLinks();
+    ferrox::PcapCaptureBackend backend;
+    std::shared_ptr<ferrox::CaptureDevice> hostEnd = backend.open(qtest::kVethHostIf, {});
+    ASSERT_NE(hostEnd, nullptr);
+    ASSERT_EQ(qtest::runProgram({"ip", "link", "set", qtest::kVethHostIf, "down"}), 0);
+    auto counted = std::make_shared<CountingDevice>(hostEnd);
+    struct : ferrox::FrameSink {
+        void deliver(std::span<const std::uint8_t>, std::int64_t, std::int64_t) override {}
+        void sendCapturePoll(std::uint16_t) override {}
+    } sink;
+    ferrox::ReplySlots slots;
+    ferrox::PortStates ports;
+    ferrox::FrameDispatcher dispatcher(slots, ports, sink);
+    const ferrox::FerroxTimings timings;
+    ferrox::ReceiveThread thread(counted, dispatcher, timings);
+    // A window of three seconds: the count of reads never reaches the bound.
+    constexpr int kWindowMs = 3000;
+    const auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
+    const int reads = counted->waitForReads(1000000, std::chrono::milliseconds(kWindowMs));
+    const int ms = elapsedMs(start);
+    const double percent = 100.0 * (processCpuSeconds() - cpuStart) / (ms / 1000.0);
+    std::printf("adapter down: %d reads in %d ms, process CPU %.3f %% of a core\n", reads, ms, percent);
+    // Never more often than once per read time-out.
+    EXPECT_LE(reads, ms / timings.readTimeoutMs + 2);
     thread.requestStop();
     EXPECT_TRUE(qplat::waitPumpingUntil(Clock::now() + std::chrono::milliseconds(300),
                                         [&] { return thread.hasEnded(); }));

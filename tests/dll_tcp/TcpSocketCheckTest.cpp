@@ -1,0 +1,126 @@
+// The socket's checked request takes only a reply that came after its
+// request and is exactly as long as asked, whether it peeked first (the first
+// request of a connection) or relied on the kernel's arrival stamps (later ones).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "Dll/TcpSocket.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr int kTimeoutMs = 2000;
+
+// A peer on loopback that runs a script against the one connection it accepts.
+class ScriptedPeer {
+public:
+    ScriptedPeer() {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof sa;
+        EXPECT_EQ(::bind(m_listen, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        EXPECT_EQ(::listen(m_listen, 1), 0);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&sa), &len);
+        m_port = ntohs(sa.sin_port);
+    }
+    ~ScriptedPeer() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        ::close(m_fd);
+        ::close(m_listen);
+    }
+    std::uint16_t port() const { return m_port; }
+    void accept() { m_fd = ::accept(m_listen, nullptr, nullptr); }
+    void send(const Bytes& b) { ASSERT_EQ(::send(m_fd, b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size())); }
+    // On a thread of its own: takes one request of n bytes, then sends `reply`.
+    void answerNext(std::size_t n, Bytes reply) {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        m_thread = std::thread([this, n, reply] {
+            Bytes req(n);
+            std::size_t got = 0;
+            while (got < n) {
+                const ssize_t k = ::recv(m_fd, req.data() + got, n - got, 0);
+                if (k <= 0) {
+                    return;
+                }
+                got += static_cast<std::size_t>(k);
+            }
+            ::send(m_fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+        });
+    }
+
+private:
+    int m_listen = -1;
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+    std::thread m_thread;
+};
+
+// Waits until the bytes the peer sent are readable on the socket.
+bool waitForBytes(const qlink::TcpSocket& s) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (s.quiet() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    return !s.quiet();
+}
+
+TEST(TcpSocketCheck, OnlyTheRequestsOwnReplyOfItsOwnLengthIsTaken) {
+    const Bytes request{1, 1, 0, 0, 0x10, 0x40};
+    struct Case {
+        const char* name;
+        int cleanBefore;  // exchanges before the fault: 0 peeks first, 1 or more uses the stamps
+        Bytes waiting;    // sent by the peer before the request
+        Bytes reply;
+        qlink::IoStatus expected;
+    };
+    const Case cases[] = {
+        {"clean, first request", 0, {}, {0, 1, 2, 3}, qlink::IoStatus::Ok},
+        {"clean, later request", 2, {}, {0, 1, 2, 3}, qlink::IoStatus::Ok},
+        {"a reply's worth waiting, first request", 0, {0, 9, 9, 9}, {0, 1, 2, 3}, qlink::IoStatus::OutOfStep},
+        {"a reply's worth waiting, later request", 2, {0, 9, 9, 9}, {0, 1, 2, 3}, qlink::IoStatus::OutOfStep},
+        {"one byte waiting, later request", 2, {7}, {0, 1, 2, 3}, qlink::IoStatus::OutOfStep},
+        {"a reply one byte long", 2, {}, {0, 1, 2, 3, 4}, qlink::IoStatus::OutOfStep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer peer;
+        qlink::TcpSocket socket;
+        ASSERT_EQ(socket.connect("127.0.0.1", peer.port(), kTimeoutMs), 0);
+        peer.accept();
+        std::array<std::uint8_t, 4> reply{};
+        for (int i = 0; i < c.cleanBefore; ++i) {
+            peer.answerNext(request.size(), {0, 5, 5, 5});
+            ASSERT_EQ(socket.request(request, reply, kTimeoutMs).status, qlink::IoStatus::Ok);
+            ASSERT_EQ(reply, (std::array<std::uint8_t, 4>{0, 5, 5, 5}));
+        }
+        if (!c.waiting.empty()) {
+            peer.send(c.waiting);
+            ASSERT_TRUE(waitForBytes(socket));
+        }
+        peer.answerNext(request.size(), c.reply);
+        reply = {};
+        const qlink::IoResult r = socket.request(request, reply, kTimeoutMs);
+        EXPECT_EQ(r.status, c.expected);
+        if (c.expected == qlink::IoStatus::Ok) {
+            EXPECT_EQ(reply, (std::array<std::uint8_t, 4>{0, 1, 2, 3}));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Reads over USB never return another read's answer: not from a box that
+// answers late, drops, doubles or stalls its answers, not with two callers,
+// and not while another thread connects and disconnects.
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/dll_usb/UsbLinkFixture.h"
+
+namespace usbtest {
+namespace {
+
+struct Tally {
+    std::atomic<int> right{0};
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+};
+
+// Every address holds its own value, so a read that returns another read's
+// answer shows as a wrong value.
+std::uint32_t valueAt(std::uint32_t address) { return (0x5A0000 + address * 7919) & 0xFFFFFF; }
+
+std::string hex(std::uint32_t v, const char* format) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned>(v));
+    return text;
+}
+
+// One read through the exported function, sorted into the tally.
+void readAndTally(int port, std::uint32_t address, Tally& tally) {
+    char buf[32];
+    std::memset(buf, ' ', sizeof buf);
+    buf[sizeof buf - 1] = '\0';
+    if (ReadMemory(port, hex(address, "%x").c_str(), buf, 0x40) != 1) {
+        ++tally.failed;
+        return;
+    }
+    if (std::string(buf) == hex(valueAt(address), "%06X")) {
+        ++tally.right;
+    } else {
+        ++tally.wrong;
+        ADD_FAILURE() << "read of " << hex(address, "%x") << " on port " << port << " returned " << buf;
+    }
+}
+
+class UsbLateAnswers : public UsbLink {
+protected:
+    void fillMemory(int port, std::uint32_t from, std::uint32_t count) {
+        for (std::uint32_t a = from; a < from + count; ++a) {
+            model.write(port, 0x40, a, valueAt(a));
+        }
+    }
+    // Exchanges take no modelled time: what matters is the slots, not the clock.
+    void fastDevice() {
+        auto knobs = backend->knobs();
+        knobs.clockTime = false;
+        backend->setKnobs(knobs);
+    }
+};
+
+TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWrongValue) {
+    struct Case {
+        const char* name;
+        qsim::RandomAnswerFaults faults;
+        int reads;
+        int leastRight;  // a box that mostly answers in time is still read
+    };
+    const Case cases[] = {
+        {"in order, 105-140 slots late", {.seed = 11, .lateMinSlots = 105, .lateMaxSlots = 140}, 180, 0},
+        {"in order, 150-250 slots late", {.seed = 12, .lateMinSlots = 150, .lateMaxSlots = 250}, 180, 0},
+        {"1-200 slots late, 10 % dropped, 10 % doubled",
+         {.seed = 13, .lateMinSlots = 1, .lateMaxSlots = 200, .dropPercent = 10, .doublePercent = 10},
+         300,
+         0},
+        {"well-behaved, 5 % stalled 131-400 slots",
+         {.seed = 14, .stallPercent = 5, .stallMinSlots = 131, .stallMaxSlots = 400},
+         2000,
+         1800},
+    };
+    fastDevice();
+    connectAndStart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillMemory(1, 0, static_cast<std::uint32_t>(c.reads));
+        qsim::MpsseBoxKnobs box;
+        box.randomFaults = c.faults;
+        backend->setBoxKnobs(box);
+        Tally tally;
+        for (int i = 0; i < c.reads; ++i) {
+            readAndTally(1, static_cast<std::uint32_t>(i), tally);
+        }
+        std::printf("%s: %d reads, %d right, %d wrong, %d failed\n", c.name, c.reads, tally.right.load(),
+                    tally.wrong.load(), tally.failed.load());
+        EXPECT_EQ(tally.wrong, 0);
+        EXPECT_GE(tally.right, c.leastRight);
+        // Once the box behaves, the link reads again.
+        backend->setBoxKnobs({});
+        Tally after;
+        readAndTally(1, 7, after);
+        EXPECT_EQ(after.right, 1);
+    }
+    EXPECT_TRUE(model.violations().empty());
+    EXPECT_TRUE(recorder.boxes().empty());
+}
+
+TEST_F(UsbLateAnswers, TwoThreadsReadingAtOnceEachGetTheirOwnValues) {
+    constexpr std::uint32_t kReads = 2000;
+    fastDevice();
+    connectAndStart();
+    fillMemory(1, 0, kReads);
+    fillMemory(2, 0x4000, kReads);
+    Tally tally;
+    std::thread other([&] {
+        for (std::uint32_t i = 0; i < kReads; ++i) {
+            readAndTally(2, 0x4000 + i, tally);
+        }
+    });
+    for (std::uint32_t i = 0; i < kReads; ++i) {
+        readAndTally(1, i, tally);
+    }
+    other.join();
+    std::printf("two threads: %d right, %d wrong, %d failed\n", tally.right.load(), tally.wrong.load(),
+                tally.failed.load());
+    EXPECT_EQ(tally.wrong, 0);
+    EXPECT_EQ(tally.right, static_cast<int>(2 * kReads));
+    EXPECT_TRUE(model.violations().empty());
+}
+
+TEST_F(UsbLateAnswers, ConnectAndDisconnectWhileTwoThreadsReadFailCleanly) {
+    // A read that meets a link between connect and start waits for a worker
+    // that is not there yet; keep that wait short.
+    module().timing().requestWaitMs = 200;
+    fastDevice();
+    fillMemory(1, 0, 64);
+    fillMemory(3, 0x100, 64);
+    connectAndStart();
+    std::atomic<bool> stop{false};
+    Tally tally;
+    auto reader = [&](int port, std::uint32_t base) {
+        for (std::uint32_t i = 0; !stop.load(); i = (i + 1) % 64) {
+            readAndTally(port, base + i, tally);
+        }
+    };
+    std::thread a(reader, 1, 0);
+    std::thread b(reader, 3, 0x100);
+    for (int flip = 0; flip < 12; ++flip) {
+        EXPECT_EQ(QBAction(2, 0), 1);
+        EXPECT_EQ(QBAction(1, kUsb), 1);
+        EXPECT_EQ(QBAction(4, 0), 1);
+    }
+    // The readers still get their values after the last connect.
+    const int before = tally.right.load();
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (tally.right.load() < before + 20 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    stop.store(true);
+    a.join();
+    b.join();
+    std::printf("flipping: %d right, %d wrong, %d failed\n", tally.right.load(), tally.wrong.load(),
+                tally.failed.load());
+    EXPECT_EQ(tally.wrong, 0);
+    EXPECT_GT(tally.right, before);
+    EXPECT_TRUE(model.violations().empty());
+}
+
+}  // namespace
+}  // namespace usbtest
