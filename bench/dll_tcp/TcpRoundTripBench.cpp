@@ -1,6 +1,7 @@
 // ReadMemory round trips per second over loopback TCP, against a bare socket
 // ping-pong of the same sizes (6-byte request, 4-byte reply) with the same
-// peer, in one run. Prints both rates and their ratio (target: 0.8 or more).
+// peer, in one run. Prints both rates and their ratio; exits 1 when the
+// ratio is under 0.8.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "Dll/LinkModule.h"
+#include "bench/BenchFigures.h"
 #include "platform/MessageSink.h"
 
 extern "C" {
@@ -25,8 +27,11 @@ int SetIPPort(const char* address, int port);
 
 namespace {
 
-constexpr int kRoundTrips = 20000;
-constexpr int kRounds = 5;
+// Many short rounds: a loaded machine only ever adds time, so the fastest of
+// many is the truest floor of each side.
+constexpr int kRoundTrips = 5000;
+constexpr int kRounds = 21;
+constexpr double kMinRatio = 0.80;  // of the bare rate
 
 bool readExact(int fd, std::uint8_t* p, std::size_t n) {
     while (n > 0) {
@@ -160,10 +165,16 @@ int main() {
     PingPongBox box;
     double bare = 0;
     double lib = 0;
-    // Alternate the two so both see the same machine load; keep each one's best round.
+    // Alternate the two, each going first in every other round, so both see
+    // the same machine load; keep each one's best round.
     for (int round = 0; round < kRounds; ++round) {
-        bare = std::max(bare, bareRate(box.port()));
-        lib = std::max(lib, libraryRate(box.port()));
+        if (round % 2 == 0) {
+            bare = std::max(bare, bareRate(box.port()));
+            lib = std::max(lib, libraryRate(box.port()));
+        } else {
+            lib = std::max(lib, libraryRate(box.port()));
+            bare = std::max(bare, bareRate(box.port()));
+        }
     }
     if (bare <= 0 || lib <= 0) {
         std::printf("round trips failed (bare %.0f/s, ReadMemory %.0f/s)\n", bare, lib);
@@ -171,6 +182,9 @@ int main() {
     }
     std::printf("bare socket ping-pong : %10.0f round trips/s\n", bare);
     std::printf("ReadMemory over TCP   : %10.0f round trips/s\n", lib);
-    std::printf("ratio                 : %10.2f (target 0.80 or more)\n", lib / bare);
-    return 0;
+    std::printf("ratio                 : %10.2f\n", lib / bare);
+    return benchfig::figure("ReadMemory over TCP rate over a bare socket ping-pong", lib / bare, "",
+                            benchfig::Limit::AtLeast, kMinRatio)
+               ? 0
+               : 1;
 }
