@@ -104,7 +104,7 @@ void VarCollection::grow() {
 
 clsVar& VarCollection::appendSlot() {
     if (m_size % kChunk == 0 && m_size / kChunk == m_chunks.size()) {
-        m_chunks.push_back(std::unique_ptr<clsVar[]>(new clsVar[kChunk]));
+        m_chunks.push_back(std::make_unique<clsVar[]>(kChunk));
     }
     return at(m_size++);
 }
