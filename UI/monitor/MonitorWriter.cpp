@@ -76,7 +76,7 @@ WriteOutcome MonitorWriter::Write(int mode, EditorFields& f, int port, const std
         // A step is read as hexadecimal digits; one that is no number at
         // all, or none in that base, counts as 0.
         if (!isNumber(step) || !isHexText(step)) {
-            step = "0";
+            step.assign(1, '0');  // not = "0": g++ 12 at -O3 warns falsely (-Wrestrict) on that
         }
     }
     const clsVar* v = m_module.Vars.vars.find(variable);

@@ -1,7 +1,7 @@
 // ReadMemory round trips per second over loopback TCP, against a bare socket
 // ping-pong of the same sizes (6-byte request, 4-byte reply) with the same
 // peer, in one run. Prints both rates and their ratio for every round, and
-// the median ratio of the rounds (target: 0.9 or more).
+// the median ratio of the rounds as a figure against its limit (0.9 or more).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,13 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "Dll/LinkModule.h"
+#include "bench/BenchFigures.h"
 #include "platform/MessageSink.h"
 
 extern "C" {
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kRoundTrips = 10000;
 constexpr int kRounds = 15;
-constexpr double kTargetRatio = 0.9;
+constexpr double kMinRatio = 0.9;  // of the bare rate, median of the rounds
 
 bool readExact(int fd, std::uint8_t* p, std::size_t n) {
     while (n > 0) {
@@ -161,13 +162,20 @@ int main() {
         std::fprintf(stderr, "box: %s: %s\n", r.caption.c_str(), r.text.c_str());
     });
     PingPongBox box;
-    // Alternate the two so both see the same machine load; each round's ratio
-    // compares runs made side by side.
+    // Alternate the two, each going first in every other round, so both see
+    // the same machine load; each round's ratio compares runs made side by side.
     std::vector<double> ratios;
     std::printf("round  bare round trips/s  ReadMemory round trips/s  ratio\n");
     for (int round = 1; round <= kRounds; ++round) {
-        const double bare = bareRate(box.port());
-        const double lib = libraryRate(box.port());
+        double bare = 0;
+        double lib = 0;
+        if (round % 2 == 0) {
+            bare = bareRate(box.port());
+            lib = libraryRate(box.port());
+        } else {
+            lib = libraryRate(box.port());
+            bare = bareRate(box.port());
+        }
         if (bare <= 0 || lib <= 0) {
             std::printf("round trips failed (bare %.0f/s, ReadMemory %.0f/s)\n", bare, lib);
             return 1;
@@ -177,6 +185,8 @@ int main() {
     }
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios[ratios.size() / 2];
-    std::printf("median ratio: %.2f (target %.2f or more)\n", median, kTargetRatio);
-    return median >= kTargetRatio ? 0 : 2;
+    return benchfig::figure("ReadMemory over TCP rate over a bare socket ping-pong, median of rounds", median, "",
+                            benchfig::Limit::AtLeast, kMinRatio)
+               ? 0
+               : 1;
 }

@@ -21,6 +21,8 @@
 
 #include "MonitorBench.h"
 
+#include "bench/BenchFigures.h"
+
 #include "UI/monitor/MonitorPoll.h"
 
 #include <QApplication>
@@ -133,7 +135,9 @@ int main(int argc, char** argv) {
                     kRounds, kWarmUpRounds, cpu, getpriority(PRIO_PROCESS, 0));
         printTable(cases);
         for (const CaseResult& c : cases) {
-            if (c.t.pass.empty() || overhead(c.t) > kMaxOverhead) {
+            const std::string what = "monitor poll over bare reads: " + c.name;
+            const double percent = c.t.pass.empty() ? 1e9 : overhead(c.t) * 100;
+            if (!benchfig::figure(what.c_str(), percent, "%", benchfig::Limit::AtMost, kMaxOverhead * 100, 1)) {
                 status = 1;
             }
         }
@@ -144,11 +148,19 @@ int main(int argc, char** argv) {
         std::printf("5 ms timer while the window polls: %zu gaps, median %.2f ms, 99th percentile %.2f ms "
                     "(limit %.0f ms)\n",
                     window.timerGapsMs.size(), p50, p99, kMaxGapP99Ms);
-        if (window.bigOverSmall > kMaxBigOverSmall || window.timerGapsMs.empty() || p99 > kMaxGapP99Ms) {
+        const bool bigMet = benchfig::figure("monitor 32,768-row pass over its visible rows alone",
+                                             window.bigOverSmall, "", benchfig::Limit::AtMost, kMaxBigOverSmall, 3);
+        const bool gapMet = benchfig::figure("5 ms timer gap while the monitor polls, 99th percentile",
+                                             window.timerGapsMs.empty() ? 1e9 : p99, "ms", benchfig::Limit::AtMost,
+                                             kMaxGapP99Ms);
+        if (!bigMet || !gapMet) {
             status = 1;
         }
         if (!b.model.violations().empty()) {
             std::printf("box protocol violations: %zu\n", b.model.violations().size());
+        }
+        if (!benchfig::figure("box protocol violations during the monitor bench",
+                              static_cast<double>(b.model.violations().size()), "", benchfig::Limit::AtMost, 0, 0)) {
             status = 1;
         }
         std::printf("overhead limit %.0f %%: %s\n", kMaxOverhead * 100, status == 0 ? "met" : "MISSED");

@@ -1,13 +1,17 @@
 // Loading a 100000-line assembler listing into the variable set, timed in
-// the same run as reading the same file line by line with std::getline.
-// Prints lines per second for both and the ratio; exits 1 when the load of
-// the typical listing takes more than five times the plain read.
+// the same run as reading the same file line by line with std::getline, in
+// rounds that take turns at going first, so a change in the machine's load
+// hits both alike; the fastest of each counts. Prints lines per second for
+// both and the ratio; exits 1 when the load of the typical listing takes
+// more than four times the plain read.
 //
 // Two listings: a typical one (about a third of its lines define
 // variables, the rest are code, comments, labels and conditionals) and a
 // data-only one (every line defines a variable), printed for information:
 // there the time goes mostly into first touching the memory of 100000
 // variables, which the plain read never needs.
+
+#include "bench/BenchFigures.h"
 
 #include "UI/core/base/AppContext.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -20,15 +24,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kLines = 100000;
 constexpr int kRuns = 15;  // best of, against scheduling noise
-constexpr double kMaxRatio = 5.0;
+constexpr double kMaxRatio = 4.0;
 
 std::string listing(bool dataOnly) {
     std::string t;
@@ -64,16 +70,28 @@ std::string listing(bool dataOnly) {
     return t;
 }
 
-template <class F>
-double bestSeconds(F&& f) {
-    double best = 1e9;
+double seconds(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+    return d.count();
+}
+
+// The fastest run of each of a and b, over rounds in which each goes first
+// in turn.
+std::pair<double, double> bestOfRounds(const std::function<void()>& a, const std::function<void()>& b) {
+    double bestA = 1e9;
+    double bestB = 1e9;
     for (int r = 0; r < kRuns; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-        best = std::min(best, d.count());
+        if (r % 2 == 0) {
+            bestA = std::min(bestA, seconds(a));
+            bestB = std::min(bestB, seconds(b));
+        } else {
+            bestB = std::min(bestB, seconds(b));
+            bestA = std::min(bestA, seconds(a));
+        }
     }
-    return best;
+    return {bestA, bestB};
 }
 
 bool measure(const char* name, bool dataOnly, qdesk::AppContext& ctx, bool checked) {
@@ -83,28 +101,28 @@ bool measure(const char* name, bool dataOnly, qdesk::AppContext& ctx, bool check
         out << listing(dataOnly);
     }
     std::size_t sink = 0;
-    const double plain = bestSeconds([&] {
-        std::ifstream in(path, std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            sink += line.size();
-        }
-    });
     std::size_t vars = 0;
-    const double load = bestSeconds([&] {
-        qdesk::clsVars set;
-        set.LoadVar(ctx, path, false, true);
-        vars = set.vars.size();
-    });
+    const auto [plain, load] = bestOfRounds(
+        [&] {
+            std::ifstream in(path, std::ios::binary);
+            std::string line;
+            while (std::getline(in, line)) {
+                sink += line.size();
+            }
+        },
+        [&] {
+            qdesk::clsVars set;
+            set.LoadVar(ctx, path, false, true);
+            vars = set.vars.size();
+        });
     const double ratio = load / plain;
     std::printf("%-9s %d lines, %zu variables: load %.1f ms (%.0f lines/s), getline %.1f ms (%.0f lines/s), "
-                "ratio %.2f%s%s\n",
+                "ratio %.2f%s\n",
                 name, kLines, vars, load * 1e3, kLines / load, plain * 1e3, kLines / plain, ratio,
-                checked ? " (limit 5.0)" : " (information)", sink == 0 ? " (nothing read)" : "");
-    if (!checked) {
-        return true;
-    }
-    return ratio <= kMaxRatio;
+                sink == 0 ? " (nothing read)" : "");
+    const std::string what = std::string("map load of the ") + name + " listing over a plain line read";
+    return benchfig::figure(what.c_str(), ratio, "x", checked ? benchfig::Limit::AtMost : benchfig::Limit::None,
+                            kMaxRatio);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFigures.h"
+
 #include "UI/core/base/AppContext.h"
 #include "UI/core/base/DeskFiles.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -182,8 +184,8 @@ public:
 private:
     void ratio(const std::string& ours, const std::string& baseline) {
         if (m_seconds.count(ours) != 0 && m_seconds.count(baseline) != 0 && m_seconds[baseline] > 0) {
-            std::printf("%s / %s = %.2f\n", ours.c_str(), baseline.c_str(),
-                        m_seconds[ours] / m_seconds[baseline]);
+            const std::string what = ours + " over " + baseline;
+            benchfig::figure(what.c_str(), m_seconds[ours] / m_seconds[baseline], "x");
         }
     }
     std::map<std::string, double> m_seconds;

@@ -104,7 +104,10 @@ void VarCollection::grow() {
 
 clsVar& VarCollection::appendSlot() {
     if (m_size % kChunk == 0 && m_size / kChunk == m_chunks.size()) {
-        m_chunks.push_back(std::make_unique<clsVar[]>(kChunk));
+        // Default-initialised (every member has its initialiser): the
+        // value-initialising form zeroes each variable before it is made.
+        std::unique_ptr<clsVar[]> chunk(new clsVar[kChunk]);
+        m_chunks.push_back(std::move(chunk));
     }
     return at(m_size++);
 }

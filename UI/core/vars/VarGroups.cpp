@@ -109,7 +109,7 @@ void clsVars::SetGroupFromFile(AppContext& ctx, const std::string& strFilename) 
         const std::string logField = GetField(line, "#", 3);
         std::string showlog(trimBlanksAndTabs(logField));
         if (showlog.empty()) {
-            showlog = "1";
+            showlog.assign(1, '1');  // not = "1": g++ 12 at -O3 warns falsely (-Wrestrict) on that
         }
         // Name, group and format end where the description starts: a "#"
         // inside a group name would otherwise move every later field.

@@ -15,7 +15,7 @@ std::string tickSeconds(long long tickMs) {
     std::string s;
     unsigned long long v;
     if (tickMs < 0) {
-        s = "-";
+        s.push_back('-');  // not = "-": g++ 12 at -O3 warns falsely (-Wrestrict) on that
         v = static_cast<unsigned long long>(-(tickMs + 1)) + 1;
     } else {
         v = static_cast<unsigned long long>(tickMs);

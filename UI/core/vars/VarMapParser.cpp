@@ -3,6 +3,7 @@
 #include "UI/core/base/AsciiText.h"
 #include "UI/core/base/Conversions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -41,31 +42,30 @@ void forEachLine(std::string_view text, F&& f) {
     }
 }
 
-// The first kFields fields of a listing line as the squeezed line cut at
-// blanks would give them: a leading run of blanks gives an empty f1.
-constexpr std::size_t kFields = 5;
-using Fields = std::array<std::string_view, kFields>;
-
-Fields listingFields(std::string_view line) {
-    Fields f{};
-    std::size_t i = 0;
-    std::size_t k = 0;
-    const std::size_t n = line.size();
-    while (k < kFields) {
-        const std::size_t start = i;
-        while (i < n && !isBlankOrTab(line[i])) {
-            ++i;
+// The fields of a listing line one after the other, as the squeezed line
+// cut at blanks would give them: a leading run of blanks gives an empty f1,
+// and past the end every field is empty. One at a time, so a line that its
+// second field already skips is cut no further.
+class FieldCutter {
+public:
+    explicit FieldCutter(std::string_view line) : m_line(line) {}
+    std::string_view next() {
+        const std::size_t n = m_line.size();
+        const std::size_t start = m_i;
+        while (m_i < n && !isBlankOrTab(m_line[m_i])) {
+            ++m_i;
         }
-        f[k++] = line.substr(start, i - start);
-        if (i >= n) {
-            break;
+        const std::string_view field = m_line.substr(start, m_i - start);
+        while (m_i < n && isBlankOrTab(m_line[m_i])) {
+            ++m_i;
         }
-        while (i < n && isBlankOrTab(line[i])) {
-            ++i;
-        }
+        return field;
     }
-    return f;
-}
+
+private:
+    std::string_view m_line;
+    std::size_t m_i = 0;
+};
 
 bool isDirective(std::string_view s) {
     return s == "ds" || s == "dc" || s == "dsm";
@@ -95,6 +95,17 @@ bool setSize(VarDefinition& def, bool isDs, std::string_view operand, ErrorNumbe
     def.memsize = 1;
     def.memo.clear();
     if (!isDs) {
+        return true;
+    }
+    // Most operands are a few decimal digits: read them here, as the general
+    // conversion would.
+    if (!operand.empty() && operand.size() <= 9 &&
+        std::all_of(operand.begin(), operand.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int32_t n = 0;
+        for (char c : operand) {
+            n = n * 10 + (c - '0');
+        }
+        def.memsize = n;
         return true;
     }
     const auto v = tryToLong(operand);
@@ -190,11 +201,13 @@ MapParseResult parseMapListing(std::string_view text, const VarSink& sink) {
     std::string_view pending;
     VarDefinition def;
     forEachLine(text, [&](std::string_view line) {
-        const Fields f = listingFields(line);
-        const std::string_view f2 = f[1];
+        FieldCutter cut(line);
+        cut.next();  // f1, the listing's line number
+        const std::string_view f2 = cut.next();
         if (f2.empty() || f2.front() == ';' || f2 == "IF" || f2 == "ELSE" || f2 == "ENDIF") {
             return true;
         }
+        const std::array<std::string_view, 5> f{{{}, f2, cut.next(), cut.next(), cut.next()}};
         const char c = f2.front();
         bool defines = false;
         if (isSpaceLetter(c) && isDirective(f[3])) {

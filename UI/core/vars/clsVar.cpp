@@ -33,6 +33,10 @@ std::int64_t sixDigitWord(const std::string& s) {
 
 }  // namespace
 
+// A map load makes one clsVar per variable; see m_lastPacked for what eight
+// bytes more did to it (bench_uicore_mapload measures it).
+static_assert(sizeof(clsVar) <= 240, "at 248 bytes every map load was five times slower");
+
 int memSpaceOf(const std::string& memtype) {
     if (memtype == "X" || memtype == "L") {
         return 0x40;

@@ -56,6 +56,17 @@ public:
     std::int32_t portID = 0;      // 0: the current port
     bool bLastSave = false;
 
+private:
+    // The last history entry without its reported bit (kNoEntry: none), so
+    // a poll that reads an unchanged word never touches the history itself.
+    // It sits in the padding after bLastSave: a map load makes one clsVar
+    // per variable, and eight bytes more each (248 instead of 240) were
+    // enough for the allocator to give a freed set's memory back to the
+    // system, so that every later load faulted all of it in again, five
+    // times slower (bench_uicore_mapload). Keep the size where it is.
+    std::uint32_t m_lastPacked = kNoEntry;
+
+public:
     // History.
     std::int32_t iHisCount() const { return m_his ? static_cast<std::int32_t>(m_his->ticks.size()) : 0; }
     HisEntry hisEntry(std::int32_t iPos) const;           // throws 9 when out of range
@@ -116,7 +127,6 @@ private:
         std::vector<std::string> odd;  // texts that are not six upper-case hex digits
     };
     std::unique_ptr<History> m_his;  // made at the first entry
-    std::uint32_t m_lastPacked = kNoEntry;  // the last entry without its reported bit
     std::unique_ptr<std::array<std::string, kStateCount>> m_states;  // made at the first label
 };
 
