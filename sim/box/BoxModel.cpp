@@ -9,9 +9,16 @@ std::uint32_t BoxModel::read(int linePort, int space, std::uint32_t address) con
 }
 
 void BoxModel::write(int linePort, int space, std::uint32_t address, std::uint32_t value) {
-    std::lock_guard g(m_mutex);
-    m_memory[{linePort, space, address & 0xFFFFFF}] = value & 0xFFFFFF;
-    ++m_writes;
+    std::shared_ptr<const WriteWatcher> watcher;
+    {
+        std::lock_guard g(m_mutex);
+        m_memory[{linePort, space, address & 0xFFFFFF}] = value & 0xFFFFFF;
+        ++m_writes;
+        watcher = m_watcher;
+    }
+    if (watcher) {
+        (*watcher)(*this, linePort, space, address & 0xFFFFFF, value & 0xFFFFFF);
+    }
 }
 
 void BoxModel::writeBlock(int linePort, int space, std::uint32_t address, const std::vector<std::uint32_t>& values) {
@@ -61,6 +68,11 @@ void BoxModel::violation(const std::string& text) {
 std::vector<std::string> BoxModel::violations() const {
     std::lock_guard g(m_mutex);
     return m_violations;
+}
+
+void BoxModel::watchWrites(WriteWatcher watcher) {
+    std::lock_guard g(m_mutex);
+    m_watcher = watcher ? std::make_shared<const WriteWatcher>(std::move(watcher)) : nullptr;
 }
 
 }  // namespace qsim

@@ -7,7 +7,9 @@
 // threads while tests poke and inspect the model.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,6 +46,13 @@ public:
     void violation(const std::string& text);
     std::vector<std::string> violations() const;
 
+    // Firmware that answers a write at once (the demo's per-tone segment
+    // selector): called after every word write, outside the model's lock,
+    // on the writer's thread. One watcher; an empty one removes it.
+    using WriteWatcher = std::function<void(BoxModel&, int linePort, int space, std::uint32_t address,
+                                            std::uint32_t value)>;
+    void watchWrites(WriteWatcher watcher);
+
 private:
     using Key = std::tuple<int, int, std::uint32_t>;
     mutable std::mutex m_mutex;
@@ -52,6 +61,7 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> m_files;
     std::map<MibAddress, std::int32_t> m_mib;
     std::vector<std::string> m_violations;
+    std::shared_ptr<const WriteWatcher> m_watcher;
 };
 
 }  // namespace qsim

@@ -13,6 +13,7 @@
 
 #include "sim/box/BoxModel.h"
 #include "sim/box/DemoImage.h"
+#include "sim/box/DemoMib.h"
 #include "sim/box/DemoMibHeader.h"
 #include "sim/box/TcpBoxServer.h"
 
@@ -28,6 +29,8 @@ void printHelp() {
         "TCP transport (COMMVER=30). The box holds a demo image: a firmware\n"
         "information block (shown in the desk's caption after connect) and %zu\n"
         "firmware variables that change ten times a second on line ports 1 to 4.\n"
+        "Every MIB object of its MIB header answers, per-tone data (SNR, bits\n"
+        "and gains, Hlog, Hlin, QLN, PSD) included, near end and far end.\n"
         "It accepts one connection at a time and a new one after each disconnect.\n"
         "The port it serves is printed on standard output; stop it with Ctrl+C.\n"
         "\n"
@@ -104,7 +107,9 @@ int main(int argc, char** argv) {
 
     qsim::BoxModel model;
     qsim::loadDemoImage(model);
+    qsim::loadDemoMib(model);
     qsim::TcpBoxServer server(model);
+    server.setMibSource(qsim::demoMibValue);
     if (!server.start(port)) {
         std::fprintf(stderr, "quelbrin-boxsim: cannot listen on 127.0.0.1 port %u: %s\n", port, std::strerror(errno));
         return 1;
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
             break;
         }
         qsim::advanceDemo(model, n);
+        qsim::advanceDemoMib(model, n);
     }
     server.stop();
     for (const std::string& v : model.violations()) {
