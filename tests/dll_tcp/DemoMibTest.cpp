@@ -176,7 +176,8 @@ TEST_F(DemoMibOverTcp, PerToneObjectsReadWholeThroughMemoryAndTheSegmentSelector
     EXPECT_EQ(mib(1, 0, 6, 1, 4), hex(qsim::demoLog(side)));
     EXPECT_EQ(mib(1, 0, 4, 1, 2), "000400");
     for (int segment : {3, 8}) {
-        ASSERT_EQ(WriteMIB(1, 0, 6, 1, 1, std::to_string(segment).c_str()), 1);
+        // As the per-tone plot writes it: the number after one blank.
+        ASSERT_EQ(WriteMIB(1, 0, 6, 1, 1, (" " + std::to_string(segment)).c_str()), 1);
         EXPECT_EQ(mib(1, 0, 6, 1, 7), hex(qsim::demoBitsGains(side, segment))) << segment;
     }
     EXPECT_EQ(mib(1, 0, 10, 1, 8).size(), 240u);
