@@ -263,11 +263,16 @@ std::optional<std::int32_t> demoMibValue(const BoxModel& model, const BoxModel::
         return std::nullopt;
     }
     const int index = far ? at.index - kFarIndex : (at.index == 0 ? 1 : at.index);
-    const auto place = demoMibPlace(at.group, at.table, index, at.param);
-    if (!place) {
+    const auto first = demoMibPlace(at.group, at.table, 1, at.param);
+    if (!first || index < 1) {
         return std::nullopt;
     }
-    return static_cast<std::int32_t>(model.read(far ? kDemoFarEndPort : at.port, kSpaceX, place->address));
+    // Like the firmware, the box does not check the index against the
+    // table's entries: a larger one reads the words that follow.
+    const DemoMibTable& shape =
+        demoMibTables()[static_cast<std::size_t>(at.group)][static_cast<std::size_t>(at.table - 1)];
+    const auto address = first->address + static_cast<std::uint32_t>((index - 1) * shape.wordsPerEntry());
+    return static_cast<std::int32_t>(model.read(far ? kDemoFarEndPort : at.port, kSpaceX, address));
 }
 
 }  // namespace qsim

@@ -11,7 +11,8 @@
 // Over TCP without the MIB setting the box resolves an object itself
 // (command 3): demoMibValue() answers it from the same memory, so both
 // routes read the same values. Index 0 is the near end's first entry (the
-// workbench's "0-Near"), 128 + n the far end's entry n.
+// workbench's "0-Near"), 128 + n the far end's entry n; an index past the
+// table's entries is not checked, as in the firmware.
 
 #include <cstdint>
 #include <optional>
