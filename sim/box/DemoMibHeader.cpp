@@ -32,8 +32,12 @@ std::vector<int> sizes(const std::string& runs) {
 }
 
 // At least two digits, as the header's names count tables and parameters.
+// Names are built by appending: g++ 12's optimiser warns (falsely) about
+// text put in front of a temporary string.
 std::string twoDigits(int n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+    std::string digits = n < 10 ? "0" : "";
+    digits += std::to_string(n);
+    return digits;
 }
 
 std::string groupName(int g) {
@@ -41,14 +45,24 @@ std::string groupName(int g) {
 }
 
 std::string tableName(int g, int t) {
-    return "G" + std::to_string(g) + "Table" + twoDigits(t);
+    std::string name = "G";
+    name += std::to_string(g);
+    name += "Table";
+    name += twoDigits(t);
+    return name;
 }
 
 std::string paramName(int g, int t, int p) {
     if (g == kInfoGroup && t == kInfoTable && p >= 1 && p <= static_cast<int>(std::size(kInfoNames))) {
         return kInfoNames[p - 1];
     }
-    return "G" + std::to_string(g) + "T" + twoDigits(t) + "Param" + twoDigits(p);
+    std::string name = "G";
+    name += std::to_string(g);
+    name += "T";
+    name += twoDigits(t);
+    name += "Param";
+    name += twoDigits(p);
+    return name;
 }
 
 void define(std::string& out, const std::string& name, int number) {
