@@ -9,15 +9,17 @@ std::uint32_t BoxModel::read(int linePort, int space, std::uint32_t address) con
 }
 
 void BoxModel::write(int linePort, int space, std::uint32_t address, std::uint32_t value) {
-    std::shared_ptr<const WriteWatcher> watcher;
+    std::shared_ptr<const std::vector<WriteWatcher>> watchers;
     {
         std::lock_guard g(m_mutex);
         m_memory[{linePort, space, address & 0xFFFFFF}] = value & 0xFFFFFF;
         ++m_writes;
-        watcher = m_watcher;
+        watchers = m_watchers;
     }
-    if (watcher) {
-        (*watcher)(*this, linePort, space, address & 0xFFFFFF, value & 0xFFFFFF);
+    if (watchers) {
+        for (const WriteWatcher& watcher : *watchers) {
+            watcher(*this, linePort, space, address & 0xFFFFFF, value & 0xFFFFFF);
+        }
     }
 }
 
@@ -70,9 +72,12 @@ std::vector<std::string> BoxModel::violations() const {
     return m_violations;
 }
 
-void BoxModel::watchWrites(WriteWatcher watcher) {
+void BoxModel::addWriteWatcher(WriteWatcher watcher) {
     std::lock_guard g(m_mutex);
-    m_watcher = watcher ? std::make_shared<const WriteWatcher>(std::move(watcher)) : nullptr;
+    auto next = m_watchers ? std::make_shared<std::vector<WriteWatcher>>(*m_watchers)
+                           : std::make_shared<std::vector<WriteWatcher>>();
+    next->push_back(std::move(watcher));
+    m_watchers = std::move(next);
 }
 
 }  // namespace qsim

@@ -47,11 +47,11 @@ public:
     std::vector<std::string> violations() const;
 
     // Firmware that answers a write at once (the demo's per-tone segment
-    // selector): called after every word write, outside the model's lock,
-    // on the writer's thread. One watcher; an empty one removes it.
+    // selector): each watcher is called after every word write, outside the
+    // model's lock, on the writer's thread, in the order they were added.
     using WriteWatcher = std::function<void(BoxModel&, int linePort, int space, std::uint32_t address,
                                             std::uint32_t value)>;
-    void watchWrites(WriteWatcher watcher);
+    void addWriteWatcher(WriteWatcher watcher);
 
 private:
     using Key = std::tuple<int, int, std::uint32_t>;
@@ -61,7 +61,7 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> m_files;
     std::map<MibAddress, std::int32_t> m_mib;
     std::vector<std::string> m_violations;
-    std::shared_ptr<const WriteWatcher> m_watcher;
+    std::shared_ptr<const std::vector<WriteWatcher>> m_watchers;
 };
 
 }  // namespace qsim

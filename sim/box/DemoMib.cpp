@@ -223,7 +223,7 @@ void loadDemoMib(BoxModel& model) {
             }
         }
     }
-    model.watchWrites(onWrite);
+    model.addWriteWatcher(onWrite);
     advanceDemoMib(model, 0);
 }
 
