@@ -77,10 +77,12 @@ double demoHlogDb(const DemoSide& side, int tone) {
 }
 
 double demoQlnDbmHz(const DemoSide& side, int tone) {
-    // A floor with crosstalk from neighbouring lines that fades with frequency.
+    // A floor with crosstalk from neighbouring lines that fades with
+    // frequency, a slow ripple and a little tone-to-tone scatter.
     const double f = tone * kToneMHz;
     const double floor = side.remote ? -138.0 : -140.0;
-    return floor + 20.0 * std::exp(-f / 3.0);
+    const double scatter = static_cast<double>((static_cast<unsigned>(tone) * 2654435761u >> 24) % 16) / 10.0;
+    return floor + 20.0 * std::exp(-f / 3.0) + 1.5 * std::sin(f * 1.7) + scatter;
 }
 
 double demoSnrDb(const DemoSide& side, int tone) {
