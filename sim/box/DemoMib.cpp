@@ -164,15 +164,6 @@ void onWrite(BoxModel& model, int port, int space, std::uint32_t address, std::u
     writeObject(model, port, 0, kSegmentTable, 1, 7, demoBitsGains(sideOf(port), static_cast<int>(value)));
 }
 
-std::optional<DemoVariable> modemStatusVariable() {
-    for (const DemoVariable& v : demoVariables()) {
-        if (std::strcmp(v.name, "ModemStatus") == 0) {
-            return v;
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<DemoMibPlace> demoMibPlace(int group, int table, int index, int param) {
@@ -227,8 +218,17 @@ void loadDemoMib(BoxModel& model) {
     advanceDemoMib(model, 0);
 }
 
+std::optional<DemoVariable> demoVariableNamed(const char* name) {
+    for (const DemoVariable& v : demoVariables()) {
+        if (std::strcmp(v.name, name) == 0) {
+            return v;
+        }
+    }
+    return std::nullopt;
+}
+
 bool demoShowtime(const BoxModel& model, int port) {
-    static const std::optional<DemoVariable> status = modemStatusVariable();
+    static const std::optional<DemoVariable> status = demoVariableNamed("ModemStatus");
     if (!status) {
         return true;
     }

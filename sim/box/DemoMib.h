@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "sim/box/BoxModel.h"
+#include "sim/box/DemoImage.h"
 
 namespace qsim {
 
@@ -40,6 +41,8 @@ void loadDemoMib(BoxModel& model);
 void advanceDemoMib(BoxModel& model, std::uint64_t step);
 // The value TCP command 3 answers: the object's first word.
 std::optional<std::int32_t> demoMibValue(const BoxModel& model, const BoxModel::MibAddress& at);
+// The demo image's firmware variable of that name, if it has one.
+std::optional<DemoVariable> demoVariableNamed(const char* name);
 // Whether the line of a near-end port is in showtime.
 bool demoShowtime(const BoxModel& model, int port);
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
 #include <string>
 
 #include "Dll/MibLayout.h"
@@ -19,15 +19,6 @@
 namespace {
 
 constexpr int kX = 0x40;
-
-std::optional<qsim::DemoVariable> variable(const char* name) {
-    for (const auto& v : qsim::demoVariables()) {
-        if (std::strcmp(v.name, name) == 0) {
-            return v;
-        }
-    }
-    return std::nullopt;
-}
 
 TEST(DemoMib, EveryObjectLiesWhereTheLinkLooksAndNoneOverlapsAnother) {
     const auto& groups = qsim::demoMibTables();
@@ -145,7 +136,7 @@ TEST_F(DemoMibOverTcp, LineStatusIsFiveInShowtimeAndTheRatesFollow) {
     const unsigned ds = std::stoul(mib(1, 0, 3, 1, 2), nullptr, 16);
     EXPECT_GT(ds, 50000u);
     EXPECT_EQ(mib(1, 2, 2, 0, 2), mib(1, 0, 3, 1, 2));
-    const auto status = variable("ModemStatus");
+    const auto status = qsim::demoVariableNamed("ModemStatus");
     if (!status) {
         return;  // an image without the modem's status keeps its line in showtime
     }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 
 #include "UI/core/base/TextHelpers.h"
 #include "UI/workbench/mib/MibTableTexts.h"
@@ -79,11 +79,6 @@ private:
     std::uint64_t m_step = 0;
 };
 
-bool hasVariable(const char* name) {
-    const auto& vars = qsim::demoVariables();
-    return std::any_of(vars.begin(), vars.end(), [name](const auto& v) { return std::strcmp(v.name, name) == 0; });
-}
-
 class FarEndListing : public usbtest::UsbLink {
 protected:
     void SetUp() override {
@@ -125,7 +120,7 @@ protected:
 };
 
 TEST_F(FarEndListing, LineTableOfBothSidesHoldsEveryRowWithAValue) {
-    if (!hasVariable("VmeDslCmd") || !hasVariable("CfgParamsTempBuf")) {
+    if (!qsim::demoVariableNamed("VmeDslCmd") || !qsim::demoVariableNamed("CfgParamsTempBuf")) {
         GTEST_SKIP() << "the box's image has no firmware mailbox: the far end cannot be read";
     }
     connectAndStart();

@@ -13,20 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <cstdio>
 #include <optional>
 
 namespace qdesk {
 namespace {
-
-std::optional<qsim::DemoVariable> modemStatus() {
-    for (const auto& v : qsim::demoVariables()) {
-        if (std::strcmp(v.name, "ModemStatus") == 0) {
-            return v;
-        }
-    }
-    return std::nullopt;
-}
 
 class WaitShowtimeOnTheBox : public ::testing::Test {
 protected:
@@ -72,7 +63,7 @@ protected:
     // firmware reaches showtime. False when the image has no ModemStatus:
     // its line is in showtime for good.
     bool trainFor(int polls) {
-        const auto status = modemStatus();
+        const auto status = qsim::demoVariableNamed("ModemStatus");
         if (!status) {
             return false;
         }
