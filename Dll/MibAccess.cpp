@@ -182,10 +182,16 @@ int writeMibToMemory(LinkModule& m, int port, int group, int table, int index, i
     const std::size_t pieceLength = length <= kWordDigits ? length : kWordDigits;
     std::vector<std::uint32_t> words;
     for (std::size_t at = 0; at < length; at += pieceLength) {
-        if (!isHexText(value + at, pieceLength)) {
+        // Blanks before the digits, as WriteMemory takes them (the per-tone
+        // plots write the segment number as " 3").
+        std::size_t blanks = 0;
+        while (blanks < pieceLength && value[at + blanks] == ' ') {
+            ++blanks;
+        }
+        if (!isHexText(value + at + blanks, pieceLength - blanks)) {
             return 0;
         }
-        words.push_back(hexValue(value + at, pieceLength));
+        words.push_back(hexValue(value + at + blanks, pieceLength - blanks));
     }
     if (words.empty()) {
         return 0;

@@ -10,6 +10,7 @@ std::uint32_t BoxModel::read(int linePort, int space, std::uint32_t address) con
 
 void BoxModel::write(int linePort, int space, std::uint32_t address, std::uint32_t value) {
     HostWriteObserver observer;
+    std::shared_ptr<const std::vector<WriteWatcher>> watchers;
     {
         std::lock_guard g(m_mutex);
         const Key key{linePort, space, address & 0xFFFFFF};
@@ -17,9 +18,15 @@ void BoxModel::write(int linePort, int space, std::uint32_t address, std::uint32
         m_hostWritten.insert(key);
         ++m_writes;
         observer = m_observer;
+        watchers = m_watchers;
     }
     if (observer) {
         observer(linePort, space, address & 0xFFFFFF, value & 0xFFFFFF);
+    }
+    if (watchers) {
+        for (const WriteWatcher& watcher : *watchers) {
+            watcher(*this, linePort, space, address & 0xFFFFFF, value & 0xFFFFFF);
+        }
     }
 }
 
@@ -101,6 +108,14 @@ void BoxModel::violation(const std::string& text) {
 std::vector<std::string> BoxModel::violations() const {
     std::lock_guard g(m_mutex);
     return m_violations;
+}
+
+void BoxModel::addWriteWatcher(WriteWatcher watcher) {
+    std::lock_guard g(m_mutex);
+    auto next = m_watchers ? std::make_shared<std::vector<WriteWatcher>>(*m_watchers)
+                           : std::make_shared<std::vector<WriteWatcher>>();
+    next->push_back(std::move(watcher));
+    m_watchers = std::move(next);
 }
 
 }  // namespace qsim

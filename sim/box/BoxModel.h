@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -69,6 +70,13 @@ public:
     void violation(const std::string& text);
     std::vector<std::string> violations() const;
 
+    // Firmware that answers a write at once (the demo's per-tone segment
+    // selector): each watcher is called after every word write, outside the
+    // model's lock, on the writer's thread, in the order they were added.
+    using WriteWatcher = std::function<void(BoxModel&, int linePort, int space, std::uint32_t address,
+                                            std::uint32_t value)>;
+    void addWriteWatcher(WriteWatcher watcher);
+
 private:
     using Key = std::tuple<int, int, std::uint32_t>;
     mutable std::mutex m_mutex;
@@ -80,6 +88,7 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> m_files;
     std::map<MibAddress, std::int32_t> m_mib;
     std::vector<std::string> m_violations;
+    std::shared_ptr<const std::vector<WriteWatcher>> m_watchers;
 };
 
 }  // namespace qsim

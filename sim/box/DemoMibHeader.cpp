@@ -1,6 +1,5 @@
 #include "sim/box/DemoMibHeader.h"
 
-#include <cstdio>
 
 namespace qsim {
 namespace {
@@ -12,13 +11,44 @@ constexpr const char* kInfoNames[] = {"FwVersion", "FwDate", "FwTime", "BoardId"
 constexpr int kInfoGroup = 2;
 constexpr int kInfoTable = 1;
 
+// Parameter sizes written as runs: "12x1 4" is twelve 1-word parameters,
+// then one of 4 words.
+std::vector<int> sizes(const std::string& runs) {
+    std::vector<int> out;
+    std::size_t at = 0;
+    while (at < runs.size()) {
+        std::size_t end = runs.find(' ', at);
+        if (end == std::string::npos) {
+            end = runs.size();
+        }
+        const std::string run = runs.substr(at, end - at);
+        const std::size_t x = run.find('x');
+        const int count = x == std::string::npos ? 1 : std::stoi(run.substr(0, x));
+        const int size = std::stoi(x == std::string::npos ? run : run.substr(x + 1));
+        out.insert(out.end(), static_cast<std::size_t>(count), size);
+        at = end + 1;
+    }
+    return out;
+}
+
+// At least two digits, as the header's names count tables and parameters.
+// Names are built by appending: g++ 12's optimiser warns (falsely) about
+// text put in front of a temporary string.
+std::string twoDigits(int n) {
+    std::string digits = n < 10 ? "0" : "";
+    digits += std::to_string(n);
+    return digits;
+}
+
 std::string groupName(int g) {
     return "Group" + std::to_string(g);
 }
 
 std::string tableName(int g, int t) {
-    char name[32];
-    std::snprintf(name, sizeof name, "G%dTable%02d", g, t);
+    std::string name = "G";
+    name += std::to_string(g);
+    name += "Table";
+    name += twoDigits(t);
     return name;
 }
 
@@ -26,8 +56,12 @@ std::string paramName(int g, int t, int p) {
     if (g == kInfoGroup && t == kInfoTable && p >= 1 && p <= static_cast<int>(std::size(kInfoNames))) {
         return kInfoNames[p - 1];
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "G%dT%02dParam%02d", g, t, p);
+    std::string name = "G";
+    name += std::to_string(g);
+    name += "T";
+    name += twoDigits(t);
+    name += "Param";
+    name += twoDigits(p);
     return name;
 }
 
@@ -42,15 +76,60 @@ void parentLine(std::string& out, const std::string& parent, const std::string& 
 
 }  // namespace
 
+int DemoMibTable::wordsPerEntry() const {
+    int words = 0;
+    for (int size : sizes) {
+        words += size;
+    }
+    return words;
+}
+
 const std::vector<std::vector<DemoMibTable>>& demoMibTables() {
     static const std::vector<std::vector<DemoMibTable>> tables = {
-        {{1, 38}, {11, 4}, {4, 14}, {2, 10}, {11, 3}, {1, 7},  {2, 7},  {1, 15}, {1, 48}, {1, 13}, {1, 4}, {2, 25},
-         {1, 7},  {1, 14}, {1, 6},  {2, 17}, {1, 28}, {2, 9},  {2, 9},  {2, 7},  {2, 7},  {4, 11}, {4, 6}, {4, 6}},
-        {{1, 27}, {1, 27}},
-        {{1, 87}, {1, 7}, {1, 36}},
-        {{2, 11}},
-        {{1, 4}, {2, 10}, {4, 5}, {2, 30}, {2, 9}, {2, 10}, {4, 12}, {4, 3}, {4, 4}, {1, 46}, {1, 10}},
-        {{1, 2}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}},
+        {
+            {1, sizes("12x1 4 13x1 4 2 3x1 2x64 96 64 3x1")},
+            {11, sizes("4x1")},
+            {4, sizes("14x1")},
+            {2, sizes("10x1")},
+            {11, sizes("3x1")},
+            {1, sizes("1 3x512 2x171 512")},
+            {2, sizes("1 2x3 6 11 1 4")},
+            {1, sizes("15x1")},
+            {1, sizes("1 2x171 64 32 21x1 64 32 4 6x1 32 9x1 2 2x1")},
+            {1, sizes("6x1 2x40 2x1 2x4 1")},
+            {1, sizes("4x1")},
+            {2, sizes("25x1")},
+            {1, sizes("7x1")},
+            {1, sizes("14x1")},
+            {1, sizes("6x1")},
+            {2, sizes("17x1")},
+            {1, sizes("28x1")},
+            {2, sizes("9x1")},
+            {2, sizes("9x1")},
+            {2, sizes("7x1")},
+            {2, sizes("7x1")},
+            {4, sizes("11x1")},
+            {4, sizes("6x1")},
+            {4, sizes("6x1")},
+        },
+        {{1, sizes("8x1 2x2 3x1 2 5x1 3x8 2x1 2 2x1")}, {1, sizes("8x1 2x2 3x1 2 5x1 3x8 2x1 2 2x1")}},
+        {{1, sizes("86x1 9")}, {1, sizes("6x1 2")}, {1, sizes("4x4 3x1 128 28x1")}},
+        {{2, sizes("11x1")}},
+        {
+            {1, sizes("4x1")},
+            {2, sizes("10x1")},
+            {4, sizes("5x1")},
+            {2, sizes("30x1")},
+            {2, sizes("9x1")},
+            {2, sizes("10x1")},
+            {4, sizes("12x1")},
+            {4, sizes("3x1")},
+            {4, sizes("4x1")},
+            {1, sizes("46x1")},
+            {1, sizes("10x1")},
+        },
+        {{1, sizes("2x1")}, {4, sizes("4x1")}, {4, sizes("4x1")}, {4, sizes("4x1")}, {4, sizes("4x1")},
+         {4, sizes("4x1")}},
     };
     return tables;
 }
@@ -73,7 +152,7 @@ std::string demoMibHeader() {
             const DemoMibTable& shape = groups[static_cast<std::size_t>(g)][static_cast<std::size_t>(t - 1)];
             out += "/* %entrys% */\r\n";
             parentLine(out, tableName(g, t), " %idx=" + std::to_string(shape.entries) + "%");
-            for (int p = 1; p <= shape.params; ++p) {
+            for (int p = 1; p <= shape.params(); ++p) {
                 define(out, paramName(g, t, p), p);
             }
         }

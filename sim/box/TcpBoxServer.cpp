@@ -115,30 +115,52 @@ std::uint32_t TcpBoxServer::random() {
 std::size_t TcpBoxServer::logExchange(TcpBoxExchange exchange) {
     std::lock_guard g(m_mutex);
     m_log.push_back(std::move(exchange));
-    return m_log.size() - 1;
+    if (m_log.size() > kExchangeLogLimit) {
+        m_log.pop_front();
+        ++m_logFirst;
+    }
+    return m_logFirst + m_log.size() - 1;
 }
 
 void TcpBoxServer::noteSent(std::size_t index, std::span<const std::uint8_t> bytes) {
     std::lock_guard g(m_mutex);
-    if (index >= m_log.size()) {
+    if (index < m_logFirst || index - m_logFirst >= m_log.size()) {
         return;
     }
-    std::vector<std::uint8_t>& sent = m_log[index].sent;
+    std::vector<std::uint8_t>& sent = m_log[index - m_logFirst].sent;
     const std::size_t room = kLoggedReplyBytes - std::min(kLoggedReplyBytes, sent.size());
     sent.insert(sent.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(room, bytes.size())));
 }
 
 std::vector<TcpBoxExchange> TcpBoxServer::exchanges(std::size_t from) const {
     std::lock_guard g(m_mutex);
-    if (from >= m_log.size()) {
+    const std::size_t skip = from > m_logFirst ? from - m_logFirst : 0;
+    if (skip >= m_log.size()) {
         return {};
     }
-    return {m_log.begin() + static_cast<std::ptrdiff_t>(from), m_log.end()};
+    return {m_log.begin() + static_cast<std::ptrdiff_t>(skip), m_log.end()};
 }
 
 std::size_t TcpBoxServer::exchangeCount() const {
     std::lock_guard g(m_mutex);
-    return m_log.size();
+    return m_logFirst + m_log.size();
+}
+
+void TcpBoxServer::setMibSource(MibSource source) {
+    std::lock_guard g(m_mutex);
+    m_mibSource = std::move(source);
+}
+
+std::optional<std::int32_t> TcpBoxServer::mib(const BoxModel::MibAddress& at) const {
+    if (const auto written = m_model.mib(at)) {
+        return written;
+    }
+    MibSource source;
+    {
+        std::lock_guard g(m_mutex);
+        source = m_mibSource;
+    }
+    return source ? source(m_model, at) : std::nullopt;
 }
 
 TcpBoxKnobs TcpBoxServer::knobs() const {

@@ -12,6 +12,11 @@
 // can check each success against them. A peer that hangs up after the box
 // misbehaved on its connection is expected, not a violation. Everything is
 // thread-safe; tests wait for what the server saw with waitUntil().
+//
+// The box serves for days: what it keeps per request is bounded. The log
+// of exchanges holds the last kExchangeLogLimit requests (numbered from the
+// first request served, so a test's index stays valid while it is kept),
+// and stats keep the texts of the last kRawCommandLimit raw commands.
 
 #include <condition_variable>
 #include <cstddef>
@@ -19,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <span>
@@ -61,6 +67,8 @@ struct TcpBoxExchange {
     TcpFault fault = TcpFault::None;
 };
 constexpr std::size_t kLoggedReplyBytes = 32;
+constexpr std::size_t kExchangeLogLimit = 4096;
+constexpr std::size_t kRawCommandLimit = 256;
 
 struct TcpBoxKnobs {
     bool splitReplies = false;      // each reply byte in a segment of its own
@@ -82,7 +90,7 @@ struct TcpBoxStats {
     int answered = 0;       // requests whose answer went out whole
     int keepAlives = 0;     // raw commands with the text "null"
     int closeCommands = 0;
-    std::vector<std::string> rawCommands;  // texts of the other raw commands
+    std::vector<std::string> rawCommands;  // texts of the other raw commands, the last kRawCommandLimit
 };
 
 class TcpBoxServer {
@@ -106,19 +114,27 @@ public:
 
     // Used by the session on the server thread.
     BoxModel& model() { return m_model; }
-    // Every request served so far, in order, from index `from` on.
+    // The requests still kept, in order, from request number `from` on
+    // (0 is the first request the server served).
     std::vector<TcpBoxExchange> exchanges(std::size_t from = 0) const;
+    // Requests served so far, kept or not.
     std::size_t exchangeCount() const;
+    // Answers MIB reads of objects the host never wrote (TCP command 3);
+    // without one such reads are refused.
+    using MibSource = std::function<std::optional<std::int32_t>(const BoxModel&, const BoxModel::MibAddress&)>;
+    void setMibSource(MibSource source);
+    std::optional<std::int32_t> mib(const BoxModel::MibAddress& at) const;
 
     // Takes one late-reply turn for a command: the delay to wait, or 0.
     int takeLateMs(int command);
     // The fault for the next request: the script's next one, else drawn.
     TcpFault takeFault();
     std::uint32_t random();
-    // Logs a request as it arrives; the index for noteSent().
+    // Logs a request as it arrives; its number for noteSent().
     std::size_t logExchange(TcpBoxExchange exchange);
-    // Adds bytes about to go out for logged request `index` (the first
-    // kLoggedReplyBytes are kept), before the peer can see them.
+    // Adds bytes about to go out for request number `index` (the first
+    // kLoggedReplyBytes are kept, while the request is), before the peer can
+    // see them.
     void noteSent(std::size_t index, std::span<const std::uint8_t> bytes);
     void record(const std::function<void(TcpBoxStats&)>& change);
     // Waits up to ms; false when the server is stopping.
@@ -141,7 +157,9 @@ private:
     TcpBoxKnobs m_knobs;
     TcpBoxStats m_stats;
     std::mt19937 m_random{1};
-    std::vector<TcpBoxExchange> m_log;
+    std::deque<TcpBoxExchange> m_log;
+    std::size_t m_logFirst = 0;  // number of the request at m_log.front()
+    MibSource m_mibSource;
 };
 
 }  // namespace qsim

@@ -291,6 +291,9 @@ bool TcpBoxSession::handle(std::uint8_t code, std::span<const std::uint8_t> requ
                 if (text == "null") {
                     ++s.keepAlives;
                 } else {
+                    if (s.rawCommands.size() >= kRawCommandLimit) {
+                        s.rawCommands.erase(s.rawCommands.begin());
+                    }
                     s.rawCommands.push_back(text);
                 }
             });
@@ -359,7 +362,7 @@ bool TcpBoxSession::mib(std::uint8_t code, std::span<const std::uint8_t> request
         return reply(r);
     }
     std::array<std::uint8_t, 6> r{};
-    const auto value = m_server.model().mib(at);
+    const auto value = m_server.mib(at);
     if (refused(3) || !value) {
         r[0] = 0xFF;
     } else {

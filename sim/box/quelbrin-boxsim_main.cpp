@@ -15,6 +15,7 @@
 #include "sim/box/BoxModel.h"
 #include "sim/box/DemoFirmware.h"
 #include "sim/box/DemoImage.h"
+#include "sim/box/DemoMib.h"
 #include "sim/box/DemoMibHeader.h"
 #include "sim/box/TcpBoxServer.h"
 
@@ -33,7 +34,9 @@ void printHelp() {
         "a second: after each connect, and after a retrain request, each port's\n"
         "modem trains to showtime (ModemStatus F) in about %d seconds; the mailbox\n"
         "answers far-end reads and retrain commands. A word the host writes stays\n"
-        "as written until the next connect.\n"
+        "as written until the next connect. Every MIB object of its MIB header\n"
+        "answers, per-tone data (SNR, bits and gains, Hlog, Hlin, QLN, PSD)\n"
+        "included, near end and far end.\n"
         "It accepts one connection at a time and a new one after each disconnect.\n"
         "The port it serves is printed on standard output; stop it with Ctrl+C.\n"
         "\n"
@@ -111,7 +114,9 @@ int main(int argc, char** argv) {
     qsim::BoxModel model;
     qsim::loadDemoImage(model);
     qsim::DemoFirmware firmware(model);
+    qsim::loadDemoMib(model);
     qsim::TcpBoxServer server(model);
+    server.setMibSource(qsim::demoMibValue);
     if (!server.start(port)) {
         std::fprintf(stderr, "quelbrin-boxsim: cannot listen on 127.0.0.1 port %u: %s\n", port, std::strerror(errno));
         return 1;
@@ -120,12 +125,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const timespec step{0, kStepMs * 1000000L};
+    std::uint64_t steps = 0;
     for (;;) {
         const int sig = sigtimedwait(&stopSignals, nullptr, &step);
         if (sig == SIGINT || sig == SIGTERM) {
             break;
         }
         firmware.step();
+        qsim::advanceDemoMib(model, ++steps);
     }
     server.stop();
     for (const std::string& v : model.violations()) {

@@ -7,6 +7,9 @@
 #include "UI/workbench/mib/MibDump.h"
 #include "UI/workbench/mib/MibTableTexts.h"
 #include "sim/box/BoxModel.h"
+#include "sim/box/DemoImage.h"
+#include "sim/box/DemoMib.h"
+#include "sim/box/DemoMibHeader.h"
 #include "sim/box/TcpBoxServer.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +93,58 @@ TEST_F(MibOverLink, WatchWriteDumpAndListing) {
     EXPECT_NE(text.find(PadRight("xdsl2LineStatusAttainableRateDs=60000", 60) + "|Attainable rate Downstream(bps)"),
               std::string::npos);
     EXPECT_TRUE(t.prompter->messages().empty());
+}
+
+// The field after `key` up to the next ",", blanks trimmed.
+std::string field(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t from = at + key.size();
+    std::string value = line.substr(from, line.find(',', from) - from);
+    return value.substr(0, value.find_last_not_of(' ') + 1);
+}
+
+// A kind-1 dump of every object the pickers offer, from the box as
+// quelbrin-boxsim ships it, with the header it writes.
+TEST_F(MibOverLink, KindOneDumpHoldsTheShippedBoxsValues) {
+    qsim::loadDemoImage(model);
+    qsim::loadDemoMib(model);
+    server.setMibSource(qsim::demoMibValue);
+    MibPicker p{*m};
+    MibWatch w{*m, p, host};
+    MibDump d{*m, p, w, host};
+    p.setCatalogue(parseMibHeader(qsim::demoMibHeader()));
+    p.ShowNode();
+    p.setPortItems({"1-P01", "2-P02"});
+    w.loadLists();
+    d.loadLists();
+
+    std::string out;
+    d.DumpMIBvalue(out, "S");
+    int lines = 0;
+    int valued = 0;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const std::size_t end = out.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = out.substr(at, end - at);
+        at = end + 2;
+        ++lines;
+        const auto number = [&](const char* key) { return std::stoi(field(line, key)); };
+        const qsim::BoxModel::MibAddress where{number(",P="), number(",Grp="), number(",Tbl="), number(",idx="),
+                                               number(",param=")};
+        const auto expected = qsim::demoMibValue(model, where);
+        ASSERT_TRUE(expected.has_value()) << line;
+        EXPECT_EQ(field(line, ",value="), std::to_string(*expected)) << line;
+        valued += *expected != 0 ? 1 : 0;
+        if (where.group == 2 && where.table == 2 && where.index == 0 && where.param == 1) {
+            EXPECT_EQ(field(line, ",Hex="), "5");  // the line status: showtime
+        }
+    }
+    EXPECT_EQ(lines, 2 * 952);  // the whole catalogue on two ports
+    EXPECT_GT(valued, lines * 3 / 4);
 }
 
 }  // namespace

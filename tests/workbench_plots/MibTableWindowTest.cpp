@@ -15,6 +15,8 @@
 #include "UI/workbench/forms/frmMIB2Listing.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/DemoImage.h"
+#include "sim/box/DemoMib.h"
+#include "sim/box/DemoPerTone.h"
 #include "sim/box/TcpBoxServer.h"
 #include "tests/uicore/DeskTestContext.h"
 
@@ -251,6 +253,105 @@ TEST_F(MibTableWindow, PlotButtonsReadTheBoxAndStartGnuplot) {
     EXPECT_EQ(launcher.requests[0].program, "gnuplot");
     EXPECT_EQ(launcher.requests[0].arguments.end()[-2], "LineConfProfilePSD.scr");
     EXPECT_EQ(launcher.requests[0].workingFolder, p->t.file("work"));
+}
+
+// The window against the box as quelbrin-boxsim ships it: every MIB object
+// of the image, read word by word from the box's memory (the MIB setting).
+class MibTableWindowShippedBox : public MibTableWindow {
+protected:
+    void SetUp() override {
+        qsim::loadDemoMib(box);
+        server.setMibSource(qsim::demoMibValue);
+        MibTableWindow::SetUp();
+        settings().bMIB2 = true;
+        desktest::clickMenuBarItem(p->window(), "mnuConnect");
+    }
+    std::string data(const char* name) { return desktest::readBytes(p->t.file(std::string("work/") + name)); }
+};
+
+// The data file of a group-wise plot: x = 8 (j + 1), entries equal to `gap` left out.
+std::string groupPoints(const std::vector<int>& entries, int gap) {
+    std::string text;
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (entries[j] != gap) {
+            text += " " + std::to_string(8 * (j + 1)) + "  " + std::to_string(entries[j]) + "\r\n";
+        }
+    }
+    return text;
+}
+
+std::vector<int> bytesOf(const std::vector<std::uint32_t>& words) {
+    std::vector<int> bytes;
+    for (std::uint32_t w : words) {
+        for (int shift : {16, 8, 0}) {
+            bytes.push_back(static_cast<int>((w >> shift) & 0xFF));
+        }
+    }
+    bytes.resize(512);
+    return bytes;
+}
+
+TEST_F(MibTableWindowShippedBox, PerTonePlotsFillTheirDataFilesFromTheBox) {
+    ASSERT_TRUE(settings().bConnected);
+    settings().bStandard = true;  // the far end is described over USB links only
+    QWidget* form = openForm();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QTabWidget*>("SSMIB2")->setCurrentIndex(4);
+    const qtest::ScopedEnv display("DISPLAY", ":0");  // a window; the recording launcher draws nothing
+    const qsim::DemoSide port1{300, false};
+
+    choose(form, "cmbSCStatusSegmentT", 3);  // signal-to-noise ratio
+    click(form, "btnPlot");
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(data("SCStatusSegmentSnr.txt"), groupPoints(bytesOf(qsim::demoSnr(port1)), 0xFF));
+
+    choose(form, "cmbSCStatusSegmentT", 2);  // quiet line noise: y = -23 - n / 2
+    click(form, "btnPlot");
+    const std::string qln = data("SCStatusSegmentQln.txt");
+    EXPECT_EQ(std::count(qln.begin(), qln.end(), '\n'), 512);
+    EXPECT_EQ(qln.substr(0, qln.find('\r')), " 8 -" + std::to_string(23 + bytesOf(qsim::demoQln(port1))[0] / 2) +
+                                                   (bytesOf(qsim::demoQln(port1))[0] % 2 != 0 ? ".5" : ""));
+
+    choose(form, "cmbSCStatusSegmentT", 1);  // logarithmic: the first group (tones 0-7) not measured
+    click(form, "btnPlot");
+    const std::string hlog = data("SCStatusSegmentLog.txt");
+    EXPECT_EQ(std::count(hlog.begin(), hlog.end(), '\n'), 511);
+    EXPECT_EQ(hlog.substr(0, 4), " 16 ");
+
+    choose(form, "cmbSCStatusSegmentT", 0);  // linear, real and imaginary
+    click(form, "btnPlot");
+    for (const char* file : {"SCStatusSegmentLinReal.txt", "SCStatusSegmentLinImg.txt"}) {
+        const std::string lin = data(file);
+        EXPECT_EQ(std::count(lin.begin(), lin.end(), '\n'), 512) << file;
+    }
+
+    // Bits per tone over the eight segments the box switches to on request.
+    p->t.prompter->queueAnswer(PromptAnswer::Yes);
+    choose(form, "cmbSCStatusSegmentT", 4);
+    click(form, "btnPlot");
+    const std::string bits = data("SCStatusSegmentBitsGainAlloc-Bits.txt");
+    EXPECT_EQ(std::count(bits.begin(), bits.end(), '\n'), 4096);
+    for (int tone : {20, 1000, 2500}) {
+        const std::string point = " " + std::to_string(tone + 1) + "  " + std::to_string(qsim::demoBits(port1, tone)) + "\r\n";
+        EXPECT_NE(bits.find("\n" + point), std::string::npos) << point;
+    }
+
+    // The PSD breakpoints of the line profile: downstream and upstream.
+    form->findChild<QTabWidget*>("SSMIB2")->setCurrentIndex(9);
+    click(form, "btnLineConf");
+    EXPECT_EQ(data("LineConfProfilePSD.txt").substr(0, 11), " 33  80\r\n 8");
+    const std::string us = data("LineConfProfilePSDR.txt");
+    EXPECT_EQ(std::count(us.begin(), us.end(), '\n'), 6);
+    EXPECT_EQ(messages(), std::vector<std::string>{kBitsGainQuestion});
+
+    std::vector<std::string> scripts;
+    for (const auto& r : launcher.requests) {
+        scripts.push_back(r.arguments.end()[-2]);
+    }
+    EXPECT_EQ(scripts, (std::vector<std::string>{"SCStatusSegmentSnrStd.scr", "SCStatusSegmentQlnStd.scr",
+                                                 "SCStatusSegmentLogStd.scr", "SCStatusSegmentLinReal.scr",
+                                                 "SCStatusSegmentLinImg.scr", "SCStatusSegmentBitsGainAlloc-Bits.scr",
+                                                 "LineConfProfilePSD.scr"}));
 }
 
 }  // namespace
