@@ -165,6 +165,34 @@ TEST(ToFreq, OtherDirectionsAndFailures) {
     }
 }
 
+TEST(ToFreq, ABandEdgeBeyondEveryKnownBandPlanIsRefused) {
+    const struct {
+        const char* name;
+        std::array<std::uint32_t, 8> plan;
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {"last tone of the largest plan", {33, 4095, 0, 0, 0, 0, 0, 0}, nullptr},
+        {"one past it", {33, 4096, 0, 0, 0, 0, 0, 0},
+         "ToFreq exception:band edge 4096 is beyond tone 4095 of every known band plan"},
+        {"a box's wild word", {33, 859, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0},
+         "ToFreq exception:band edge 16777215 is beyond tone 4095 of every known band plan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreqRig r;
+        r.bandPlan(c.plan);
+        r.input(5000);
+        r.tools.ToFreq("tones.txt", 2, true);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(r.output().size(), 4096u);
+            EXPECT_TRUE(r.t.prompter->messages().empty());
+        } else {
+            EXPECT_EQ(r.t.prompter->messages(), Lines{c.refusal});
+            EXPECT_EQ(r.output().size(), 5000u) << "the file is left as it was";
+        }
+    }
+}
+
 TEST(GetConfProfValue, KeysWithoutCaseTheLastLineWins) {
     test::DeskTestContext t;
     EXPECT_EQ(GetConfProfValue(*t.ctx, "PCONF_1_0_5_1"), "");

@@ -233,7 +233,7 @@ bool MemoryDebugger::runToneStudy(bool first, const CaptureChoice& chosen) {
 
 void MemoryDebugger::PlotWithMatlab(bool first, const CaptureChoice& chosen) {
     if (!runToneStudy(first, chosen)) {
-        m_module.ctx.prompter().message(kNoNumericToolMessage);
+        m_module.ctx.prompter().message(numericToolFailureText(m_numericTool, kNoNumericToolMessage));
     }
 }
 
