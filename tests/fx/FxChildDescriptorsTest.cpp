@@ -5,13 +5,10 @@
 // launchers holds standard input, output and error and nothing else. Runs
 // in a network namespace of its own (see NetnsVeth.h); needs root.
 
-#include "FerroxAPI/PcapCaptureBackend.h"
 #include "UI/core/base/ProgramLauncher.h"
 #include "UI/core/binding/QuelbrinFxLibrary.h"
 #include "UI/core/tools/NumericTool.h"
-#include "sim/tester/TesterEmulator.h"
-#include "sim/tester/TesterPeer.h"
-#include "tests/support/NetnsVeth.h"
+#include "tests/fx/VethTester.h"
 
 #include <gtest/gtest.h>
 
@@ -77,21 +74,16 @@ std::string describe(const Descriptors& fds) {
 const std::set<int> kStandardOnly = {0, 1, 2};
 
 TEST(FxChildDescriptors, NoProgramTheDeskStartsHoldsTheTestersSocket) {
-    if (!qtest::inNetnsChild()) {
-        qtest::rerunInNetns();
+    if (!qtest::inVethNamespace()) {
         return;
     }
-    qtest::buildVethLinks();
     const char* bin = std::getenv("QUELBRIN_BIN");
     ASSERT_NE(bin, nullptr);
     const std::string folder = std::filesystem::temp_directory_path() / ("fxfds-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
 
-    fxsim::TesterEmulator emulator;
-    ferrox::PcapCaptureBackend backend;
-    auto testerEnd = backend.open(qtest::kVethTesterIf, {});
-    ASSERT_NE(testerEnd, nullptr);
-    fxsim::TesterPeer peer(std::move(testerEnd), emulator);
+    fxtest::VethTester tester;
+    ASSERT_TRUE(tester.serving());
 
     qdesk::QuelbrinFxLibrary fx(bin);
     const std::set<int> before = openNow();
@@ -140,7 +132,7 @@ done
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    const auto violations = emulator.violations();
+    const auto violations = tester.emulator.violations();
     EXPECT_TRUE(violations.empty()) << violations.front();
 }
 

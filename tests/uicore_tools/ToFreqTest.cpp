@@ -54,6 +54,12 @@ struct FreqRig {
         }
         test::writeBytes(t.file("tones.txt"), bytes);
     }
+    // Downstream with fill over that plan and that many input lines.
+    void run(const std::array<std::uint32_t, 8>& plan, int lines) {
+        bandPlan(plan);
+        input(lines);
+        tools.ToFreq("tones.txt", 2, true);
+    }
     Lines output() const {
         const std::string bytes = test::readBytes(t.file("tones.txt"));
         Lines out;
@@ -126,9 +132,7 @@ TEST(ToFreq, AnAbsentBandKeepsLinesOnTheirTones) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FreqRig r;
-        r.bandPlan(c.plan);
-        r.input(10);
-        r.tools.ToFreq("tones.txt", 2, true);
+        r.run(c.plan, 10);
         const Lines out = r.output();
         ASSERT_EQ(out.size(), c.lines);
         expectZeros(out, 0, c.firstData - 1);
@@ -180,9 +184,7 @@ TEST(ToFreq, ABandEdgeBeyondEveryKnownBandPlanIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FreqRig r;
-        r.bandPlan(c.plan);
-        r.input(5000);
-        r.tools.ToFreq("tones.txt", 2, true);
+        r.run(c.plan, 5000);
         if (c.refusal == nullptr) {
             EXPECT_EQ(r.output().size(), 4096u);
             EXPECT_TRUE(r.t.prompter->messages().empty());
