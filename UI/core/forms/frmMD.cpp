@@ -180,7 +180,7 @@ void frmMD::fifoTick() {
         }
         if (FiFoTimer->isActive() && !m_debugger.runToneStudy(false, chosen())) {
             stopRepeat();
-            m_module.ctx.prompter().message(kNoNumericToolMessage);
+            m_module.ctx.prompter().message(m_debugger.failureText());
         }
     });
     m_inTick = false;
