@@ -173,12 +173,12 @@ bool NumericToolSession::start(const std::string& program) {
 }
 
 bool NumericToolSession::Execute(const std::string& command) {
-    m_commandError.clear();
     if (m_waiting) {
         // A window message during a command's wait started another command.
         m_lastError = "the numeric tool is still busy with a command";
         return false;
     }
+    m_commandError.clear();
     if (m_pid <= 0) {
         m_lastError = "no numeric tool instance";
         return false;
