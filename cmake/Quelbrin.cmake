@@ -25,6 +25,10 @@ if(NOT TARGET quelbrin_test_main)
   target_compile_definitions(quelbrin_test_main PRIVATE
     QUELBRIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     QUELBRIN_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+  if(QUELBRIN_TSAN)
+    target_compile_definitions(quelbrin_test_main PRIVATE QUELBRIN_TSAN_BUILD)
+    target_link_libraries(quelbrin_test_main PUBLIC Qt6::Core)
+  endif()
 endif()
 
 # quelbrin_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [GUI])

@@ -5,6 +5,61 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifdef QUELBRIN_TSAN_BUILD
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QThreadPool>
+
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+
+namespace {
+
+// Ends a pool thread's ignore as the thread exits, as the tool expects.
+struct IgnoreUntilThreadEnds {
+    IgnoreUntilThreadEnds() { __tsan_ignore_thread_begin(); }
+    ~IgnoreUntilThreadEnds() { __tsan_ignore_thread_end(); }
+};
+
+// Qt is not built with ThreadSanitizer, and its global thread pool (used by
+// the raster painter and image conversion while windows paint or are
+// grabbed) hands work over through futex locks the tool cannot see, so
+// everything those threads touch looks racy. None of our code runs on that
+// pool, so its threads are told to go unchecked: each of them is started when
+// the first application object is made (so they take no part in setting up
+// the main thread's event loop) and marks itself before any work reaches it.
+// The threads never expire, so no unmarked one appears later. Our own threads
+// and the event loop's thread stay fully checked.
+void quietQtPoolThreads() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    const int threads = pool->maxThreadCount();
+    static QSemaphore started;
+    static QSemaphore release;
+    for (int i = 0; i < threads; ++i) {
+        pool->start([] {
+            thread_local IgnoreUntilThreadEnds ignore;
+            (void)ignore;
+            started.release();
+            release.acquire();
+        });
+    }
+    // Every task holds its thread until all have started, so each ran on a
+    // thread of its own.
+    started.acquire(threads);
+    release.release(threads);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(quietQtPoolThreads)
+#endif
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("QUELBRIN_BIN", QUELBRIN_BIN_DIR, 0);

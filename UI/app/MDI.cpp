@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
@@ -14,6 +15,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace qdesk {
 namespace {
@@ -84,9 +87,12 @@ MDI::MDI(DeskModule& module, MdiOptions options)
     const SysSetting& s = m_module.ctx.settings();
     const bool saved = s.iMdiWidth > 0;
     const double d = dpi();
-    setGeometry(twipsToPixels(s.iMdiLeft, d), twipsToPixels(s.iMdiTop, d),
-                twipsToPixels(saved ? s.iMdiWidth : kDefaultWidthTwips, d),
-                twipsToPixels(saved ? s.iMdiHeight : kDefaultHeightTwips, d));
+    resize(twipsToPixels(saved ? s.iMdiWidth : kDefaultWidthTwips, d),
+           twipsToPixels(saved ? s.iMdiHeight : kDefaultHeightTwips, d));
+    // The saved point is the frame's, title bar included. A move before the
+    // window exists places the frame there once the window manager has
+    // framed it.
+    move(frameOnScreen(QPoint(twipsToPixels(s.iMdiLeft, d), twipsToPixels(s.iMdiTop, d))));
     m_connection.ShowCaption("", true);
 }
 
@@ -232,8 +238,12 @@ QMdiSubWindow* MDI::addForm(QWidget* widget, const std::string& formName) {
     if (border == m_options.borders.end() || border->second == FormBorder::Sizable) {
         return m_area->addSubWindow(widget);
     }
+    // The fixed-size hint keeps the frame from being dragged or sized from
+    // its system menu; the form's own size changes (a mode that shows more)
+    // still carry the frame with them.
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
     if (border->second == FormBorder::FixedNoMaximize) {
         flags |= Qt::WindowMinimizeButtonHint;
     }
@@ -294,10 +304,29 @@ void MDI::stopMonitorTimers() {
 }
 
 TwipsRect MDI::windowRectTwips() const {
-    const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    // The frame's point, as the start places it, and the client's size, as
+    // the start sizes it: a save and a load give the same window.
+    const bool normal = !isMaximized() && !isMinimized();
+    const QRect r = normal ? geometry() : normalGeometry();
+    const QPoint frame = r.topLeft() - (geometry().topLeft() - pos());
     const double d = dpi();
-    return {pixelsToTwips(r.x(), d), pixelsToTwips(r.y(), d), pixelsToTwips(r.width(), d),
+    return {pixelsToTwips(frame.x(), d), pixelsToTwips(frame.y(), d), pixelsToTwips(r.width(), d),
             pixelsToTwips(r.height(), d)};
+}
+
+QPoint MDI::frameOnScreen(QPoint frame) {
+    const QScreen* screen = QGuiApplication::screenAt(frame);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return frame;
+    }
+    // The title bar's top at or below the screen's top, and enough of it
+    // left on the screen to take hold of.
+    const QRect a = screen->availableGeometry();
+    return {std::clamp(frame.x(), a.left(), std::max(a.left(), a.right() - kFrameHoldPx)),
+            std::clamp(frame.y(), a.top(), std::max(a.top(), a.bottom() - kFrameHoldPx))};
 }
 
 double MDI::dpi() const {

@@ -54,6 +54,9 @@ public:
     // desktop; a taller child scrolls.
     static constexpr int kDefaultWidthTwips = 10000;
     static constexpr int kDefaultHeightTwips = 5500;
+    // How much of the frame stays on the screen at least, right and below
+    // its top left corner (pixels).
+    static constexpr int kFrameHoldPx = 100;
 
     MDI(DeskModule& module, MdiOptions options);
     ~MDI() override;
@@ -92,6 +95,8 @@ private:
     void togglePsdTest();
     void workbenchLists(bool showMib, bool clearHistory);
     double dpi() const;
+    // The frame's top left corner moved onto the screen's available area.
+    static QPoint frameOnScreen(QPoint frame);
 
     DeskModule& m_module;
     MdiOptions m_options;

@@ -140,6 +140,9 @@ void frmMonitor::showEvent(QShowEvent* event) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             sub->showMaximized();
         }
+        // Only a shown tab control has laid out its pages under its tab
+        // strip, which the sizes are measured from.
+        layoutForSize();
     }
 }
 
@@ -163,18 +166,29 @@ void frmMonitor::layoutForSize() {
             apply(v);
         }
     };
+    // The sizes below are measured from the tab control, whose pages begin
+    // under its tab strip (and inside its border): a page's y is the tab
+    // control's y less strip.
+    const QPoint page = SSTab->widget(0)->parentWidget()->mapTo(SSTab, QPoint(0, 0));
+    const int strip = twips(page.y());
+    const auto tabY = [&](const QWidget* c) { return twips(c->y()) + strip; };
     if (SSTab->currentIndex() == 1) {
-        setIfPositive(tabW - twips(fmMonitor->x()) - 100, [&](int v) { fmMonitor->resize(px(v), fmMonitor->height()); });
-        setIfPositive(tabH - twips(fmMonitor->y()) - 400, [&](int v) { fmMonitor->resize(fmMonitor->width(), px(v)); });
+        setIfPositive(tabW - twips(fmMonitor->x() + page.x()) - 100,
+                      [&](int v) { fmMonitor->resize(px(v), fmMonitor->height()); });
+        setIfPositive(tabH - tabY(fmMonitor) - 400,
+                      [&](int v) { fmMonitor->resize(fmMonitor->width(), px(v)); });
     }
     if (SSTab->currentIndex() == 0) {
         const int detailH = twips(FmeVarDetail->height());
         const int miscH = twips(frmMisc->height());
-        setIfPositive(tabH - detailH - 375, [&](int v) { FmeVarDetail->move(FmeVarDetail->x(), px(v)); });
-        setIfPositive(tabH - miscH - 375, [&](int v) { frmMisc->move(frmMisc->x(), px(v)); });
-        setIfPositive(tabH - detailH - twips(lstSrc->y()) - 750, [&](int v) { lstSrc->resize(lstSrc->width(), px(v)); });
-        setIfPositive(tabH - twips(lstDest->y()) - miscH - 750, [&](int v) { lstDest->resize(lstDest->width(), px(v)); });
-        setIfPositive(tabH - twips(lstLog->y()) - 750, [&](int v) { lstLog->resize(lstLog->width(), px(v)); });
+        setIfPositive(tabH - detailH - 375,
+                      [&](int v) { FmeVarDetail->move(FmeVarDetail->x(), px(v - strip)); });
+        setIfPositive(tabH - miscH - 375, [&](int v) { frmMisc->move(frmMisc->x(), px(v - strip)); });
+        setIfPositive(tabH - detailH - tabY(lstSrc) - 750,
+                      [&](int v) { lstSrc->resize(lstSrc->width(), px(v)); });
+        setIfPositive(tabH - tabY(lstDest) - miscH - 750,
+                      [&](int v) { lstDest->resize(lstDest->width(), px(v)); });
+        setIfPositive(tabH - tabY(lstLog) - 750, [&](int v) { lstLog->resize(lstLog->width(), px(v)); });
     }
 }
 

@@ -33,7 +33,9 @@ QString qs(const char* text) {
 
 constexpr int kFitGapPx = 4;
 
-// What a control's caption or longest item needs; 0 when it has none.
+// What a control's caption needs; 0 when it has none. A combo box keeps its
+// designed width whatever its items: its drop-down list widens to the
+// longest of them.
 int neededWidth(const QWidget* w) {
     if (const auto* b = qobject_cast<const QPushButton*>(w)) {
         // The style's minimum button width is no part of what the caption needs.
@@ -44,7 +46,7 @@ int neededWidth(const QWidget* w) {
         return b->fontMetrics().horizontalAdvance(b->text()) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
                2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
     }
-    if (qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr) {
+    if (qobject_cast<const QAbstractButton*>(w) != nullptr) {
         return w->sizeHint().width();
     }
     if (const auto* l = qobject_cast<const QLabel*>(w)) {
@@ -68,6 +70,20 @@ void frmMonitor::fitCaptions(QWidget* container) {
         children.push_back(w);
     }
     std::sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    // A label drawn into the control to its right (the design lets labels
+    // run under their boxes) ends where that control begins; where its
+    // caption then needs more room, the pass below moves the control over.
+    for (QWidget* w : children) {
+        if (qobject_cast<QLabel*>(w) == nullptr) {
+            continue;
+        }
+        for (const QWidget* o : children) {
+            if (o != w && !o->isHidden() && o->x() > w->x() && o->x() < w->x() + w->width() &&
+                sameRow(o, w)) {
+                w->resize(o->x() - w->x(), w->height());
+            }
+        }
+    }
     int right = 0;
     for (QWidget* w : children) {
         const int needed = neededWidth(w);
@@ -167,7 +183,8 @@ void frmMonitor::createMapControls(QWidget* tab) {
     OptCPE = PLACE(QRadioButton, tab, "OptCPE", "CPE", 3050, 380, 900, 300);
     OptCO->setChecked(true);
     btnChoose = PLACE(QPushButton, tab, "btnChoose", "...", 4000, 360, 400, 345);
-    txtFileName = PLACE(QLineEdit, tab, "txtFileName", nullptr, 120, 780, 9000, 345);
+    // 320 high rather than 345: the box then ends where the group row begins.
+    txtFileName = PLACE(QLineEdit, tab, "txtFileName", nullptr, 120, 780, 9000, 320);
     cmbVersion = PLACE(QComboBox, tab, "cmbVersion", nullptr, 4500, 360, 3000, 345);
     btnVersion = PLACE(QPushButton, tab, "btnVersion", "Choose ", 7600, 360, 900, 345);
     cmbVersion->hide();

@@ -337,7 +337,8 @@ void frmMonitor::showLogPanel(bool show) {
     FrmProdCheck->setVisible(show);
     FmeLogPar->setVisible(show);
     lstLog->setVisible(show);
-    const int tabW = twips(SSTab->width());
+    // Widths measured from the tab control, less its border left of the page.
+    const int tabW = twips(SSTab->width() - SSTab->widget(0)->parentWidget()->x());
     const int left = show ? 3960 : 100;
     const int width = show ? tabW - 3960 - 100 : tabW - 200;
     fmMonitor->move(px(left), fmMonitor->y());

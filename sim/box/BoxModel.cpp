@@ -9,9 +9,49 @@ std::uint32_t BoxModel::read(int linePort, int space, std::uint32_t address) con
 }
 
 void BoxModel::write(int linePort, int space, std::uint32_t address, std::uint32_t value) {
+    HostWriteObserver observer;
+    {
+        std::lock_guard g(m_mutex);
+        const Key key{linePort, space, address & 0xFFFFFF};
+        m_memory[key] = value & 0xFFFFFF;
+        m_hostWritten.insert(key);
+        ++m_writes;
+        observer = m_observer;
+    }
+    if (observer) {
+        observer(linePort, space, address & 0xFFFFFF, value & 0xFFFFFF);
+    }
+}
+
+void BoxModel::firmwareWrite(int linePort, int space, std::uint32_t address, std::uint32_t value) {
     std::lock_guard g(m_mutex);
     m_memory[{linePort, space, address & 0xFFFFFF}] = value & 0xFFFFFF;
-    ++m_writes;
+}
+
+bool BoxModel::animate(int linePort, int space, std::uint32_t address, std::uint32_t value) {
+    std::lock_guard g(m_mutex);
+    const Key key{linePort, space, address & 0xFFFFFF};
+    if (m_hostWritten.count(key) != 0) {
+        return false;
+    }
+    m_memory[key] = value & 0xFFFFFF;
+    return true;
+}
+
+void BoxModel::hostConnected() {
+    std::lock_guard g(m_mutex);
+    m_hostWritten.clear();
+    ++m_connects;
+}
+
+std::uint64_t BoxModel::hostConnects() const {
+    std::lock_guard g(m_mutex);
+    return m_connects;
+}
+
+void BoxModel::setHostWriteObserver(HostWriteObserver observer) {
+    std::lock_guard g(m_mutex);
+    m_observer = std::move(observer);
 }
 
 void BoxModel::writeBlock(int linePort, int space, std::uint32_t address, const std::vector<std::uint32_t>& values) {

@@ -5,11 +5,18 @@
 //
 // Words never written read as 0. Thread-safe: front ends run on their own
 // threads while tests poke and inspect the model.
+//
+// Two kinds of writer: the host (through a front end: write, writeBlock) and
+// the box's own firmware (firmwareWrite, animate). The model remembers which
+// words the host wrote since it last connected, so the firmware's moving
+// values leave them alone and a word the host wrote reads back as written.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,10 +26,28 @@ namespace qsim {
 class BoxModel {
 public:
     std::uint32_t read(int linePort, int space, std::uint32_t address) const;
+    // A write by the host; the host-write observer sees it afterwards.
     void write(int linePort, int space, std::uint32_t address, std::uint32_t value);
     // Consecutive words starting at address.
     void writeBlock(int linePort, int space, std::uint32_t address, const std::vector<std::uint32_t>& values);
+    // Host writes so far.
     std::size_t writeCount() const;
+
+    // The firmware's own writes: firmwareWrite always takes; animate only
+    // when the host has not written the word since its last connect (false
+    // when it left it alone).
+    void firmwareWrite(int linePort, int space, std::uint32_t address, std::uint32_t value);
+    bool animate(int linePort, int space, std::uint32_t address, std::uint32_t value);
+    // A front end tells the model a host connected: host-written words are
+    // free for the firmware again, and the connect count grows.
+    void hostConnected();
+    std::uint64_t hostConnects() const;
+
+    // Called on the writing front end's thread after each host write, with
+    // no lock of the model held; an empty function removes it. Stop the
+    // front ends before the observer's owner goes away.
+    using HostWriteObserver = std::function<void(int linePort, int space, std::uint32_t address, std::uint32_t value)>;
+    void setHostWriteObserver(HostWriteObserver observer);
 
     // Remote files of the box, by name (the TCP file commands).
     void setFile(const std::string& name, std::vector<std::uint8_t> bytes);
@@ -49,6 +74,9 @@ private:
     mutable std::mutex m_mutex;
     std::map<Key, std::uint32_t> m_memory;
     std::size_t m_writes = 0;
+    std::set<Key> m_hostWritten;
+    std::uint64_t m_connects = 0;
+    HostWriteObserver m_observer;
     std::map<std::string, std::vector<std::uint8_t>> m_files;
     std::map<MibAddress, std::int32_t> m_mib;
     std::vector<std::string> m_violations;

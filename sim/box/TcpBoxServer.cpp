@@ -196,6 +196,7 @@ void TcpBoxServer::run() {
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         record([](TcpBoxStats& s) { ++s.connections; });
+        m_model.hostConnected();
         TcpBoxSession session(*this, fd);
         session.serve();
         ::close(fd);

@@ -1,5 +1,6 @@
 // quelbrin-boxsim: the demo's Quelbrin box. Serves the box's TCP link on
-// loopback with a demo image whose variables move, until interrupted.
+// loopback with a demo image and its firmware loop (a modem that trains to
+// showtime after each connect), until interrupted.
 
 #include <signal.h>
 
@@ -12,13 +13,14 @@
 #include <string>
 
 #include "sim/box/BoxModel.h"
+#include "sim/box/DemoFirmware.h"
 #include "sim/box/DemoImage.h"
 #include "sim/box/DemoMibHeader.h"
 #include "sim/box/TcpBoxServer.h"
 
 namespace {
 
-constexpr int kStepMs = 100;  // the demo variables move ten times a second
+constexpr int kStepMs = 100;  // the firmware loop runs ten times a second
 
 void printHelp() {
     std::printf(
@@ -27,19 +29,23 @@ void printHelp() {
         "Serves an emulated Quelbrin box over TCP on 127.0.0.1, for the desk's\n"
         "TCP transport (COMMVER=30). The box holds a demo image: a firmware\n"
         "information block (shown in the desk's caption after connect) and %zu\n"
-        "firmware variables that change ten times a second on line ports 1 to 4.\n"
+        "firmware variables on line ports 1 to 4. Its firmware loop runs ten times\n"
+        "a second: after each connect, and after a retrain request, each port's\n"
+        "modem trains to showtime (ModemStatus F) in about %d seconds; the mailbox\n"
+        "answers far-end reads and retrain commands. A word the host writes stays\n"
+        "as written until the next connect.\n"
         "It accepts one connection at a time and a new one after each disconnect.\n"
         "The port it serves is printed on standard output; stop it with Ctrl+C.\n"
         "\n"
         "Options:\n"
         "  --port N    TCP port to listen on (default 0: any free port)\n"
-        "  --map FILE  also write the demo variables as a variable list file\n"
-        "              (load it in the desk's monitor to watch them by name)\n"
+        "  --map FILE  also write every firmware variable as a variable list file\n"
+        "              (the desk's map: MAP1 in its settings)\n"
         "  --mib-header FILE  also write the MIB header file of the box's MIB\n"
         "              objects (vdslmib3.h in the desk's folder fills the\n"
         "              workbench's MIB pickers)\n"
         "  --help      show this text and exit\n",
-        qsim::demoVariables().size());
+        qsim::demoVariables().size(), (qsim::DemoFirmware::trainingSteps() * kStepMs + 999) / 1000);
 }
 
 bool parsePort(const char* text, std::uint16_t& port) {
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
 
     qsim::BoxModel model;
     qsim::loadDemoImage(model);
+    qsim::DemoFirmware firmware(model);
     qsim::TcpBoxServer server(model);
     if (!server.start(port)) {
         std::fprintf(stderr, "quelbrin-boxsim: cannot listen on 127.0.0.1 port %u: %s\n", port, std::strerror(errno));
@@ -113,12 +120,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const timespec step{0, kStepMs * 1000000L};
-    for (std::uint64_t n = 1;; ++n) {
+    for (;;) {
         const int sig = sigtimedwait(&stopSignals, nullptr, &step);
         if (sig == SIGINT || sig == SIGTERM) {
             break;
         }
-        qsim::advanceDemo(model, n);
+        firmware.step();
     }
     server.stop();
     for (const std::string& v : model.violations()) {

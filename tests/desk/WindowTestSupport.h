@@ -7,6 +7,7 @@
 #include "tests/support/DeskWindowSupport.h"
 
 #include "UI/app/DeskProgram.h"
+#include "UI/app/FormRegistry.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,19 @@ struct TestProgram {
     TestContext t;
     std::unique_ptr<qdesk::DeskProgram> program;
 };
+
+// A program's options with the monitor's, the settings' and the tools'
+// windows registered as main() registers them, and the shutdown's waits
+// cut short. Inline: only programs that link those windows call it.
+inline qdesk::MdiOptions coreWindowOptions(const qdesk::FormServices& services) {
+    qdesk::MdiOptions options;
+    options.timing.shutdownSettleMs = 0;
+    options.timing.shutdownPumpCount = 1;
+    qdesk::registerMonitorForms(options, services);
+    qdesk::registerSettingForms(options, services);
+    qdesk::registerToolForms(options, services);
+    return options;
+}
 
 // Clicks a menu-bar item where it is drawn.
 void clickMenuBarItem(qdesk::MDI& window, const char* name);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "TcpLinkFixture.h"
 
@@ -97,6 +99,24 @@ std::string program() {
     return std::string(bin != nullptr ? bin : ".") + "/quelbrin-boxsim";
 }
 
+// Waits for the started program's port line and connects the link module
+// to it over TCP (without the connect's settling pause).
+void connectToProgram(Child& child) {
+    ASSERT_TRUE(child.started());
+    const std::string line = child.readUntil(false, tcptest::kWaitMs);
+    const auto at = line.rfind("port ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const int port = std::atoi(line.c_str() + at + 5);
+    ASSERT_GT(port, 0);
+    auto& m = qlink::LinkModule::instance();
+    QBAction(2, 0);
+    m.timing() = qlink::LinkTiming{};
+    m.timing().connectSettleMs = 0;
+    m.setTransportFactory(qlink::makeDefaultTransport);
+    SetIPPort("127.0.0.1", port);
+    ASSERT_EQ(QBAction(1, 30), 1);
+}
+
 TEST(BoxSimProgram, HelpExplainsTheOptions) {
     Child child({program(), "--help"});
     ASSERT_TRUE(child.started());
@@ -117,20 +137,7 @@ TEST(BoxSimProgram, BadArgumentIsRefused) {
 TEST(BoxSimProgram, ServesAConnectAndReadsOfTheDemoImage) {
     const std::string map = ::testing::TempDir() + "boxsim_map_" + std::to_string(::getpid()) + ".txt";
     Child child({program(), "--port", "0", "--map", map});
-    ASSERT_TRUE(child.started());
-    const std::string line = child.readUntil(false, tcptest::kWaitMs);
-    const auto at = line.rfind("port ");
-    ASSERT_NE(at, std::string::npos) << line;
-    const int port = std::atoi(line.c_str() + at + 5);
-    ASSERT_GT(port, 0);
-
-    auto& m = qlink::LinkModule::instance();
-    QBAction(2, 0);
-    m.timing() = qlink::LinkTiming{};
-    m.timing().connectSettleMs = 0;
-    m.setTransportFactory(qlink::makeDefaultTransport);
-    SetIPPort("127.0.0.1", port);
-    ASSERT_EQ(QBAction(1, 30), 1);
+    ASSERT_NO_FATAL_FAILURE(connectToProgram(child));
     char buf[16] = "               ";
     ASSERT_EQ(ReadMemory(1, "7fff", buf, 0), 1);
     EXPECT_STREQ(buf, "1004A0");  // the firmware information block lies in X at 004A0
@@ -146,6 +153,71 @@ TEST(BoxSimProgram, ServesAConnectAndReadsOfTheDemoImage) {
     EXPECT_EQ(first, "X 1000 1 LineState");
     std::remove(map.c_str());
 
+    child.terminate();
+    const int status = child.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Every firmware variable the desk reads by name is in the map the program
+// writes, and the program's modem trains to showtime after a connect.
+TEST(BoxSimProgram, MapNamesTheDesksVariablesAndTheModemTrainsAfterAConnect) {
+    const std::string map = ::testing::TempDir() + "boxsim_names_" + std::to_string(::getpid()) + ".txt";
+    Child child({program(), "--port", "0", "--map", map});
+    ASSERT_NO_FATAL_FAILURE(connectToProgram(child));
+
+    std::map<std::string, std::string> where;  // name -> "X 3000"
+    std::ifstream f(map, std::ios::binary);
+    for (std::string entry; std::getline(f, entry);) {
+        std::istringstream fields(entry);
+        std::string type, address, size, name;
+        fields >> type >> address >> size >> name;
+        where[name] = type + " " + address;
+    }
+    std::remove(map.c_str());
+    const char* names[] = {
+        // production check, line-rate check
+        "DipSettings", "vdslTerminal", "ModemStatus", "vdslOtIntlvChanBadBlks", "vdslRtIntlvChanBadBlks",
+        "vdslVcxoValue", "vdslOtPhysCurrAttainableRate", "vdslRtPhysCurrAttainableRate", "vdslOtPhysCurrLineRate",
+        "vdslRtPhysCurrLineRate",
+        // modem actions and the far-end mailbox
+        "SystemFlag3", "VmeDslCmd", "VmeDslCmdReg", "VmeRxNsfRdId", "CfgParamsTempBuf",
+        // the connection report
+        "vdslLineDiagInit", "vdslLineDiagTrn", "vdslLineDiagSt", "vdslLineDiagInitD", "vdslLineDiagTrnD",
+        "vdslLineDiagStD", "vdslLineDiagInitDD", "vdslLineDiagTrnDD", "vdslLineDiagStDD", "vdslRtFirmwareVer",
+        "vdslOtFirmwareVer", "SystemFlag4", "PeakSignal", "RxPgaSelect", "RxPgaCurrent", "RxTdPower",
+        "FifoTxWrDelta", "MinPilotNoiseIndex", "byEcTrainingFlag", "ElectricLen", "vdslRtPhysCurrAtn",
+        "InitLoadMargin", "nMarginAdj", "uMarginFudge", "uBitsToLoad", "uMaxBits", "byInterleaverDelay",
+        "nR_DsInterleaverSetting", "nR_DsFastPathRsSetting", "vdslLineConfDownMaxInterDelay",
+        "vdslLineConfDownSlowMaxDataRate", "vdslLineConfDownTargetSnrMgn", "vdslLineConfUpMaxInterDelay",
+        "vdslLineConfUpSlowMaxDataRate", "vdslLineConfUpTargetSnrMgn", "vdslOtPerfDataInits", "vdslRtPerfDataInits",
+        "vdslOtIntlvChanFixedOctets", "vdslRtIntlvChanFixedOctets", "DrsCwHistAccCorr", "DrsCwHistAccUnCorr",
+        // the line profile manager
+        "xdsl2LConfProfTargetSnrmDs", "xdsl2LConfProfTargetSnrmUs", "xdsl2LConfProfMsgMinUs",
+        "xdsl2LConfProfMsgMinDs", "xdsl2ChConfProfMaxDelayDs0", "xdsl2ChConfProfMaxDelayUs0",
+        "xdsl2ChConfProfMaxDataRateDs0", "xdsl2ChConfProfMaxDataRateUs0", "xdsl2ChConfProfMinProtectionDs0",
+        "xdsl2ChConfProfMinProtectionUs0", "xdsl2ChConfProfMinProtection8Ds0", "xdsl2ChConfProfMinProtection8Us0",
+        // the analysis dump and the band plan of both chip families
+        "ptbuf", "vdslLineMCMConfProfileTxBandStart1", "vdslLineMCMConfProfileTxBandStop4",
+        "vdslLineMCMConfProfileRxBandStart1", "vdslLineMCMConfProfileRxBandStop4", "CfgDsPb0FirstTone",
+        "CfgDsPb3LastTone", "CfgUsPb0FirstTone", "CfgUsPb3LastTone",
+        // the main window's recovery switch
+        "CfgDisableStRecovery"};
+    for (const char* name : names) {
+        EXPECT_TRUE(where.count(name)) << name;
+    }
+    ASSERT_EQ(where["ModemStatus"].substr(0, 2), "X ");
+
+    // The modem trains in a few seconds of the program's firmware loop.
+    const std::string address = where["ModemStatus"].substr(2);
+    char buf[16] = "               ";
+    std::string state;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (state != "00000F" && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_EQ(ReadMemory(1, address.c_str(), buf, 0x40), 1);
+        state = buf;
+    }
+    EXPECT_EQ(state, "00000F");
+    EXPECT_EQ(QBAction(2, 0), 1);
     child.terminate();
     const int status = child.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -13,15 +13,22 @@
 #include "tests/support/FakeLinkApi.h"
 #include "UI/core/base/ProgramLauncher.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -33,13 +40,8 @@ using Table = std::vector<ControlRow>;
 // The program with every window registered as main() registers them.
 struct CoreProgram {
     CoreProgram() {
-        MdiOptions options;
-        options.timing.shutdownSettleMs = 0;
-        options.timing.shutdownPumpCount = 1;
         const FormServices services{running, launcher};
-        registerMonitorForms(options, services);
-        registerSettingForms(options, services);
-        registerToolForms(options, services);
+        MdiOptions options = desktest::coreWindowOptions(services);
         registerWorkbenchForms(options, services);
         registerMibTableForms(options, services);
         p = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(), std::move(options));
@@ -78,8 +80,9 @@ bool scrollBarsSettled(QMdiArea& area) {
 }
 
 // Pictures of the main window holding the form: at the default size, then
-// maximised (the window is restored afterwards).
-void savePictures(MDI& window, const std::string& name) {
+// maximised, where nothing of the form may cover anything either (the
+// window is restored afterwards).
+void savePictures(MDI& window, const std::string& name, QWidget* form = nullptr) {
     QMdiArea& area = *window.mdiArea();
     EXPECT_TRUE(deskwin::waitFor([&area] { return scrollBarsSettled(area); }, 5000)) << name;
     desktest::savePicture(window, "core_" + name + "_default.png");
@@ -88,6 +91,10 @@ void savePictures(MDI& window, const std::string& name) {
     EXPECT_TRUE(deskwin::waitFor([&window, normal] { return window.size() != normal; }, 5000)) << name;
     EXPECT_TRUE(deskwin::waitFor([&area] { return scrollBarsSettled(area); }, 5000)) << name;
     desktest::savePicture(window, "core_" + name + "_maximised.png");
+    if (form != nullptr) {
+        const std::vector<std::string> problems = deskwin::coverProblems(*form);
+        EXPECT_TRUE(problems.empty()) << name << " maximised:\n" << deskwin::joined(problems);
+    }
     window.showNormal();
     deskwin::waitFor([&window, normal] { return window.size() == normal; }, 5000);
 }
@@ -328,50 +335,143 @@ TEST(CoreInventory, SettingWindowNormalAndAdvanced) {
         SCOPED_TRACE("normal mode");
         expectInventory(form, kSettingNormal, subs);
     }
-    savePictures(p.window(), "frmSetting");
+    savePictures(p.window(), "frmSetting", &form);
     form.findChild<QLineEdit*>("txtPwd")->setText("Gl4ssT0wer9");
     QTest::mouseClick(form.findChild<QPushButton*>("btnAdvMode"), Qt::LeftButton);
     {
         SCOPED_TRACE("advanced mode");
         expectInventory(form, settingAdvanced(), subs);
     }
-    savePictures(p.window(), "frmSetting_advanced");
+    savePictures(p.window(), "frmSetting_advanced", &form);
 }
 
 TEST(CoreInventory, PreferenceWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmPreference"), kPreference);
-    savePictures(p.window(), "frmPreference");
+    QWidget& form = p.open("frmPreference");
+    expectInventory(form, kPreference);
+    savePictures(p.window(), "frmPreference", &form);
 }
 
 TEST(CoreInventory, LoggerWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmLogger"), kLogger);
-    savePictures(p.window(), "frmLogger");
+    QWidget& form = p.open("frmLogger");
+    expectInventory(form, kLogger);
+    savePictures(p.window(), "frmLogger", &form);
 }
 
 TEST(CoreInventory, MemoryDebuggerWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmMD"), kMemoryDebugger);
-    savePictures(p.window(), "frmMD");
+    QWidget& form = p.open("frmMD");
+    expectInventory(form, kMemoryDebugger);
+    savePictures(p.window(), "frmMD", &form);
 }
 
 TEST(CoreInventory, FrontEndTestWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmAFE"), kFrontEndTest);
-    savePictures(p.window(), "frmAFE");
+    QWidget& form = p.open("frmAFE");
+    expectInventory(form, kFrontEndTest);
+    savePictures(p.window(), "frmAFE", &form);
 }
 
 TEST(CoreInventory, AnalysisWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmAnalysis"), kAnalysis);
-    savePictures(p.window(), "frmAnalysis");
+    QWidget& form = p.open("frmAnalysis");
+    expectInventory(form, kAnalysis);
+    savePictures(p.window(), "frmAnalysis", &form);
 }
 
 TEST(CoreInventory, LinkTestWindow) {
     CoreProgram p;
-    expectInventory(p.open("frmTest"), kLinkTest);
-    savePictures(p.window(), "frmTest");
+    QWidget& form = p.open("frmTest");
+    expectInventory(form, kLinkTest);
+    savePictures(p.window(), "frmTest", &form);
+}
+
+// Drags the child window's lower right corner by 60 x 60 px, as a mouse
+// held down on the frame would; its size after.
+QSize afterCornerDrag(QMdiSubWindow& sub) {
+    const QPoint corner = sub.rect().bottomRight() - QPoint(1, 1);
+    const auto send = [&sub](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(sub.mapToGlobal(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&sub, &e);
+    };
+    // The frame learns what lies under the mouse from a move before the press.
+    send(QEvent::MouseMove, corner, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 6; ++step) {
+        send(QEvent::MouseMove, corner + QPoint(10 * step, 10 * step), Qt::NoButton, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, corner + QPoint(60, 60), Qt::LeftButton, Qt::NoButton);
+    deskwin::application().processEvents();
+    return sub.size();
+}
+
+// The system menu's "Size" item, shown and enabled, or nullptr.
+QAction* sizeItem(QMdiSubWindow& sub) {
+    for (QAction* a : sub.systemMenu()->actions()) {
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("Size") && a->isVisible() && a->isEnabled()) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+TEST(CoreWindowFrames, FixedWindowsKeepTheirSizeAndSizableOnesFollowTheDrag) {
+    const struct {
+        const char* form;
+        bool fixed;
+    } cases[] = {{"frmSetting", true}, {"frmPreference", true}, {"frmMD", true},       {"frmAFE", true},
+                 {"frmTest", true},    {"frmLogger", false},    {"frmAnalysis", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        CoreProgram p;
+        p.window().resize(1200, 900);
+        QWidget& form = p.open(c.form);
+        auto* sub = qobject_cast<QMdiSubWindow*>(form.parentWidget());
+        ASSERT_NE(sub, nullptr);
+        sub->move(0, 0);
+        const QSize before = sub->size();
+        const QSize after = afterCornerDrag(*sub);
+        if (c.fixed) {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(sizeItem(*sub), nullptr);
+        } else {
+            EXPECT_NE(after, before);
+            EXPECT_NE(sizeItem(*sub), nullptr);
+        }
+    }
+}
+
+// The cover check on a window made for it: what it must name, and what it
+// must leave alone (a designed pair, hidden controls, controls the window's
+// size hides, the inner parts of a combo box).
+TEST(InventoryEngine, CoverCheckNamesOverlapsAndControlsOutOfTheirParent) {
+    deskwin::application();
+    QWidget window;
+    window.resize(200, 100);
+    const auto place = [](QWidget* w, const char* name, QRect r) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setGeometry(r);
+        return w;
+    };
+    place(new QPushButton(&window), "btnA", {10, 10, 50, 20});
+    place(new QPushButton(&window), "btnB", {40, 15, 50, 20});
+    QWidget* group = place(new QGroupBox(&window), "grp", {100, 40, 80, 50});
+    place(new QLineEdit(group), "edtIn", {60, 10, 40, 20});
+    place(new QFrame(&window), "Pic", {0, 60, 60, 30});
+    place(new QLabel(QStringLiteral("on"), &window), "lblOnPic", {5, 65, 20, 10});
+    place(new QComboBox(&window), "cmb", {150, 5, 40, 20});
+    place(new QPushButton(&window), "btnHidden", {12, 12, 20, 20})->hide();
+    place(new QPushButton(&window), "btnBelow", {0, 150, 20, 20});
+    place(new QPushButton(&window), "btnBelowToo", {5, 155, 20, 20});
+    window.show();
+    std::vector<std::string> found = deskwin::coverProblems(window, {{"lblOnPic", "Pic"}});
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "QLineEdit edtIn (60,10 40x20) is not whole inside QGroupBox grp (100,40 80x50)",
+                         "QPushButton btnA (10,10 50x20) overlaps QPushButton btnB (40,15 50x20)"}));
+    // Without the designed pair, the label on the picture is named too.
+    EXPECT_EQ(deskwin::coverProblems(window).size(), 3u);
 }
 
 TEST(CoreDialogs, FileFiltersShowEachPatternOnce) {

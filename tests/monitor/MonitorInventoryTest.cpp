@@ -12,6 +12,9 @@
 #include "UI/core/base/ProgramLauncher.h"
 #include "UI/monitor/frmMonitor.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -114,15 +117,62 @@ const std::vector<ControlRow> kMonitor = {
     {"RepaintTimer", "QTimer", "40 ms", "off", false},
 };
 
-TEST(MonitorInventory, MonitorWindowHasEveryControlAsDesigned) {
-    deskwin::useDeskScreen();
-    MdiOptions options;
+// The program with the monitor registered, started on a settings file.
+struct MonitorProgram {
+    // settings: the settings file's text; none when nullptr.
+    explicit MonitorProgram(const char* settings) {
+        deskwin::useDeskScreen();
+        MdiOptions options;
+        registerMonitorForms(options, FormServices{running, launcher});
+        p = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(), options);
+        running = p->program.get();
+        if (settings != nullptr) {
+            desktest::writeBytes(p->t.file("QuelbrinUI.ini"), settings);
+        }
+        EXPECT_EQ(p->program->start(), StartupOutcome::ShowWindow);
+    }
     DeskProgram* running = nullptr;
     RecordingLauncher launcher;
-    registerMonitorForms(options, FormServices{running, launcher});
-    desktest::TestProgram p(std::make_unique<FakeLinkApi>(), options);
-    running = p.program.get();
-    ASSERT_EQ(p.program->start(), StartupOutcome::ShowWindow);
+    std::unique_ptr<desktest::TestProgram> p;
+};
+
+TEST(MonitorInventory, ARateSpecKeepsTheProductionCheckAtItsDesignedWidth) {
+    // The longest item of the rate spec box: the box keeps its width, its
+    // list shows the whole item.
+    MonitorProgram m("RATE_DS1=1000\r\nRATE_US1=1000\r\nRATE_MSG1=Default\r\n");
+    MDI& mdi = m.p->window();
+    ASSERT_TRUE(mdi.ShowForm("frmMonitor"));
+    QWidget* form = mdi.form("frmMonitor");
+    ASSERT_NE(form, nullptr);
+    std::vector<ControlRow> table = kMonitor;
+    for (ControlRow& row : table) {
+        if (std::string(row.name) == "cmbSpec") {
+            row.text = "Default:DS Limit=1000,US Limit=1000";
+        }
+        if (std::string(row.name) == "txtFileName") {
+            row.text = nullptr;  // the settings file's defaults name a map
+        }
+    }
+    const std::vector<std::string> diffs = inventoryDifferences(*form, table);
+    EXPECT_TRUE(diffs.empty()) << joined(diffs);
+    form->findChild<QTabWidget*>("SSTab")->setCurrentIndex(1);
+    auto* spec = form->findChild<QComboBox*>("cmbSpec");
+    auto* frame = form->findChild<QGroupBox*>("FrmProdCheck");
+    // 3735 twips at 96 dpi.
+    EXPECT_EQ(frame->width(), 249);
+    EXPECT_LE(spec->x() + spec->width(), frame->width());
+    const std::vector<std::string> covered = coverProblems(*form);
+    EXPECT_TRUE(covered.empty()) << joined(covered);
+    spec->showPopup();
+    EXPECT_TRUE(deskwin::waitFor([spec] { return spec->view()->isVisible(); }, 5000));
+    EXPECT_GE(spec->view()->viewport()->width(), spec->view()->sizeHintForColumn(0));
+    spec->hidePopup();
+    deskwin::savePicture(mdi, "frmMonitor_ratespec.png");
+}
+
+TEST(MonitorInventory, MonitorWindowHasEveryControlAsDesigned) {
+    MonitorProgram m(nullptr);
+    desktest::TestProgram& p = *m.p;
     ASSERT_FALSE(p.program->context().settings().bUseMap1);
     MDI& mdi = p.window();
     ASSERT_TRUE(mdi.ShowForm("frmMonitor"));

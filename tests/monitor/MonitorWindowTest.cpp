@@ -14,6 +14,7 @@
 #include "tests/support/BoxLinkSession.h"
 #include "tests/support/DeskWindowSupport.h"
 #include "tests/support/ScopedEnv.h"
+#include "sim/box/DemoFirmware.h"
 #include "sim/box/DemoImage.h"
 
 #include <QAbstractItemView>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -483,6 +485,53 @@ TEST_F(MonitorWindowTest, WatchingTheDemoBox) {
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
         EXPECT_TRUE(screen.save(QString::fromStdString(deskwin::outputPath("monitor-demo-xvfb.png"))));
     }
+    QTest::mouseClick(child<QPushButton>("btnStart"), Qt::LeftButton);
+    EXPECT_TRUE(t.prompter->messages().empty());
+}
+
+TEST_F(MonitorWindowTest, ProductionCheckTurnsGreenWhenTheDemoBoxsModemReachesShowtimeAndAgainAfterARetrain) {
+    // The shipped image and firmware loop, met as a connect finds them: the
+    // modem trains from its first step while the window polls.
+    qsim::loadDemoImage(box());
+    box().hostConnected();
+    qsim::DemoFirmware firmware(box());
+    ReadFwInfo(m, connection.fwInfo);
+    ASSERT_EQ(connection.fwInfo.strVer, "030102");
+    const std::string map = t.file("demo_vars.lst");
+    montest::writeBytes(map, qsim::demoVariableList());
+    child<QLineEdit>("txtFileName")->setText(QString::fromStdString(map));
+    QTest::mouseClick(child<QPushButton>("btnLoadMap"), Qt::LeftButton);
+    ASSERT_TRUE(t.prompter->messages().empty()) << t.prompter->messages()[0];
+    QTimer firmwareLoop;
+    QObject::connect(&firmwareLoop, &QTimer::timeout, [&] { firmware.step(); });
+
+    child<QLineEdit>("txtLike")->setText("ModemStatus");
+    QTest::keyClick(child<QLineEdit>("txtLike"), Qt::Key_Return);
+    ASSERT_EQ(child<QListWidget>("lstSrc")->count(), 1);
+    child<QListWidget>("lstSrc")->selectAll();
+    QTest::mouseClick(child<QPushButton>("btnTo"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("btnMonitor"), Qt::LeftButton);
+    ASSERT_EQ(child<QPushButton>("btnStart")->text(), "Stop");
+    ASSERT_TRUE(waitFor([&] { return child<QLabel>("lblStatus")->text() == "Checking"; }));
+    EXPECT_TRUE(child<QPlainTextEdit>("txtPC")->toPlainText().startsWith("Waiting showtime,ModemStatus="));
+
+    firmwareLoop.start(5);
+    ASSERT_TRUE(waitFor([&] { return child<QLabel>("lblStatus")->text() == "PASS"; }));
+    EXPECT_EQ(child<QFrame>("Shape1")->palette().color(QPalette::Window), QColor(Qt::green));
+    EXPECT_EQ(child<QPlainTextEdit>("txtPC")->toPlainText().toStdString(),
+              "PASS\nUS_Rate=38000\nDS_Rate=105000\nVCXO=7A1200\nDipSetting=180800,CO_000");
+
+    // "Go" with a soft retrain: the firmware takes the command from its
+    // mailbox and trains again; the lamp waits, then turns green again.
+    firmwareLoop.stop();
+    choose("cmbModemAction", "2-SoftReTrain");
+    QTest::mouseClick(child<QPushButton>("btnModemAction"), Qt::LeftButton);
+    firmware.step();
+    ASSERT_TRUE(waitFor([&] { return child<QLabel>("lblStatus")->text() == "Checking"; }));
+    firmwareLoop.start(5);
+    ASSERT_TRUE(waitFor([&] { return child<QLabel>("lblStatus")->text() == "PASS"; }));
+    EXPECT_EQ(m.modemCount.iManualDisc, 1);
+    firmwareLoop.stop();
     QTest::mouseClick(child<QPushButton>("btnStart"), Qt::LeftButton);
     EXPECT_TRUE(t.prompter->messages().empty());
 }

@@ -2,9 +2,9 @@
 
 #include "DeskWindowSupport.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QStyle>
-#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -177,19 +176,8 @@ QSize neededSize(const QWidget* w) {
     if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
         return g->title().isEmpty() ? QSize() : QSize(fm.horizontalAdvance(g->title()) + 16, 0);
     }
-    if (const auto* c = qobject_cast<const QComboBox*>(w)) {
-        if (c->currentText().isEmpty()) {
-            return {};
-        }
-        QStyleOptionComboBox opt;
-        opt.initFrom(c);
-        opt.editable = c->isEditable();
-        const QSize text(fm.horizontalAdvance(c->currentText()), fm.height());
-        // A combo as wide as its own size hint holds its longest item.
-        return {std::min(c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, c).width(),
-                         c->sizeHint().width()),
-                0};
-    }
+    // A combo box keeps its designed width: its drop-down list, not the box,
+    // widens to its longest item.
     return {};
 }
 
@@ -367,7 +355,90 @@ std::vector<std::string> clippedCaptions(QWidget& window) {
     return clippedIn(window, true);
 }
 
-std::vector<std::string> layoutProblems(QWidget& window) {
+namespace {
+
+// A widget that holds controls of the window: the window, a frame, a plain
+// panel (QWidget or QFrame itself, as tab pages are), not a composite widget.
+bool holdsControls(const QWidget* w, const QWidget& window) {
+    if (w == &window || qobject_cast<const QGroupBox*>(w) != nullptr) {
+        return true;
+    }
+    const std::string cls = w->metaObject()->className();
+    return cls == "QWidget" || cls == "QFrame";
+}
+
+// One of the window's own controls: reached from the window through
+// holders only (a tab control's page stack is passed over).
+bool isOwnControl(const QWidget* w, const QWidget& window) {
+    if (w == &window || w->isWindow() || qtOwn(w)) {
+        return false;
+    }
+    for (const QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+        if (p == &window) {
+            return true;
+        }
+        if (qobject_cast<const QStackedWidget*>(p) != nullptr &&
+            qobject_cast<const QTabWidget*>(p->parentWidget()) != nullptr) {
+            p = p->parentWidget();
+            continue;
+        }
+        if (!holdsControls(p, window) || p->isWindow()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+std::string placed(const QWidget* w) {
+    const QRect r = w->geometry();
+    return std::string(w->metaObject()->className()) + " " +
+           (w->objectName().isEmpty() ? "\"" + textOf(w) + "\"" : ss(w->objectName())) + " (" +
+           std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height()) + ")";
+}
+
+bool designedOver(const QWidget* a, const QWidget* b, const DesignedOver& designed) {
+    const std::string na = ss(a->objectName());
+    const std::string nb = ss(b->objectName());
+    return std::any_of(designed.begin(), designed.end(), [&](const auto& pair) {
+        return (pair.first == na && pair.second == nb) || (pair.first == nb && pair.second == na);
+    });
+}
+
+}  // namespace
+
+std::vector<std::string> coverProblems(QWidget& window, const DesignedOver& designed) {
+    std::vector<std::string> out;
+    std::map<const QWidget*, std::vector<const QWidget*>> byParent;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        // A control wholly beyond the window's edge is one the window's size
+        // hides, as the designs do with controls of a mode not shown.
+        const bool inWindow = window.rect().intersects(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()));
+        if (w->isVisibleTo(&window) && inWindow && isOwnControl(w, window)) {
+            byParent[w->parentWidget()].push_back(w);
+        }
+    }
+    for (const auto& [parent, controls] : byParent) {
+        // A click meant for one of two overlapping siblings lands on the other.
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                if (controls[i]->geometry().intersects(controls[j]->geometry()) &&
+                    !designedOver(controls[i], controls[j], designed)) {
+                    out.push_back(placed(controls[i]) + " overlaps " + placed(controls[j]));
+                }
+            }
+        }
+        // What lies outside its parent is cut off where the parent ends.
+        for (const QWidget* w : controls) {
+            if (!parent->rect().contains(w->geometry())) {
+                out.push_back(placed(w) + " is not whole inside " + placed(parent));
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> layoutProblems(QWidget& window, const DesignedOver& designed) {
     std::vector<std::string> out = clippedIn(window, true);
     // The child window's frame holds the whole window.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget())) {
@@ -377,33 +448,13 @@ std::vector<std::string> layoutProblems(QWidget& window) {
                           std::to_string(window.height()) + " px)");
         }
     }
-    // Siblings that overlap, among the window's own controls (placed on it
-    // or in its frames, not the inner parts of composite widgets): a click
-    // meant for one lands on the other.
-    std::vector<const QWidget*> own;
-    for (const QWidget* w : window.findChildren<QWidget*>()) {
-        const QWidget* parent = w->parentWidget();
-        if ((parent == &window || qobject_cast<const QGroupBox*>(parent) != nullptr) && w->isVisibleTo(&window) &&
-            !w->isWindow() && !w->objectName().startsWith(QLatin1String("qt_"))) {
-            own.push_back(w);
-        }
-    }
-    const auto where = [](const QWidget* w) {
-        return std::string(w->metaObject()->className()) + " " +
-               (w->objectName().isEmpty() ? "\"" + textOf(w) + "\"" : ss(w->objectName()));
-    };
-    for (std::size_t i = 0; i < own.size(); ++i) {
-        for (std::size_t j = i + 1; j < own.size(); ++j) {
-            if (own[i]->parentWidget() == own[j]->parentWidget() && own[i]->geometry().intersects(own[j]->geometry())) {
-                out.push_back(where(own[i]) + " overlaps " + where(own[j]));
-            }
-        }
-    }
+    const std::vector<std::string> covered = coverProblems(window, designed);
+    out.insert(out.end(), covered.begin(), covered.end());
     return out;
 }
 
 std::vector<std::string> picturesAndClippedCaptions(QWidget& frame, QWidget& window, QTabWidget* tabs,
-                                                    const std::string& prefix) {
+                                                    const std::string& prefix, const DesignedOver& designed) {
     std::vector<std::string> out;
     std::set<std::string> seen;
     const int pages = tabs != nullptr ? tabs->count() : 1;
@@ -415,9 +466,12 @@ std::vector<std::string> picturesAndClippedCaptions(QWidget& frame, QWidget& win
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         savePicture(frame, prefix + "_tab" + std::to_string(i) + ".png");
-        for (const std::string& line : clippedCaptions(window)) {
+        std::vector<std::string> lines = clippedCaptions(window);
+        const std::vector<std::string> covered = coverProblems(window, designed);
+        lines.insert(lines.end(), covered.begin(), covered.end());
+        for (const std::string& line : lines) {
             if (seen.insert(line).second) {
-                out.push_back(line);
+                out.push_back((tabs != nullptr ? "tab " + std::to_string(i) + ": " : "") + line);
             }
         }
     }
@@ -425,18 +479,19 @@ std::vector<std::string> picturesAndClippedCaptions(QWidget& frame, QWidget& win
 }
 
 void checkWindow(QWidget& mainWindow, QWidget& window, const std::vector<ControlRow>& table, const char* tabs,
-                 const std::string& name) {
+                 const std::string& name, const DesignedOver& designed) {
     const std::vector<std::string> differences = inventoryDifferences(window, table);
     EXPECT_TRUE(differences.empty()) << joined(differences);
     const std::vector<std::string> rich = richTextLabels(window);
     EXPECT_TRUE(rich.empty()) << joined(rich);
     auto* tabWidget = window.findChild<QTabWidget*>(QString::fromLatin1(tabs));
     EXPECT_NE(tabWidget, nullptr) << tabs;
-    const std::vector<std::string> clipped = picturesAndClippedCaptions(mainWindow, window, tabWidget, name + "_default");
+    const std::vector<std::string> clipped =
+        picturesAndClippedCaptions(mainWindow, window, tabWidget, name + "_default", designed);
     EXPECT_TRUE(clipped.empty()) << "at the default size:\n" << joined(clipped);
     mainWindow.showMaximized();
     const std::vector<std::string> clippedMaximised =
-        picturesAndClippedCaptions(mainWindow, window, tabWidget, name + "_maximised");
+        picturesAndClippedCaptions(mainWindow, window, tabWidget, name + "_maximised", designed);
     EXPECT_TRUE(clippedMaximised.empty()) << "maximised:\n" << joined(clippedMaximised);
 }
 

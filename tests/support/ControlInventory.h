@@ -12,13 +12,15 @@
 // the table does not list.
 //
 // Alongside it, the captions that do not fit their controls: a button,
-// check box, label, frame or combo box that is visible and narrower than its
-// text needs, and controls that overlap a sibling.
+// check box, label or frame that is visible and narrower than its
+// text needs; and what covers what: a visible control over a visible
+// sibling, or reaching out of its parent (its frame, tab page or window).
 //
 // Thread: the GUI thread only.
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMainWindow;
@@ -71,21 +73,32 @@ std::vector<std::string> inventoryDifferences(QWidget& window, const std::vector
 std::vector<std::string> menuDifferences(QMainWindow& window, const std::vector<ControlRow>& table);
 // One line per visible caption that is wider or taller than the control showing it.
 std::vector<std::string> clippedCaptions(QWidget& window);
-// The captions wider or taller than their controls, a child window frame that cuts the window, and
-// visible controls that overlap a sibling: one line each.
-std::vector<std::string> layoutProblems(QWidget& window);
+// Pairs of controls, by name, that the design places one over the other
+// (a label drawn on a picture, say): their overlap is meant.
+using DesignedOver = std::vector<std::pair<std::string, std::string>>;
+// The window's own controls (on the window, in its frames, panels and tab
+// pages; not the inner parts of a composite widget such as a combo box's
+// list) that are visible now and overlap a visible sibling, unless listed in
+// designed, and those that do not lie whole inside their parent: one line
+// each, with both rectangles in pixels.
+std::vector<std::string> coverProblems(QWidget& window, const DesignedOver& designed = {});
+// The captions wider or taller than their controls, a child window frame
+// that cuts the window, and coverProblems: one line each.
+std::vector<std::string> layoutProblems(QWidget& window, const DesignedOver& designed = {});
 // Shows each tab of tabs in turn (or the window as it is when tabs is
 // null), saves a picture of frame (the window, or the main window around
 // it) as "<prefix>_tab<i>.png" in the test output folder, and returns the
-// clipped captions of window met on the way, each once.
+// clipped captions and cover problems of window met on the way, each once.
 std::vector<std::string> picturesAndClippedCaptions(QWidget& frame, QWidget& window, QTabWidget* tabs,
-                                                    const std::string& prefix);
+                                                    const std::string& prefix,
+                                                    const DesignedOver& designed = {});
 // The whole check of a window opened in the main window: its inventory,
-// then each tab's picture and clipped captions at the main window's present
-// (default) size and maximised, as "<name>_default_tab<i>.png" and
-// "<name>_maximised_tab<i>.png"; every failure is a test failure.
+// then each tab's picture, clipped captions and cover problems at the main
+// window's present (default) size and maximised, as
+// "<name>_default_tab<i>.png" and "<name>_maximised_tab<i>.png"; every
+// failure is a test failure.
 void checkWindow(QWidget& mainWindow, QWidget& window, const std::vector<ControlRow>& table, const char* tabs,
-                 const std::string& name);
+                 const std::string& name, const DesignedOver& designed = {});
 // The labels under window that would take a text with markup as rich text
 // (a text from a box or a file must show as written): one line each.
 std::vector<std::string> richTextLabels(QWidget& window);

@@ -79,6 +79,7 @@ const std::vector<ControlRow> kWorkbench = {
     {"chkNoise", kCheck, "Noise", "unchecked"},
     {"chkOT", kCheck, "OT", "checked"},
     {"chkDisableLoop", kCheck, "Disable", "unchecked"},
+    {"chkPower", kCheck, "Power", "unchecked"},
     {"btnSetupNoise", kButton, "Setup Noise"},
     {"txtPath", kEdit, "c:\\log\\test", "", true, "Log Path"},
     {"txtMemo", "QTextEdit", "HW:\nFW:\nPurpose:", "", true, "Memo"},

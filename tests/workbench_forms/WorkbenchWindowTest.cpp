@@ -9,13 +9,15 @@
 #include "tests/workbench_forms/WorkbenchHeader.h"
 
 #include "UI/app/FormRegistry.h"
-#include "tests/support/FakeFxApi.h"
-#include "tests/support/FakeLinkApi.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/workbench/forms/frmVDSL.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
+#include "sim/relay/ModbusRelayPeer.h"
+#include "tests/support/FakeFxApi.h"
+#include "tests/support/FakeLinkApi.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -249,6 +251,29 @@ TEST(WorkbenchWindow, ConnectionReportStartsAndStops) {
     QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_EQ(start->text().toStdString(), "Start");
     EXPECT_FALSE(b.child<QTimer>("timerCR")->isActive());
+}
+
+// The power switch of the test condition frame drives the relay on Comm2:
+// a libmodbus server on the far end of a pseudo-terminal cable sees the
+// coil follow the box, on and off.
+TEST(WorkbenchWindow, PowerSwitchSetsTheRelayCoil) {
+    qsim::ModbusRelayPeer relay;
+    FakeLinkApi link;
+    Bench b(link);
+    b.t.ctx->settings().strAdamPort = "5";
+    b.t.ctx->comNames().setDevice(5, relay.clientDevice());
+    b.open();
+    auto* power = b.child<QCheckBox>("chkPower");
+    ASSERT_NE(power, nullptr);
+    // The frame is hidden: the click comes as a program's click would.
+    power->click();
+    ASSERT_TRUE(relay.waitForFrames(1, std::chrono::milliseconds(kDeadlineMs)));
+    EXPECT_EQ(relay.coil(qsim::ModbusRelayPeer::kPowerCoil), true);
+    power->click();
+    ASSERT_TRUE(relay.waitForFrames(2, std::chrono::milliseconds(kDeadlineMs)));
+    EXPECT_EQ(relay.coil(qsim::ModbusRelayPeer::kPowerCoil), false);
+    EXPECT_TRUE(relay.violations().empty());
+    EXPECT_EQ(b.t.prompter->messages(), std::vector<std::string>{});
 }
 
 class WorkbenchOverBox : public ::testing::Test {

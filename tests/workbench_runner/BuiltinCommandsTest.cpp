@@ -243,6 +243,64 @@ TEST(BuiltinCommands, WaitShowtimeEndsOnStatusOrEmptyRead) {
     EXPECT_TRUE(n.prompter->messages().empty());
 }
 
+// Every wait of a command ends on the stop request: while it waits the Run
+// button reads "Stop", and a click on it ends the wait. A wait that never
+// sees the request is ended by closing the window after many pumps, so a
+// fault fails the test instead of hanging it.
+TEST(BuiltinCommands, StopEndsEveryWait) {
+    constexpr int kClickAt = 3;
+    constexpr int kGiveUpAt = 500;
+    const char* const lines[] = {"sleep 3600", "waitshowtime 1", "waitexist", "waitnotexist"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        RunnerFixture f;
+        f.addVar("ModemStatus", "X", "200");  // reads 0: never in showtime
+        const std::string touch = f.folder.path() + "/root/quelbrin_touch.txt";
+        std::filesystem::create_directories(f.folder.path() + "/root");
+        if (std::string(line) == "waitnotexist") {
+            writeBytes(touch, "x");  // stays there
+        }
+        int pumps = 0;
+        std::string captionWhileWaiting;
+        f.pump->onPump = [&] {
+            ++pumps;
+            if (pumps == kClickAt) {
+                captionWhileWaiting = f.runner->btnRunCaption();
+                f.runner->btnRun_Click();  // the operator's click on "Stop"
+            } else if (pumps == kGiveUpAt) {
+                f.runner->setClosing();
+            }
+        };
+        f.run(line);
+        EXPECT_EQ(captionWhileWaiting, "Stop");
+        EXPECT_LT(pumps, kGiveUpAt) << "the wait ran on after the stop request";
+        EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+        EXPECT_FALSE(f.runner->bStopRun) << "a plain wait leaves no request for a later run";
+        EXPECT_EQ(f.runner->nRunCount, 1) << "the click only stopped, it ran nothing";
+        EXPECT_TRUE(f.prompter->messages().empty());
+    }
+}
+
+// Inside a loop form the wait ends and so does the loop: the rest of the
+// script still runs, no later script does.
+TEST(BuiltinCommands, StopDuringAWaitInALoopEndsTheLoop) {
+    RunnerFixture f;
+    writeBytes(f.file("w.txt"), "waitexist\r\nmsgcr after the wait\r\n");
+    int pumps = 0;
+    f.pump->onPump = [&] {
+        if (++pumps == 5) {
+            f.runner->btnRun_Click();
+        } else if (pumps == 500) {
+            f.runner->setClosing();
+        }
+    };
+    f.run("loop 3 w.txt");
+    EXPECT_LT(pumps, 500);
+    EXPECT_EQ(f.services.calls, std::vector<std::string>{"AddReportLine after the wait "});
+    EXPECT_FALSE(f.runner->bStopRun);
+    EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+}
+
 TEST(BuiltinCommands, PlotDrawsTheScriptInTheWorkFolder) {
     RunnerFixture f;
     f.runner->CmdRun("plot rate.plt; rm -rf x");

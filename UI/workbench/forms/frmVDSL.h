@@ -204,6 +204,7 @@ private:
     QLineEdit* txtPath = nullptr;
     QTextEdit* txtMemo = nullptr;
     QCheckBox* chkNoise = nullptr;
+    QCheckBox* chkPower = nullptr;
     QCheckBox* chkOT = nullptr;
     QCheckBox* chkDisableLoop = nullptr;
     QCheckBox* chkDefault = nullptr;

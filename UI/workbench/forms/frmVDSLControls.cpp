@@ -240,6 +240,8 @@ void frmVDSL::createConditionTab(QWidget* page) {
     grid->addWidget(chkNoise, 1, 0);
     grid->addWidget(chkOT, 1, 1);
     grid->addWidget(chkDisableLoop, 1, 3);
+    chkPower = named(new QCheckBox(QStringLiteral("Power")), "chkPower", m_controls);
+    grid->addWidget(chkPower, 1, 2);
     grid->addWidget(named(new QPushButton(QStringLiteral("Setup Noise")), "btnSetupNoise", m_controls), 1, 5);
     txtPath = named(new QLineEdit(QStringLiteral("c:\\log\\test")), "txtPath", m_controls);
     grid->addWidget(labelFor(txtPath, "Log Path"), 2, 0);

@@ -155,6 +155,9 @@ void frmVDSL::connectOtherControls() {
     connect(chkNoise, &QCheckBox::clicked, this,
             [this](bool ticked) { runHandler("chkNoise_Click", [this, ticked] { m_lineSim.chkNoise_Click(ticked); }); });
     click("btnSetupLine", "btnSetupLine_Click", [this] { m_lineSim.btnSetupLine_Click(); });
+    // The board's power through the relay on Comm2, as the box now reads.
+    connect(chkPower, &QCheckBox::clicked, this,
+            [this](bool on) { runHandler("chkPower_Click", [this, on] { m_services.SetPower(on); }); });
     click("btnSetupNoise", "btnSetupNoise_Click", [this] { m_lineSim.btnSetupNoise_Click(); });
     // The noise run ends on socket events, outside any handler: the button
     // follows it while a run is on.

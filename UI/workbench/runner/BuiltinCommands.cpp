@@ -52,9 +52,11 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
     RunnerServices& services = m_r.services();
     const std::string& a = hit.args;
     switch (hit.keyword) {
-    case Keyword::Sleep:
-        WaitSecs(ctx, ToInt(field(a, 1)), [this] { return m_r.closing(); });
+    case Keyword::Sleep: {
+        const CommandRunner::StoppableWait wait(m_r);
+        WaitSecs(ctx, ToInt(field(a, 1)), [&wait] { return wait.mustEnd(); });
         break;
+    }
     case Keyword::RunGrp:
         break;
     case Keyword::DumpMemory: {
@@ -176,11 +178,12 @@ void BuiltinCommands::appendLogOrThrow(const std::string& file, const std::strin
     }
 }
 
-bool BuiltinCommands::waitPumping(int ms) {
+bool BuiltinCommands::waitPumping(int ms, const CommandRunner::StoppableWait& wait) {
     Clock& clock = m_r.ctx().clock();
     const std::uint64_t until = clock.tickMs() + static_cast<std::uint64_t>(ms > 0 ? ms : 0);
     do {
-        if (m_r.pumpEvents()) {
+        m_r.pumpEvents();
+        if (wait.mustEnd()) {
             return true;
         }
         clock.sleepMs(kPumpSliceMs);
@@ -189,10 +192,11 @@ bool BuiltinCommands::waitPumping(int ms) {
 }
 
 // No time limit: the modem may take as long as the line needs. The wait
-// ends when the window closes.
+// ends on the stop request and when the window closes.
 void BuiltinCommands::waitShowtime(const std::string& portText) {
     DeskModule& m = m_r.module();
     const std::int32_t port = ToLong(portText);
+    const CommandRunner::StoppableWait wait(m_r);
     for (;;) {
         bool done = false;
         if (m_r.ctx().settings().bNetwork) {
@@ -203,19 +207,22 @@ void BuiltinCommands::waitShowtime(const std::string& portText) {
             const std::string status = trimBlanks(AccessVarByName(m, port, true, "ModemStatus", "", 0, 2));
             done = status.empty() || ToLong("&H" + status) == 0xF;
         }
-        if (m_r.pumpEvents() || done) {
+        m_r.pumpEvents();
+        if (done || wait.mustEnd()) {
             return;
         }
-        if (waitPumping(1000)) {
+        if (waitPumping(1000, wait)) {
             return;
         }
     }
 }
 
 // The touch file lets a script meet another program: one side touches, the
-// other waits. The wait keeps the window responsive and ends when it closes.
+// other waits. The wait keeps the window responsive and ends on the stop
+// request and when the window closes.
 void BuiltinCommands::waitTouchFile(bool forExistence) {
     const std::string path = m_r.ctx().localPath(kTouchFile);
+    const CommandRunner::StoppableWait wait(m_r);
     for (;;) {
         const bool exists = fileExists(path);
         if (forExistence && exists) {
@@ -227,7 +234,7 @@ void BuiltinCommands::waitTouchFile(bool forExistence) {
         if (!forExistence && !exists) {
             return;
         }
-        if (waitPumping(m_r.timing().touchPollMs)) {
+        if (waitPumping(m_r.timing().touchPollMs, wait)) {
             return;
         }
     }

@@ -7,16 +7,16 @@
 //
 // Failures (a field that is not a number, a file that cannot be written, a
 // library that cannot be reached) throw to CmdRun, which shows its message.
-// Waits let window messages through and end when the window closes.
+// Waits let window messages through and end on the stop request (a click on
+// Run, which reads "Stop" while they wait) and when the window closes.
 // User-interface thread only.
 
 #include "UI/workbench/runner/CommandLine.h"
+#include "UI/workbench/runner/CommandRunner.h"
 
 #include <string>
 
 namespace qdesk {
-
-class CommandRunner;
 
 // The marker file of touch, waitexist and waitnotexist.
 inline constexpr const char* kTouchFile = "c:\\quelbrin_touch.txt";
@@ -36,8 +36,9 @@ private:
     bool stopWhen(const std::string& args);
     void uiAction(const std::string& args);
     void check(const std::string& args);
-    // Lets messages through for ms; true when the window is closing.
-    bool waitPumping(int ms);
+    // Lets messages through for ms; true when the wait must end (a stop
+    // request or the window closing).
+    bool waitPumping(int ms, const CommandRunner::StoppableWait& wait);
     void appendLogOrThrow(const std::string& file, const std::string& text, bool reset);
 
     CommandRunner& m_r;

@@ -40,6 +40,24 @@ CommandRunner::CommandRunner(DeskModule& module, FwInfo& fwInfo, WorkbenchView& 
                              RunnerTiming timing)
     : m_module(module), m_fwInfo(fwInfo), m_view(view), m_services(services), m_timing(timing) {}
 
+CommandRunner::StoppableWait::StoppableWait(CommandRunner& r) : m_r(r) {
+    if (m_r.m_runCaption != "Stop") {
+        m_showsStop = true;
+        ++m_r.m_waitsShowingStop;
+        m_r.m_runCaption = "Stop";
+        m_r.changed();
+    }
+}
+
+CommandRunner::StoppableWait::~StoppableWait() {
+    if (m_showsStop) {
+        --m_r.m_waitsShowingStop;
+        m_r.bStopRun = false;
+        m_r.m_runCaption = "Run";
+        m_r.changed();
+    }
+}
+
 const std::vector<std::string>& CommandRunner::cmbTimeItems() {
     static const std::vector<std::string> items{"1", "5", "15", "30", "60", "300", "600", "1800", "3600"};
     return items;
@@ -221,10 +239,11 @@ void CommandRunner::Timer1_Timer() {
     }
     DepthGuard depth(*this);
     if (iRepeatLeft == iRepeatPeriod) {
-        if (m_depth > 1 && m_runCaption != "Stop") {
+        if (m_depth > 1 && (m_runCaption != "Stop" || m_waitsShowingStop > 0)) {
             // The previous run still waits inside its commands; starting the
-            // line again inside it would stack runs without end. (While a
-            // loop or linesim form runs, the click below only asks it to stop.)
+            // line again inside it would stack runs without end, and a plain
+            // wait's "Stop" is the operator's to click. (While a loop or
+            // linesim form runs, the click below only asks it to stop.)
             m_view.addHistory("Repeat: the previous run is still busy, this run is skipped");
         } else {
             const std::string dir = testLogDir.currentDir();

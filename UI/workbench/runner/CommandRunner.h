@@ -76,6 +76,26 @@ public:
     // Takes the test log directory from the test condition frame and makes it.
     void SetupDumpParByUI();
 
+    // Held by a built-in command while it waits (sleep, waitshowtime,
+    // waitexist, waitnotexist). The Run button reads "Stop" while it waits,
+    // as it does in the loop and linesim forms, so a click on it is the stop
+    // request. Inside such a form the request stays set and the form ends at
+    // its next step; a wait that showed "Stop" itself clears the request and
+    // puts "Run" back when it ends.
+    class StoppableWait {
+    public:
+        explicit StoppableWait(CommandRunner& r);
+        ~StoppableWait();
+        StoppableWait(const StoppableWait&) = delete;
+        StoppableWait& operator=(const StoppableWait&) = delete;
+        // True when the wait must end: a stop request or the window closing.
+        bool mustEnd() const { return m_r.bStopRun || m_r.m_closing; }
+
+    private:
+        CommandRunner& m_r;
+        bool m_showsStop = false;
+    };
+
     // The window is closing: every running wait and loop ends at its next step.
     void setClosing() { m_closing = true; }
     bool closing() const { return m_closing; }
@@ -140,6 +160,7 @@ private:
 
     bool m_closing = false;
     int m_depth = 0;
+    int m_waitsShowingStop = 0;  // plain waits (outside a form) that show "Stop"
     std::vector<std::string> m_runningScripts;  // lower-case names, innermost last
     std::vector<std::string> m_runningGroups;
 };
