@@ -9,10 +9,15 @@
 
 #include <cerrno>
 
+#include <dirent.h>
+#include <fcntl.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 namespace ferrox {
 namespace {
@@ -145,6 +150,44 @@ DriverCheck classifyVersion(const char* text) {
     return (major > 1 || (major == 1 && minor >= 5)) ? DriverCheck::Expected : DriverCheck::OtherVersion;
 }
 
+// The process's open descriptors, from /proc/self/fd.
+std::set<int> openDescriptors() {
+    std::set<int> fds;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return fds;
+    }
+    const int own = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        if (end != e->d_name && *end == '\0' && fd != own) {
+            fds.insert(static_cast<int>(fd));
+        }
+    }
+    ::closedir(dir);
+    return fds;
+}
+
+// libpcap opens its raw packet socket (and, for pcap_breakloop, an event
+// descriptor) without close-on-exec, and offers no flag for it. Left so,
+// every program the host starts would hold a promiscuous socket on the
+// tester's interface, with the rights that opened it. Every descriptor that
+// appeared during the open is marked; a descriptor another thread opened
+// meanwhile is marked too, which no part of this system minds, since a
+// program start hands over only what it dup2()s into place.
+void closeOnExecSince(const std::set<int>& before) {
+    for (const int fd : openDescriptors()) {
+        if (before.count(fd) != 0) {
+            continue;
+        }
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) {
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    }
+}
+
 }  // namespace
 
 PcapCaptureBackend::PcapCaptureBackend(std::filesystem::path sysfsNetRoot) : m_sysfsNetRoot(std::move(sysfsNetRoot)) {}
@@ -189,6 +232,7 @@ std::optional<std::vector<AdapterInfo>> PcapCaptureBackend::listAdapters() {
 
 std::unique_ptr<CaptureDevice> PcapCaptureBackend::open(const std::string& name, const OpenOptions& o) {
     char err[PCAP_ERRBUF_SIZE] = {};
+    const std::set<int> before = openDescriptors();
     PcapHandle p(pcap_create(name.c_str(), err));
     if (!p) {
         qplat::trace(qplat::TraceLevel::Warn, "FerroxAPI: pcap_create " + name + ": " + err);
@@ -200,6 +244,7 @@ std::unique_ptr<CaptureDevice> PcapCaptureBackend::open(const std::string& name,
         return nullptr;
     }
     const int rc = pcap_activate(p.get());
+    closeOnExecSince(before);
     if (rc < 0) {
         qplat::trace(qplat::TraceLevel::Warn,
                      "FerroxAPI: pcap_activate " + name + ": " + pcap_statustostr(rc) + " " + pcap_geterr(p.get()));

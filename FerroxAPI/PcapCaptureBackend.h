@@ -9,7 +9,8 @@
 // Devices are opened with pcap_create in immediate mode: without it every
 // frame waits in the kernel's block buffer for the read time-out. No filter is
 // set. On Linux an idle link never wakes pcap_next_ex, so breakLoop() uses
-// pcap_breakloop, which wakes it at once.
+// pcap_breakloop, which wakes it at once. The descriptors an open makes are
+// close-on-exec before open() returns, so no started program inherits them.
 
 #include "FerroxAPI/CaptureBackend.h"
 

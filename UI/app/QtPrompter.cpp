@@ -63,6 +63,7 @@ PromptAnswer QtPrompter::message(const std::string& text, const std::string& cap
                                  PromptIcon icon) {
     QMessageBox box(boxIcon(icon), qs(caption.empty() ? m_title : caption), qs(text), standardButtons(buttons),
                     QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // messages carry file names, box texts and tool output
     return answerOf(box.exec());
 }
 

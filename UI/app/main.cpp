@@ -12,19 +12,37 @@
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/core/base/SystemClock.h"
 #include "UI/core/base/SystemProcessExit.h"
+#include "platform/TraceSink.h"
+#include "platform/qt/QtSecureStart.h"
 
 #include <QApplication>
 
 #include <csignal>
 #include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
+    // Started with the tester's raw-socket right (file capabilities), the
+    // program loads no Qt plugin its user names.
+    const bool secureExec = qplat::startedSecureExec();
+    const std::vector<std::string> ignored = qplat::secureQtStart(secureExec, argc, argv);
     QApplication app(argc, argv);
+    qplat::keepInstalledPluginsOnly(secureExec);
+    for (const auto& name : ignored) {
+        qplat::trace(qplat::TraceLevel::Warn, "QuelbrinDesk runs with raised rights: " + name + " is ignored");
+    }
     QApplication::setApplicationName("QuelbrinDesk");
     // A logout, kill or Ctrl+C closes the program as its main window's close
     // does, saving the settings and groups.
     qdesk::DeskProgram* running = nullptr;
-    qdesk::TerminationSignals terminationSignals([&running](int sig) {
+    qdesk::NumericToolSession* numericTool = nullptr;
+    qdesk::TerminationSignals terminationSignals([&running, &numericTool](int sig) {
+        // A command the numeric tool is running ends now, its tool killed
+        // and reaped, instead of holding the close for the command's time.
+        if (numericTool != nullptr) {
+            numericTool->interrupt();
+        }
         if (running != nullptr) {
             running->closeOnSignal(sig);
         } else {
@@ -42,6 +60,7 @@ int main(int argc, char** argv) {
     services.prompter = std::move(prompter);
     services.exit = std::make_unique<qdesk::SystemProcessExit>();
     auto context = std::make_unique<qdesk::AppContext>(folder, std::move(services));
+    qdesk::AppContext& ctx = *context;
 
     // The tester bridge, like QuelbrinLink, is loaded at its first use.
     qdesk::QuelbrinFxLibrary tester(folder);
@@ -51,12 +70,15 @@ int main(int argc, char** argv) {
     // Child windows are made when their menu items are first clicked, when
     // the program and its main window exist.
     qdesk::PosixProgramLauncher launcher;
-    // One numeric tool process for the whole program, started at its first use.
-    qdesk::NumericToolSession numeric([&running] {
-        return running == nullptr ? std::string()
-                                  : qdesk::NumericToolSession::configuredProgram(
-                                        running->context().settings().strNumericTool);
-    });
+    // One numeric tool process for the whole program, started at its first
+    // use; the window keeps working while a command runs.
+    bool toldAboutSettingsFileTool = false;
+    qdesk::NumericToolSession numeric(
+        [&running, &ctx, &toldAboutSettingsFileTool] {
+            return running == nullptr ? std::string() : qdesk::numericToolProgram(ctx, toldAboutSettingsFileTool);
+        },
+        {}, &ctx.events());
+    numericTool = &numeric;
     const qdesk::FormServices forms{running, launcher, &numeric};
     qdesk::registerMonitorForms(options, forms);
     qdesk::registerSettingForms(options, forms);

@@ -128,6 +128,9 @@ static T* place(frmMonitor* form, QWidget* parent, const char* name, const char*
     if (*name != '\0') {
         c->setObjectName(qs(name));
     }
+    if constexpr (std::is_base_of_v<QLabel, T>) {
+        c->setTextFormat(Qt::PlainText);
+    }
     if constexpr (std::is_base_of_v<QAbstractButton, T> || std::is_base_of_v<QLabel, T> ||
                   std::is_base_of_v<QLineEdit, T>) {
         if (caption != nullptr) {

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace qdesk {
@@ -50,6 +51,7 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
 void frmMonitor::createRowWidgets(int i) {
     const std::string suffix = "_" + std::to_string(i);
     auto* label = new RowLabel(fmMonitor);
+    label->setTextFormat(Qt::PlainText);  // names and memos from the map and group files
     label->setObjectName(latin1QString("lblVar" + suffix));
     label->resize(px(3408), px(kRowLabelHeightTwips));
     auto* box = new QLineEdit(fmMonitor);
@@ -114,7 +116,7 @@ void frmMonitor::buildRows() {
         QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
         label->setProperty("Tag", latin1QString(r.key));
         label->setText(latin1QString(r.caption));
-        label->setToolTip(latin1QString(r.toolTip));
+        label->setToolTip(Qt::convertFromPlainText(latin1QString(r.toolTip)));
         label->move(px(r.labelLeft), px(r.labelTop));
         label->setVisible(r.labelVisible && !r.key.empty());
         box->clear();

@@ -33,6 +33,7 @@ void showQtBox(const MessageBoxRequest& req) {
     QMessageBox box(toQtIcon(static_cast<int>(req.icon)), QString::fromLocal8Bit(req.caption.c_str()),
                     QString::fromLocal8Bit(req.text.c_str()), QMessageBox::Ok);
     box.setObjectName("QuelbrinMessageBox");
+    box.setTextFormat(Qt::PlainText);  // the libraries' texts may carry what a peer sent
     box.exec();
 }
 

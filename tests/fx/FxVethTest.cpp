@@ -6,11 +6,8 @@
 // root; skipped with a message where namespaces are not permitted.
 
 #include "UI/core/binding/QuelbrinFxLibrary.h"
-#include "FerroxAPI/PcapCaptureBackend.h"
 #include "platform/HostLoop.h"
-#include "sim/tester/TesterEmulator.h"
-#include "sim/tester/TesterPeer.h"
-#include "tests/support/NetnsVeth.h"
+#include "tests/fx/VethTester.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +25,17 @@ int value(const qdesk::LinkResult& r) {
 }
 
 TEST(FxVeth, AStreamOf1000PacketsIsCountedOnBothPortsThroughTheBridge) {
-    if (!qtest::inNetnsChild()) {
-        qtest::rerunInNetns();
+    if (!qtest::inVethNamespace()) {
         return;
     }
-    qtest::buildVethLinks();
     const char* bin = std::getenv("QUELBRIN_BIN");
     ASSERT_NE(bin, nullptr);
 
-    fxsim::TesterEmulator emulator;
+    fxtest::VethTester tester;
+    ASSERT_TRUE(tester.serving());
+    fxsim::TesterEmulator& emulator = tester.emulator;
+    fxsim::TesterPeer& peer = tester.peer();
     emulator.setKnobs({.crossCable = true});
-    ferrox::PcapCaptureBackend backend;
-    auto testerEnd = backend.open(qtest::kVethTesterIf, {});
-    ASSERT_NE(testerEnd, nullptr);
-    fxsim::TesterPeer peer(std::move(testerEnd), emulator);
 
     qdesk::QuelbrinFxLibrary fx(bin);
     ASSERT_EQ(value(fx.FxAction(1, 1)), 1) << "detect and connect over " << qtest::kVethHostIf;

@@ -107,6 +107,8 @@ void expectInventory(QWidget& form, const Table& table, std::map<std::string, st
                                << deskwin::joined(diffs);
     const std::vector<std::string> problems = deskwin::layoutProblems(form);
     EXPECT_TRUE(problems.empty()) << form.objectName().toStdString() << ":\n" << deskwin::joined(problems);
+    const std::vector<std::string> rich = deskwin::richTextLabels(form);
+    EXPECT_TRUE(rich.empty()) << form.objectName().toStdString() << ":\n" << deskwin::joined(rich);
 }
 
 // Rows: name, class, text, state, shown, label (tool tip: none).

@@ -482,6 +482,8 @@ void checkWindow(QWidget& mainWindow, QWidget& window, const std::vector<Control
                  const std::string& name, const DesignedOver& designed) {
     const std::vector<std::string> differences = inventoryDifferences(window, table);
     EXPECT_TRUE(differences.empty()) << joined(differences);
+    const std::vector<std::string> rich = richTextLabels(window);
+    EXPECT_TRUE(rich.empty()) << joined(rich);
     auto* tabWidget = window.findChild<QTabWidget*>(QString::fromLatin1(tabs));
     EXPECT_NE(tabWidget, nullptr) << tabs;
     const std::vector<std::string> clipped =
@@ -491,6 +493,17 @@ void checkWindow(QWidget& mainWindow, QWidget& window, const std::vector<Control
     const std::vector<std::string> clippedMaximised =
         picturesAndClippedCaptions(mainWindow, window, tabWidget, name + "_maximised", designed);
     EXPECT_TRUE(clippedMaximised.empty()) << "maximised:\n" << joined(clippedMaximised);
+}
+
+std::vector<std::string> richTextLabels(QWidget& window) {
+    std::vector<std::string> out;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->textFormat() != Qt::PlainText) {
+            out.push_back("label " + label->objectName().toStdString() + " \"" + label->text().toStdString() +
+                          "\" would show markup as rich text");
+        }
+    }
+    return out;
 }
 
 std::string joined(const std::vector<std::string>& lines) {

@@ -99,6 +99,9 @@ std::vector<std::string> picturesAndClippedCaptions(QWidget& frame, QWidget& win
 // failure is a test failure.
 void checkWindow(QWidget& mainWindow, QWidget& window, const std::vector<ControlRow>& table, const char* tabs,
                  const std::string& name, const DesignedOver& designed = {});
+// The labels under window that would take a text with markup as rich text
+// (a text from a box or a file must show as written): one line each.
+std::vector<std::string> richTextLabels(QWidget& window);
 // The differences of a failed comparison as one text, a line each.
 std::string joined(const std::vector<std::string>& lines);
 

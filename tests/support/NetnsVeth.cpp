@@ -70,4 +70,13 @@ void buildVethLinks(const std::vector<std::vector<std::string>>& extraLinkComman
     }
 }
 
+bool inVethNamespace(const std::vector<std::vector<std::string>>& extraLinkCommands) {
+    if (!inNetnsChild()) {
+        rerunInNetns();
+        return false;
+    }
+    buildVethLinks(extraLinkCommands);
+    return true;
+}
+
 }  // namespace qtest

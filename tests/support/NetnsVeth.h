@@ -32,4 +32,9 @@ void rerunInNetns();
 // reports as a skip.
 void buildVethLinks(const std::vector<std::vector<std::string>>& extraLinkCommands = {});
 
+// Both steps at once: the outer run re-runs the test and gets false (the
+// test then returns), the child builds the pair and gets true:
+//   if (!qtest::inVethNamespace()) { return; }
+bool inVethNamespace(const std::vector<std::vector<std::string>>& extraLinkCommands = {});
+
 }  // namespace qtest

@@ -8,11 +8,17 @@
 #include "UI/core/base/FileLines.h"
 #include "UI/core/tools/MemoryDebugger.h"
 #include "UI/core/tools/NumericTool.h"
+#include "UI/core/base/EventPump.h"
 #include "UI/core/base/SettingsFile.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/uicore/DeskTestContext.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
 
 #include <fstream>
 #include <sstream>
@@ -25,23 +31,57 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Writes an executable script that logs into logPath; stuck: it reads but
-// never answers.
+// never answers. It plays the tool as octave-cli reading a pipe does: a
+// command wrapped in try/eval that fails prints its error (two lines) and
+// the tool goes on; a bare command that fails ends the tool. It logs "start",
+// each command (unwrapped) and "end".
 std::string writeFakeTool(const std::string& path, const std::string& logPath, bool stuck) {
     std::ofstream f(path, std::ios::trunc);
-    f << "#!/bin/sh\n"
-      << "echo \"start\" >> '" << logPath << "'\n"
-      << "while IFS= read -r line; do\n"
-      << "  ready=$(printf '%s\\n' \"$line\" | sed -n \"s/^disp('\\(QUELBRIN_READY [0-9]*\\)')\\$/\\1/p\")\n"
-      << "  if [ -n \"$ready\" ]; then\n"
-      << (stuck ? "    :\n" : "    echo \"$ready\"\n")
-      << "  else\n"
-      << "    echo \"$line\" >> '" << logPath << "'\n"
-      << "  fi\n"
-      << "done\n"
-      << "echo \"end\" >> '" << logPath << "'\n";
+    f << "#!/bin/sh\nlog='" << logPath << "'\n"
+      << R"SH(echo start >> "$log"
+while IFS= read -r line; do
+  case "$line" in
+    "disp('QUELBRIN_READY "*)
+      ready=${line#"disp('"}
+      ready=${ready%"')"}
+)SH" << (stuck ? "      :\n" : "      echo \"$ready\"\n")
+      << R"SH(      ;;
+    "try, eval('"*)
+      rest=${line#"try, eval('"}
+      n=${rest#*"disp(['QUELBRIN_ERROR "}
+      n=${n%%" "*}
+      cmd=$(printf '%s\n' "${rest%%"'), catch, "*}" | sed "s/''/'/g")
+      echo "$cmd" >> "$log"
+      case "$cmd" in error*) echo "QUELBRIN_ERROR $n boom: $cmd"; echo "called from line 1";; esac
+      ;;
+    *)
+      echo "$line" >> "$log"
+      case "$line" in error*) echo "error: boom" >&2; exit 1;; esac
+      ;;
+  esac
+done
+echo end >> "$log"
+)SH";
     f.close();
     ::chmod(path.c_str(), 0755);
     return path;
+}
+
+// The window's event pump: counts its passes and runs a step at one of them.
+class CountingPump final : public EventPump {
+public:
+    int passes = 0;
+    int stepAt = -1;
+    std::function<void()> step;
+    void processEvents() override {
+        if (++passes == stepAt && step) {
+            step();
+        }
+    }
+};
+
+bool reaped(std::int64_t pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 Lines logLines(const std::string& path) {
@@ -99,15 +139,99 @@ TEST(NumericToolSession, AMissingOrStuckToolGivesTheMessageAndIsReplaced) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "start"), 2);
 }
 
-TEST(NumericToolSession, TheSettingNamesTheToolBeforeTheEnvironment) {
-    const qtest::ScopedEnv env(kNumericToolEnvironment, "octave-cli");
-    EXPECT_EQ(NumericToolSession::configuredProgram(""), "octave-cli");
-    EXPECT_EQ(NumericToolSession::configuredProgram("/opt/tool"), "/opt/tool");
+TEST(NumericToolSession, AnErrorInACommandIsSaidOnceAndTheToolLivesOn) {
+    ToolRig r;
+    const std::string tool = writeFakeTool(r.t.file("faketool"), r.log, false);
+    NumericToolSession session([&] { return tool; });
+    AnalysisTools analysis(r.m, r.launcher, session, {});
+    analysis.RunMatlab("a=1");
+    const std::int64_t pid = session.processId();
+    analysis.RunMatlab("error('it''s wrong')");
+    EXPECT_EQ(r.t.prompter->messages(), Lines{"Numeric tool error: boom: error('it''s wrong')"})
+        << "the first line of the error, once";
+    EXPECT_TRUE(session.running());
+    EXPECT_EQ(session.processId(), pid) << "the same tool, with its variables";
+    analysis.RunMatlab("disp(a)");
+    EXPECT_EQ(r.t.prompter->messages().size(), 1u);
+    EXPECT_EQ(session.commandError(), "");
+    const std::string cd = "cd " + r.t.ctx->programFolder();
+    EXPECT_EQ(logLines(r.log), (Lines{"start", cd, "a=1", cd, "error('it''s wrong')", cd, "disp(a)"}));
+}
 
-    test::DeskTestContext t;
-    std::ofstream(t.file("QuelbrinUI.ini")) << "NUMERICTOOL = /usr/bin/octave-cli\r\n";
-    LoadIni(*t.ctx);
-    EXPECT_EQ(t.ctx->settings().strNumericTool, "/usr/bin/octave-cli");
+TEST(NumericToolSession, TheWindowRunsWhileACommandWaitsAndASignalEndsTheWait) {
+    ToolRig r;
+    const std::string tool = writeFakeTool(r.t.file("stucktool"), r.log, true);
+    {
+        // A command that never brings its ready line: the window's messages
+        // keep running until the command's time is up.
+        NumericToolTiming quick;
+        quick.commandWaitMs = 300;
+        quick.pumpSliceMs = 10;
+        CountingPump pump;
+        NumericToolSession session([&] { return tool; }, quick, &pump);
+        ASSERT_TRUE(session.connect());
+        EXPECT_FALSE(session.Execute("a=1"));
+        EXPECT_GE(pump.passes, 5);
+        EXPECT_FALSE(session.running());
+    }
+    {
+        // A termination signal, handled among those messages, ends the wait
+        // at once: the tool is killed and reaped, the command's time unused.
+        CountingPump pump;
+        NumericToolSession session([&] { return tool; }, {}, &pump);
+        ASSERT_TRUE(session.connect());
+        const std::int64_t pid = session.processId();
+        bool nested = true;
+        pump.stepAt = 3;
+        pump.step = [&] {
+            nested = session.Execute("b=2");  // a window message may not start a second command
+            session.interrupt();
+        };
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(session.Execute("a=1"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_FALSE(nested);
+        EXPECT_EQ(pump.passes, 3);
+        EXPECT_FALSE(session.running());
+        EXPECT_TRUE(reaped(pid));
+        EXPECT_NE(session.lastError().find("termination signal"), std::string::npos) << session.lastError();
+    }
+}
+
+TEST(NumericToolSession, TheToolIsTheHostsSettingNeverTheSettingsFiles) {
+    const std::string note =
+        "NUMERICTOOL in QuelbrinUI.ini is ignored: a settings file passed between benches must not choose a "
+        "program for the desk to start. Name the numeric tool in QuelbrinHost.ini beside the program, or in "
+        "the environment variable QUELBRIN_NUMERIC_TOOL.";
+    const struct {
+        const char* name;
+        const char* settingsFile;  // nullptr: no line
+        const char* hostFile;
+        const char* environment;
+        const char* program;
+    } cases[] = {
+        {"settings file only", "/tmp/received-tool", nullptr, nullptr, ""},
+        {"settings file and environment", "/tmp/received-tool", nullptr, "octave-cli", "octave-cli"},
+        {"host file", nullptr, "/usr/bin/octave-cli", nullptr, "/usr/bin/octave-cli"},
+        {"host file before the environment", "/tmp/received-tool", "/usr/bin/octave-cli", "octave", "/usr/bin/octave-cli"},
+        {"environment only", nullptr, nullptr, "octave-cli", "octave-cli"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qtest::ScopedEnv env(kNumericToolEnvironment, c.environment);
+        test::DeskTestContext t;
+        if (c.settingsFile != nullptr) {
+            std::ofstream(t.file("QuelbrinUI.ini")) << "NUMERICTOOL = " << c.settingsFile << "\r\n";
+        }
+        if (c.hostFile != nullptr) {
+            std::ofstream(t.file("QuelbrinHost.ini")) << "ADVCODE=Zz9Zz9Zz9Zz\r\nnumerictool= " << c.hostFile << "\r\n";
+        }
+        LoadIni(*t.ctx);
+        bool told = false;
+        EXPECT_EQ(numericToolProgram(*t.ctx, told), c.program);
+        EXPECT_EQ(numericToolProgram(*t.ctx, told), c.program);
+        EXPECT_EQ(t.prompter->messages(), c.settingsFile != nullptr ? Lines{note} : Lines{}) << "told once";
+    }
 }
 
 }  // namespace

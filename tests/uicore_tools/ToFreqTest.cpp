@@ -54,6 +54,12 @@ struct FreqRig {
         }
         test::writeBytes(t.file("tones.txt"), bytes);
     }
+    // Downstream with fill over that plan and that many input lines.
+    void run(const std::array<std::uint32_t, 8>& plan, int lines) {
+        bandPlan(plan);
+        input(lines);
+        tools.ToFreq("tones.txt", 2, true);
+    }
     Lines output() const {
         const std::string bytes = test::readBytes(t.file("tones.txt"));
         Lines out;
@@ -126,9 +132,7 @@ TEST(ToFreq, AnAbsentBandKeepsLinesOnTheirTones) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FreqRig r;
-        r.bandPlan(c.plan);
-        r.input(10);
-        r.tools.ToFreq("tones.txt", 2, true);
+        r.run(c.plan, 10);
         const Lines out = r.output();
         ASSERT_EQ(out.size(), c.lines);
         expectZeros(out, 0, c.firstData - 1);
@@ -162,6 +166,32 @@ TEST(ToFreq, OtherDirectionsAndFailures) {
         r.input(5);
         r.tools.ToFreq("tones.txt", 1, false);
         EXPECT_EQ(r.output(), (Lines{"v0", "v1"}));
+    }
+}
+
+TEST(ToFreq, ABandEdgeBeyondEveryKnownBandPlanIsRefused) {
+    const struct {
+        const char* name;
+        std::array<std::uint32_t, 8> plan;
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {"last tone of the largest plan", {33, 4095, 0, 0, 0, 0, 0, 0}, nullptr},
+        {"one past it", {33, 4096, 0, 0, 0, 0, 0, 0},
+         "ToFreq exception:band edge 4096 is beyond tone 4095 of every known band plan"},
+        {"a box's wild word", {33, 859, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0},
+         "ToFreq exception:band edge 16777215 is beyond tone 4095 of every known band plan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreqRig r;
+        r.run(c.plan, 5000);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(r.output().size(), 4096u);
+            EXPECT_TRUE(r.t.prompter->messages().empty());
+        } else {
+            EXPECT_EQ(r.t.prompter->messages(), Lines{c.refusal});
+            EXPECT_EQ(r.output().size(), 5000u) << "the file is left as it was";
+        }
     }
 }
 

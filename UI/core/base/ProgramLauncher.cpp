@@ -17,6 +17,8 @@ namespace qdesk {
 
 namespace {
 
+constexpr int kFirstInheritedFd = 3;  // past standard input, output and error
+
 class SpawnActions {
 public:
     SpawnActions() { m_ok = ::posix_spawn_file_actions_init(&m_actions) == 0; }
@@ -100,6 +102,12 @@ LaunchResult PosixProgramLauncher::start(const LaunchRequest& request) {
     if (rc == 0 && !request.stderrPath.empty()) {
         rc = ::posix_spawn_file_actions_addopen(actions.get(), 2, request.stderrPath.c_str(),
                                                 O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    // Nothing of the desk but the three standard descriptors reaches the
+    // program: a library may have opened something without close-on-exec
+    // (the tester's raw socket), and a plot window outlives the call.
+    if (rc == 0) {
+        rc = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), kFirstInheritedFd);
     }
     if (rc != 0) {
         result.error = errnoText("spawn set-up", rc);

@@ -8,7 +8,9 @@
 // stands in for it in tests. A started program runs on its own: the desk
 // waits for it only where a caller asks, and for at most the caller's
 // deadline. Children nobody waited for are reaped at the next start and
-// when the launcher goes. User-interface thread only.
+// when the launcher goes. A started program inherits standard input (the
+// null device), output and error, and no other descriptor of the desk.
+// User-interface thread only.
 
 #include <cstdint>
 #include <functional>

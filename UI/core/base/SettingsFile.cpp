@@ -172,7 +172,8 @@ bool applyHostKey(AppContext& ctx, const IniLine& l, const LineContext& where) {
     if (const int port = qplat::ComNameMapper::portNumber(l.key); port > 0 && l.key.rfind("COM", 0) == 0) {
         ctx.comNames().setDevice(port, l.value);
     } else if (l.key == "NUMERICTOOL") {
-        ctx.settings().strNumericTool = l.value;
+        // A file passed from bench to bench must not choose a program to run.
+        ctx.settings().strIgnoredNumericTool = l.value;
     } else if (l.key == "DRIVEROOT") {
         ctx.paths().setDefaultRoot(l.value);
     } else if (l.key.size() == 7 && l.key.rfind("DRIVE_", 0) == 0) {

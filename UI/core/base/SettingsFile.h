@@ -17,7 +17,9 @@
 //
 // Besides SysSetting the file holds the host's own settings, which LoadIni
 // hands to the context: COM<n>=<device> (ComNameMapper), DRIVEROOT=<folder>
-// and DRIVE_<letter>=<folder> (PathMapper), CIPHERKEY, NUMERICTOOL=<program>.
+// and DRIVE_<letter>=<folder> (PathMapper), CIPHERKEY. A NUMERICTOOL line is
+// only noted (SysSetting.strIgnoredNumericTool): the numeric tool is named in
+// the host's own file, QuelbrinHost.ini (numericToolProgram).
 //
 // SaveIni writes the keys it owns in its fixed order, then every other line
 // of the existing file as it was (read-only keys such as TOOLS, the host's

@@ -81,8 +81,9 @@ struct SysSetting {
     // The text cipher's key (eight lower-case letters). A setting that is
     // never logged or shown.
     std::string strCipherKey = kDefaultCipherKey;
-    // The numeric computing tool to start (NUMERICTOOL); "" for none.
-    std::string strNumericTool;
+    // A NUMERICTOOL line of the settings file, which is never started (the
+    // tool is the host's setting); kept to tell the operator why. "" for none.
+    std::string strIgnoredNumericTool;
 
     bool operator==(const SysSetting&) const = default;
 };

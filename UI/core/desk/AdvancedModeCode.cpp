@@ -1,6 +1,5 @@
 #include "UI/core/desk/AdvancedModeCode.h"
 
-#include "UI/core/base/DeskFiles.h"
 #include "platform/TraceSink.h"
 
 #include <cctype>
@@ -22,64 +21,18 @@ bool validCode(const std::string& code) {
     return true;
 }
 
-std::string trimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool sameKey(const std::string& key, const char* wanted) {
-    const std::string k = trimBlanks(key);
-    std::string w = wanted;
-    if (k.size() != w.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < k.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(k[i])) != w[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string LoadAdvancedModeCode(AppContext& ctx) {
-    const std::string path = ctx.programFile(kHostSettingsFileName);
-    std::string code = kDefaultAdvancedModeCode;
-    if (!fileExists(path)) {
-        return code;
+    const auto value = readHostSetting(ctx, "ADVCODE");
+    if (!value) {
+        return kDefaultAdvancedModeCode;
     }
-    std::string bytes;
-    if (readFile(path, bytes)) {
-        qplat::trace(qplat::TraceLevel::Warn, std::string(kHostSettingsFileName) + " could not be read");
-        return code;
+    if (!validCode(*value)) {
+        qplat::trace(qplat::TraceLevel::Warn, "ADVCODE is not eleven letters and digits; the default access code stays");
+        return kDefaultAdvancedModeCode;
     }
-    std::size_t start = 0;
-    while (start <= bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const auto eq = line.find('=');
-        if (eq != std::string::npos && sameKey(line.substr(0, eq), "ADVCODE")) {
-            const std::string value = trimBlanks(line.substr(eq + 1));
-            if (validCode(value)) {
-                code = value;
-            } else {
-                qplat::trace(qplat::TraceLevel::Warn,
-                             "ADVCODE is not eleven letters and digits; the default access code stays");
-            }
-        }
-        start = end + 1;
-    }
-    return code;
+    return *value;
 }
 
 bool IsAdvancedModeCode(const std::string& entered, const std::string& code) {

@@ -8,12 +8,12 @@
 // User-interface thread only.
 
 #include "UI/core/base/AppContext.h"
+#include "UI/core/base/HostSettingsFile.h"
 
 #include <string>
 
 namespace qdesk {
 
-constexpr const char* kHostSettingsFileName = "QuelbrinHost.ini";
 constexpr const char* kDefaultAdvancedModeCode = "Gl4ssT0wer9";
 
 std::string LoadAdvancedModeCode(AppContext& ctx);

@@ -46,6 +46,7 @@ QSize captionNeed(QWidget& w) {
 
 QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setBuddy(control);
     return label;
 }

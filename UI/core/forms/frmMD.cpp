@@ -84,6 +84,7 @@ void frmMD::createControls() {
     btnDump = named(new QPushButton("Dump Log"), "btnDump");
     btnFiFo = named(new QPushButton("Continue"), "btnFiFo");
     lblDumpLog = named(new QLabel("Dump Log"), "lblDumpLog");
+    lblDumpLog->setTextFormat(Qt::PlainText);
     grid->addWidget(btnDump, 6, 0);
     grid->addWidget(btnFiFo, 6, 1);
     grid->addWidget(lblDumpLog, 6, 2, 1, 2);
@@ -179,7 +180,7 @@ void frmMD::fifoTick() {
         }
         if (FiFoTimer->isActive() && !m_debugger.runToneStudy(false, chosen())) {
             stopRepeat();
-            m_module.ctx.prompter().message(kNoNumericToolMessage);
+            m_module.ctx.prompter().message(m_debugger.failureText());
         }
     });
     m_inTick = false;

@@ -240,6 +240,7 @@ void frmSetting::createRecorderControls() {
     HS->setPageStep(10);
     HS->setSingleStep(1);
     lblTime = new QLabel(play);
+    lblTime->setTextFormat(Qt::PlainText);  // a recorded file's text
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->setGeometry(414, 38, 186, kEditHeight);
 }

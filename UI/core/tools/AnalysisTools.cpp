@@ -3,6 +3,7 @@
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/TextHelpers.h"
+#include "UI/core/tools/MemoryDebugger.h"
 #include "UI/core/vars/VarAccess.h"
 
 #include <array>
@@ -87,7 +88,7 @@ void AnalysisTools::RunMatlab(const std::string& command) {
     const bool ok = m_numericTool.connect() && m_numericTool.Execute("cd " + m_module.ctx.programFolder()) &&
                     m_numericTool.Execute(command);
     if (!ok) {
-        m_module.ctx.prompter().message("Please run MatLab First,Cmd is MatLab/automation");
+        m_module.ctx.prompter().message(numericToolFailureText(m_numericTool, kNoNumericToolMessage));
     }
 }
 
@@ -197,6 +198,11 @@ void AnalysisTools::ToFreq(const std::string& fileName, std::int32_t direction, 
                     const auto v = tryHexToLong(word);
                     if (!v.ok()) {
                         throw DeskError(v.error);
+                    }
+                    if (v.value < 0 || v.value >= kBandPlanTones) {
+                        throw DeskError(ErrorNumber::Overflow,
+                                        "band edge " + std::to_string(v.value) + " is beyond tone " +
+                                            std::to_string(kBandPlanTones - 1) + " of every known band plan");
                     }
                     (isLast ? last : first)[static_cast<std::size_t>(band - 1)] = v.value;
                 }

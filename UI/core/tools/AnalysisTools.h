@@ -30,6 +30,13 @@ struct AnalysisTiming {
     int converterWaitMs = 1000;
 };
 
+// The most tones a band plan the desk knows has: VDSL2 up to profile 17a
+// at 4.3125 kHz spacing uses tones 0 to 4095 (30a, at twice the spacing,
+// fewer), as the per-tone data's 8 segments of 512 show. ToFreq refuses a
+// band edge beyond the last of them, so a box's wild word cannot make it
+// write millions of lines.
+inline constexpr std::int32_t kBandPlanTones = 4096;
+
 // The caption and log line of the main window (text, bLog).
 using CaptionFn = std::function<void(const std::string&, bool)>;
 
@@ -38,7 +45,9 @@ public:
     AnalysisTools(DeskModule& module, ProgramLauncher& launcher, NumericTool& numericTool, CaptionFn showCaption,
                   AnalysisTiming timing = {});
 
-    // "cd <program folder>", then the command; any failure shows
+    // "cd <program folder>", then the command. A command the tool refused
+    // shows "Numeric tool error: " and the first line of the tool's error
+    // (the tool lives on); any other failure shows
     // "Please run MatLab First,Cmd is MatLab/automation".
     void RunMatlab(const std::string& command);
 
@@ -47,7 +56,9 @@ public:
     std::string RunAnalysis(const std::string& name, int step, const std::string& argument);
 
     // direction 1 upstream, 2 downstream; fill: zeros for tones outside the
-    // bands, so output line t holds tone t.
+    // bands, so output line t holds tone t. A band edge outside 0 to
+    // kBandPlanTones - 1 is refused with "ToFreq exception:" and the edge,
+    // and the file is left alone.
     void ToFreq(const std::string& fileName, std::int32_t direction, bool fill);
 
 private:

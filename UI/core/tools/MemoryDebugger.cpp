@@ -231,9 +231,13 @@ bool MemoryDebugger::runToneStudy(bool first, const CaptureChoice& chosen) {
     return ok && m_numericTool.Execute("ToneStudy2('0', '" + flags + "')");
 }
 
+std::string MemoryDebugger::failureText() const {
+    return numericToolFailureText(m_numericTool, kNoNumericToolMessage);
+}
+
 void MemoryDebugger::PlotWithMatlab(bool first, const CaptureChoice& chosen) {
     if (!runToneStudy(first, chosen)) {
-        m_module.ctx.prompter().message(kNoNumericToolMessage);
+        m_module.ctx.prompter().message(failureText());
     }
 }
 

@@ -79,10 +79,13 @@ public:
     bool RestoreVersion(const std::string& model, const std::string& loop, const std::string& version);
 
     // The analysis script over the chosen kinds (first: its start call too);
-    // a failure shows kNoNumericToolMessage.
+    // a failure shows failureText().
     void PlotWithMatlab(bool first, const CaptureChoice& chosen);
     // The same without the message; false when the tool failed.
     bool runToneStudy(bool first, const CaptureChoice& chosen);
+    // What a failed tone study shows: the tool's error line when the
+    // command failed, else kNoNumericToolMessage.
+    std::string failureText() const;
 
     // One capture of each chosen kind; the largest attempt count. Stops
     // taking kinds once a stop was requested, and clears the request.

@@ -1,5 +1,9 @@
 #include "UI/core/tools/NumericTool.h"
 
+#include "UI/core/base/AppContext.h"
+#include "UI/core/base/EventPump.h"
+#include "UI/core/base/HostSettingsFile.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -21,12 +26,12 @@ extern char** environ;
 namespace qdesk {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxPendingBytes = 1 << 20;  // a tool that prints without end
 
-int msLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+int msLeft(SteadyClock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -53,21 +58,63 @@ void closeFd(int& fd) {
     }
 }
 
-}  // namespace
-
-NumericToolSession::NumericToolSession(std::function<std::string()> program, NumericToolTiming timing)
-    : m_program(std::move(program)), m_timing(timing) {}
-
-NumericToolSession::~NumericToolSession() {
-    stop(true);
+// The command as one line of the tool's language: inside eval, so that even
+// a command that does not parse is an error the try catches, and the tool
+// (which, reading a pipe, would end at an uncaught error) keeps its
+// workspace. A line break inside the command would make two of one.
+std::string wrappedCommand(const std::string& command, std::uint64_t sequence) {
+    std::string quoted;
+    for (const char c : command) {
+        if (c == '\r' || c == '\n') {
+            quoted += ' ';
+        } else if (c == '\'') {
+            quoted += "''";
+        } else {
+            quoted += c;
+        }
+    }
+    const std::string n = std::to_string(sequence);
+    return "try, eval('" + quoted + "'), catch, disp(['" + kNumericToolError + n + " ', lasterr]), end\n" +
+           "disp('" + kNumericToolReady + n + "')\n";
 }
 
-std::string NumericToolSession::configuredProgram(const std::string& settingValue) {
-    if (!settingValue.empty()) {
-        return settingValue;
+std::string trimLineEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+constexpr const char* kSettingsFileToolNote =
+    "NUMERICTOOL in QuelbrinUI.ini is ignored: a settings file passed between benches must not choose a "
+    "program for the desk to start. Name the numeric tool in QuelbrinHost.ini beside the program, or in "
+    "the environment variable QUELBRIN_NUMERIC_TOOL.";
+
+}  // namespace
+
+std::string numericToolFailureText(const NumericTool& tool, const std::string& noToolMessage) {
+    const std::string error = tool.commandError();
+    return error.empty() ? noToolMessage : kNumericToolErrorPrefix + error;
+}
+
+std::string numericToolProgram(AppContext& ctx, bool& toldAboutSettingsFile) {
+    if (!ctx.settings().strIgnoredNumericTool.empty() && !toldAboutSettingsFile) {
+        toldAboutSettingsFile = true;
+        ctx.prompter().message(kSettingsFileToolNote);
+    }
+    if (auto fromHost = readHostSetting(ctx, kNumericToolSetting); fromHost && !fromHost->empty()) {
+        return *fromHost;
     }
     const char* env = std::getenv(kNumericToolEnvironment);
     return env != nullptr ? env : "";
+}
+
+NumericToolSession::NumericToolSession(std::function<std::string()> program, NumericToolTiming timing,
+                                       EventPump* events)
+    : m_program(std::move(program)), m_timing(timing), m_events(events) {}
+
+NumericToolSession::~NumericToolSession() {
+    stop(true);
 }
 
 bool NumericToolSession::connect() {
@@ -101,6 +148,9 @@ bool NumericToolSession::start(const std::string& program) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[1], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // The tool gets its two pipes and the desk's error output, nothing more
+    // (no raw socket of the tester, no file of a window).
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::string name = program;
     char* argv[] = {name.data(), nullptr};
     pid_t pid = 0;
@@ -123,17 +173,18 @@ bool NumericToolSession::start(const std::string& program) {
 }
 
 bool NumericToolSession::Execute(const std::string& command) {
+    if (m_waiting) {
+        // A window message during a command's wait started another command.
+        m_lastError = "the numeric tool is still busy with a command";
+        return false;
+    }
+    m_commandError.clear();
     if (m_pid <= 0) {
         m_lastError = "no numeric tool instance";
         return false;
     }
-    // A line break inside the command would make two commands of one.
-    std::string line;
-    for (char c : command) {
-        line += (c == '\r' || c == '\n') ? ' ' : c;
-    }
-    const std::string marker = kNumericToolReady + std::to_string(++m_sequence);
-    line += "\ndisp('" + marker + "')\n";
+    const std::uint64_t sequence = ++m_sequence;
+    const std::string line = wrappedCommand(command, sequence);
     std::size_t sent = 0;
     while (sent < line.size()) {
         const ssize_t n = ::send(m_input, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
@@ -147,54 +198,92 @@ bool NumericToolSession::Execute(const std::string& command) {
         }
         sent += static_cast<std::size_t>(n);
     }
-    if (!waitForReady(marker)) {
+    m_waiting = true;
+    const Outcome outcome = waitForReady(sequence);
+    m_waiting = false;
+    if (outcome == Outcome::Lost) {
         stop(false);
         return false;
     }
-    return true;
+    return outcome == Outcome::Ready;
 }
 
-bool NumericToolSession::waitForReady(const std::string& marker) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(m_timing.commandWaitMs);
-    for (;;) {
-        std::size_t end = 0;
-        while ((end = m_pending.find('\n')) != std::string::npos) {
-            std::string got = m_pending.substr(0, end);
-            m_pending.erase(0, end + 1);
-            while (!got.empty() && (got.back() == '\r' || got.back() == ' ')) {
-                got.pop_back();
+void NumericToolSession::interrupt() {
+    if (!m_waiting || m_pid <= 0) {
+        return;
+    }
+    m_lastError = "the numeric tool was stopped by a termination signal";
+    stop(false);
+}
+
+NumericToolSession::Outcome NumericToolSession::takeLines(std::uint64_t sequence) {
+    const std::string ready = kNumericToolReady + std::to_string(sequence);
+    const std::string error = kNumericToolError + std::to_string(sequence);
+    std::size_t end = 0;
+    while ((end = m_pending.find('\n')) != std::string::npos) {
+        std::string got = trimLineEnd(m_pending.substr(0, end));
+        m_pending.erase(0, end + 1);
+        if (got == ready) {
+            if (m_errorSeen && m_commandError.empty()) {
+                m_commandError = "the command failed";
             }
-            if (got == marker) {
-                return true;
-            }
+            return m_errorSeen ? Outcome::CommandError : Outcome::Ready;
         }
-        if (m_pending.size() > kMaxPendingBytes) {
-            m_pending.clear();
+        if (got.rfind(error, 0) == 0 && (got.size() == error.size() || got[error.size()] == ' ')) {
+            m_errorSeen = true;
+            m_commandError = got.size() > error.size() ? got.substr(error.size() + 1) : std::string();
+        } else if (m_errorSeen && m_commandError.empty() && !got.empty()) {
+            // An error text that begins with a line break: its first line with text.
+            m_commandError = got;
+        }
+    }
+    if (m_pending.size() > kMaxPendingBytes) {
+        m_pending.clear();
+    }
+    return Outcome::Pending;
+}
+
+NumericToolSession::Outcome NumericToolSession::waitForReady(std::uint64_t sequence) {
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(m_timing.commandWaitMs);
+    m_errorSeen = false;
+    for (;;) {
+        if (m_pending.find('\n') != std::string::npos) {
+            const Outcome got = takeLines(sequence);
+            if (got != Outcome::Pending) {
+                return got;
+            }
         }
         const int left = msLeft(deadline);
         if (left == 0) {
             m_lastError = "the numeric tool did not finish the command in " +
                           std::to_string(m_timing.commandWaitMs) + " ms";
-            return false;
+            return Outcome::Lost;
         }
+        // With an event pump the wait is cut into slices, and the window's
+        // messages run between them; one of them may end the tool.
         pollfd p{m_output, POLLIN, 0};
-        const int ready = ::poll(&p, 1, left);
+        const int ready = ::poll(&p, 1, m_events != nullptr ? std::min(left, m_timing.pumpSliceMs) : left);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
-        if (ready <= 0) {
-            continue;
+        if (ready > 0) {
+            char buf[4096];
+            const ssize_t n = ::read(m_output, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                m_lastError = "the numeric tool ended";
+                return Outcome::Lost;
+            }
+            m_pending.append(buf, static_cast<std::size_t>(n));
         }
-        char buf[4096];
-        const ssize_t n = ::read(m_output, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        if (m_events != nullptr) {
+            m_events->processEvents();
+            if (m_pid <= 0) {
+                return Outcome::Lost;  // interrupted: the tool is gone already
+            }
         }
-        if (n <= 0) {
-            m_lastError = "the numeric tool ended";
-            return false;
-        }
-        m_pending.append(buf, static_cast<std::size_t>(n));
     }
 }
 

@@ -77,6 +77,7 @@ int frmMIB2::px(int twips) const {
 void frmMIB2::createControls() {
     resize(px(kFormWidthTwips), px(kFormHeightTwips));
     Label2 = named(new QLabel(QStringLiteral("DisplayMode"), this), "Label2");
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setGeometry(px(120), px(120), px(1080), px(312));
     // The designed width was made for a smaller font: keep the caption whole.
     QFont small = Label2->font();
@@ -98,6 +99,7 @@ void frmMIB2::createControls() {
     }
     QWidget* segment = SSMIB2->widget(kSegmentTab);
     Label1 = named(new QLabel(QStringLiteral("Plot"), segment), "Label1");
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setGeometry(px(240), px(300), px(600), px(252));
     cmbSCStatusSegmentT = named(new QComboBox(segment), "cmbSCStatusSegmentT");
     Label1->setBuddy(cmbSCStatusSegmentT);
@@ -106,6 +108,7 @@ void frmMIB2::createControls() {
     btnPlot->setGeometry(px(6480), px(216), px(972), px(372));
     QWidget* lineConf = SSMIB2->widget(kLineConfTab);
     Label3 = named(new QLabel(QStringLiteral("Plot"), lineConf), "Label3");
+    Label3->setTextFormat(Qt::PlainText);
     Label3->setGeometry(px(240), px(300), px(600), px(252));
     cmbLineConf = named(new QComboBox(lineConf), "cmbLineConf");
     Label3->setBuddy(cmbLineConf);

@@ -37,6 +37,7 @@ W* named(W* w, const std::string& name, std::map<std::string, QWidget*>& control
 // A label that names a control (its buddy), so the two read as one.
 QLabel* labelFor(QWidget* control, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text));
+    label->setTextFormat(Qt::PlainText);  // the INP labels show the box's values
     label->setBuddy(control);
     return label;
 }
@@ -118,6 +119,9 @@ void frmVDSL::createMibTab(QWidget* page) {
     }
     lblOid = named(new QLabel, "lblOid", m_controls);
     lblDescMIB = named(new QLabel, "lblDescMIB", m_controls);
+    // Texts of the MIB header file, shown as they are written.
+    lblOid->setTextFormat(Qt::PlainText);
+    lblDescMIB->setTextFormat(Qt::PlainText);
     grid->addWidget(lblOid, 2, 0, 1, 3);
     grid->addWidget(lblDescMIB, 2, 3, 1, 3);
 
@@ -148,6 +152,7 @@ void frmVDSL::createMibTab(QWidget* page) {
     // Nothing writes the average beside its label; the command language
     // reports it in the history instead.
     auto* average = named(new QLabel, "lblAverage", m_controls);
+    average->setTextFormat(Qt::PlainText);
     poll->addWidget(labelFor(average, "Average"));
     poll->addWidget(average);
     poll->addStretch();
@@ -287,6 +292,7 @@ void frmVDSL::createProfileTab(QWidget* page) {
         const std::string suffix = "_" + std::to_string(i);
         txtConfProf[i] = named(new QLineEdit, "txtConfProf" + suffix, m_controls);
         lblConf[i] = named(new QLabel, "lblConf" + suffix, m_controls);
+        lblConf[i]->setTextFormat(Qt::PlainText);  // the box's profile values
         lblConf[i]->setBuddy(txtConfProf[i]);
         // Fields 0 to 3 are the line profile's, 4 to 7 the channel's; the
         // mask keys 10 to 12 are read by nothing and stay hidden.
