@@ -12,6 +12,7 @@
 #include "sim/box/TcpBoxServer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace {
 
@@ -143,6 +145,42 @@ TEST(MonitorInProgram, ReopenedMonitorHasOnePollReadingAsManyWordsPerPass) {
     std::printf("reads per pass: %.2f before closing the monitor, %.2f after opening it again\n", before, after);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(m.p->t.prompter->messages().empty());
+}
+
+// The program log on a full device (/dev/full) while the monitor polls
+// every row into it: the failure is said once, without a box that waits,
+// and kept in the caption; the poll reads as many words per pass as before,
+// and once the log can be written again its lines come back.
+TEST(MonitorInProgram, ALogOnAFullDeviceIsSaidOnceAndThePollReadsOn) {
+    MonitorProgram m;
+    ASSERT_TRUE(m.start());
+    frmMonitor* form = m.openAndWatch(4);
+    ASSERT_NE(form, nullptr);
+    form->findChild<QCheckBox*>("chkOnly")->setChecked(false);  // every read is logged
+    const double before = m.readsPerPass(*form);
+    ASSERT_GT(before, 0.0);
+
+    namespace fs = std::filesystem;
+    const fs::path log = m.p->t.file("QuelbrinUI.log");
+    fs::remove(log);
+    fs::create_symlink("/dev/full", log);
+    ASSERT_TRUE(desktest::waitFor([&] { return !m.p->t.prompter->notices().empty(); }, kDeadlineMs));
+    const double full = m.readsPerPass(*form);
+
+    fs::remove(log);  // space came back
+    ASSERT_TRUE(desktest::waitFor(
+        [&] { return desktest::readBytes(log.string()).find(" : ") != std::string::npos; }, kDeadlineMs))
+        << "no log line after the space came back";
+    const double after = m.readsPerPass(*form);
+    std::printf("reads per pass: %.2f before the device was full, %.2f while full, %.2f after\n", before, full,
+                after);
+    EXPECT_EQ(full, before);
+    EXPECT_EQ(after, before);
+    const std::vector<std::string> notices = m.p->t.prompter->notices();
+    ASSERT_EQ(notices.size(), 1u) << "said once";
+    EXPECT_EQ(notices[0].rfind("Write log to file FAIL! " + log.string() + ": ", 0), 0u) << notices[0];
+    EXPECT_TRUE(m.p->t.prompter->messages().empty()) << "a box that waits: " << m.p->t.prompter->messages()[0];
+    EXPECT_NE(m.p->title().find(notices[0]), std::string::npos) << m.p->title();
 }
 
 }  // namespace
