@@ -1,5 +1,8 @@
 #include "UI/app/DeskProgram.h"
 
+#include "UI/core/tools/SampleRecorder.h"
+#include "platform/TraceSink.h"
+
 #include <csignal>
 
 namespace qdesk {
@@ -38,6 +41,14 @@ void DeskProgram::closeOnSignal(int sig) {
         return;
     }
     m_closingOnSignal = true;
+    if (m_context->settings().bPlaying) {
+        try {
+            SampleRecorder(m_module).stopPlay();
+        } catch (const DeskError& e) {
+            // The flag is down already: a library out of reach keeps no playback running.
+            qplat::trace(qplat::TraceLevel::Warn, "close on signal: stop playback: " + e.description());
+        }
+    }
     m_window->close();
     m_closingOnSignal = false;
 }

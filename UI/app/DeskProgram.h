@@ -8,6 +8,7 @@
 // built library or a fake, and shortened waits. User-interface thread only.
 
 #include "UI/app/MDI.h"
+#include "UI/app/NoAutoCompletion.h"
 #include "UI/core/desk/DeskStartup.h"
 #include "UI/core/binding/FxApi.h"
 
@@ -32,9 +33,10 @@ public:
 
     // A termination signal (SIGTERM, SIGHUP, SIGINT) runs the main window's
     // orderly close, as a logoff does: the settings and group file are
-    // saved and the process ends, unless the close is refused (a running
-    // playback). Before the main window exists nothing of the operator's
-    // is there to save, and the signal takes its default action.
+    // saved and the process ends. A running display playback is stopped
+    // first: a shutdown or logout would otherwise kill the program with
+    // nothing saved. Before the main window exists nothing of the
+    // operator's is there to save, and the signal takes its default action.
     void closeOnSignal(int sig);
 
     AppContext& context() { return *m_context; }
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<LinkApi> m_link;
     DeskModule m_module;
     MdiOptions m_options;
+    NoAutoCompletion m_noAutoCompletion;  // for every window the program shows
     std::unique_ptr<MDI> m_window;
     bool m_closingOnSignal = false;
 };

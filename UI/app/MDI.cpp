@@ -83,6 +83,12 @@ MDI::MDI(DeskModule& module, MdiOptions options)
     setCentralWidget(m_area);
     buildMenus();
 
+    m_module.ctx.setNoticeHook([this](const std::string& text) {
+        if (m_notice.empty()) {
+            m_notice = text;
+            setCaption(m_caption);
+        }
+    });
     EnterProgramFolder(m_module.ctx);
     const SysSetting& s = m_module.ctx.settings();
     const bool saved = s.iMdiWidth > 0;
@@ -96,7 +102,9 @@ MDI::MDI(DeskModule& module, MdiOptions options)
     m_connection.ShowCaption("", true);
 }
 
-MDI::~MDI() = default;
+MDI::~MDI() {
+    m_module.ctx.setNoticeHook({});
+}
 
 void MDI::load() {
     setMenuVisible(this, "mnuMemAnalysis", false);
@@ -274,7 +282,8 @@ bool MDI::ShowForm(const std::string& formName) {
 }
 
 void MDI::setCaption(const std::string& caption) {
-    setWindowTitle(qs(caption));
+    m_caption = caption;
+    setWindowTitle(qs(m_notice.empty() ? caption : caption + " [" + m_notice + "]"));
 }
 
 std::string MDI::connectCaption() const {

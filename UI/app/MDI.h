@@ -75,7 +75,9 @@ public:
     // mnuMIB is visible exactly when SysSetting.iChip is not 0.
     void applyChipMenuVisibility();
 
-    // DeskView
+    // DeskView. A notice (a log that cannot be written) stays in the
+    // caption after the caption's own text, for whoever comes to an
+    // unattended bench later.
     void setCaption(const std::string& caption) override;
     std::string connectCaption() const override;
     void setConnectCaption(const std::string& caption) override;
@@ -104,6 +106,8 @@ private:
     QMdiArea* m_area = nullptr;
     std::map<std::string, QPointer<QMdiSubWindow>> m_forms;
     QAction* m_connect = nullptr;
+    std::string m_caption;  // as ShowCaption gave it
+    std::string m_notice;   // the first notice, kept after the caption
 };
 
 }  // namespace qdesk

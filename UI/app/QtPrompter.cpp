@@ -67,6 +67,15 @@ PromptAnswer QtPrompter::message(const std::string& text, const std::string& cap
     return answerOf(box.exec());
 }
 
+void QtPrompter::notify(const std::string& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, qs(m_title), qs(text), QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setObjectName(QStringLiteral("noticeBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 std::optional<std::string> QtPrompter::input(const std::string& prompt, const std::string& title,
                                              const std::string& defaultText) {
     bool ok = false;

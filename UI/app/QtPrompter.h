@@ -20,6 +20,8 @@ public:
 
     PromptAnswer message(const std::string& text, const std::string& caption, PromptButtons buttons,
                          PromptIcon icon) override;
+    // A box that does not block: it stays until the operator closes it.
+    void notify(const std::string& text) override;
     std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) override;
     std::string openFile(const std::string& filter, const std::string& initialFolder,

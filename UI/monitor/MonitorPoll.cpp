@@ -92,6 +92,7 @@ PassOutcome MonitorPoll::runPass(const PollOptions& options) {
         const LocalTime t = ctx.clock().localTime();
         m_completed = "Monitoring -- update completed: " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
                       twoDigits(t.second);
+        ++m_passes;
         return PassOutcome::Completed;
     } catch (const DeskError& e) {
         logLine("Monitor variables have problem!, CodePos=" + std::to_string(m_codePos) +

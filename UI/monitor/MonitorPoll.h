@@ -73,6 +73,8 @@ public:
 
     // "Monitoring -- update completed: HH:MM:SS" of the last completed pass.
     const std::string& completedMessage() const { return m_completed; }
+    // Passes completed since the window opened.
+    std::uint64_t passesCompleted() const { return m_passes; }
 
     // A change-log line: "MM/dd hh:mm:ss:" key " : " value.
     static std::string MonitorLogLine(const LocalTime& t, const std::string& key, const std::string& value);
@@ -92,6 +94,7 @@ private:
     bool m_inPass = false;
     int m_codePos = 0;
     std::uint64_t m_lastPumpMs = 0;
+    std::uint64_t m_passes = 0;
     std::string m_completed;
     std::string m_programLog;  // the program log's path, once known
     std::string m_entry;       // a changed row's program-log text

@@ -52,11 +52,13 @@ void VarPicker::viewGroup(const std::string& view, const std::string& filter) {
     m_view = view;
     m_source.clear();
     for (const clsVar& v : m_module.Vars.vars) {
-        if (!MatchLike(v.name, filter)) {
+        // The rows' own variables (named by their row keys) stay in the set
+        // after the window closes; picked again they would give rows the
+        // poll cannot read, so only the map's variables are offered.
+        if (v.name.find(':') != std::string::npos || !MatchLike(v.name, filter)) {
             continue;
         }
-        const bool take = view == "ALL" || (view == "LASTSAVE" ? v.bLastSave && v.name.find(':') == std::string::npos
-                                                                 : v.strGroup == view);
+        const bool take = view == "ALL" || (view == "LASTSAVE" ? v.bLastSave : v.strGroup == view);
         if (take) {
             m_source.push_back(v.name);
         }

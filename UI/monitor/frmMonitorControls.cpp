@@ -207,6 +207,7 @@ void frmMonitor::createPickerControls(QWidget* tab) {
     cmdLoadGrp = PLACE(QPushButton, tab, "cmdLoadGrp", "Load Group", 7400, 1404, 1720, 345);
     cmbDestGroup = PLACE(QComboBox, tab, "cmbDestGroup", nullptr, 4968, 2300, 1650, 300);
     cmbDestGroup->setEditable(true);
+    cmbDestGroup->setCompleter(nullptr);  // a new group's name is taken as typed
     btnSetupGroup = PLACE(QPushButton, tab, "btnSetupGroup", "Setup Group", 6680, 2280, 1250, 345);
     btnRestGrp = PLACE(QPushButton, tab, "btnRestGrp", "Reset Group", 7960, 2280, 1250, 345);
     lstDest = PLACE(QListWidget, tab, "lstDest", nullptr, 4968, 3204, 4152, 2736);

@@ -194,6 +194,7 @@ void frmMonitor::applyEditorFields(const EditorFields& f) {
 
 void frmMonitor::connectMiscControls() {
     cmbType->setEditable(true);
+    cmbType->setCompleter(nullptr);  // what was typed is what is used
     for (int i = 0; i < 4; ++i) {
         connect(btnWrite[i], &QPushButton::clicked, this,
                 [this, i] { runHandler("btnWrite_Click", [this, i] { writeClicked(i, false); }); });

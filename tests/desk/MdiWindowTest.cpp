@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 
 #include "UI/app/PortList.h"
+#include "UI/app/TerminationSignals.h"
 #include "tests/support/FakeFxApi.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "sim/box/DemoImage.h"
@@ -18,6 +19,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -169,6 +173,28 @@ TEST(MainWindow, CloseStopsTheMonitorSavesAndEnds) {
     EXPECT_FALSE(q.window().close());
     EXPECT_TRUE(q.window().isVisible());
     EXPECT_TRUE(q.t.exit->codes.empty());
+}
+
+// A logout or shutdown during display playback: the playback stops, then the
+// orderly close saves the settings and ends the program.
+TEST(MainWindow, ATerminationSignalDuringPlaybackStopsItThenCloses) {
+    auto fake = std::make_unique<FakeLinkApi>();
+    FakeLinkApi* link = fake.get();
+    TestProgram p(std::move(fake), formsOptions());
+    ASSERT_EQ(p.program->start(), StartupOutcome::ShowWindow);
+    p.program->context().settings().bPlaying = true;
+    link->calls.clear();
+    TerminationSignals terminationSignals([&](int sig) { p.program->closeOnSignal(sig); });
+    ASSERT_TRUE(terminationSignals.installed());
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(desktest::waitFor([&] { return !p.t.exit->codes.empty(); }, 10000)) << "the program stayed";
+    EXPECT_EQ(p.t.exit->codes, std::vector<int>{0});
+    EXPECT_FALSE(p.program->context().settings().bPlaying);
+    ASSERT_FALSE(link->calls.empty());
+    EXPECT_EQ(link->calls[0], "QBAction 12 0") << "the playback stops first";
+    EXPECT_NE(std::find(link->calls.begin(), link->calls.end(), "QBAction 2 0"), link->calls.end()) << "then the close";
+    EXPECT_TRUE(p.t.prompter->messages().empty()) << p.t.prompter->messages()[0];
+    EXPECT_NE(desktest::readBytes(p.t.file("QuelbrinUI.ini")).find("MDI_WIDTH="), std::string::npos);
 }
 
 TEST(PortPicker, FillsEnabledPortsAndSelectsTheFirst) {

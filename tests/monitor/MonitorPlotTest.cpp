@@ -111,6 +111,22 @@ TEST_F(PlotHistoryTest, AFailingGnuplotShowsItsFirstErrorLine) {
               "Can't start gnuplot for varhis_gnu.scr: gnuplot: No such file or directory");
 }
 
+// "plot LineConfProfilePSD.scr" reaches the plotter lower-cased: the script
+// of the work folder is the one started, whatever the case of its name.
+TEST(PlotLauncherScript, FoundWhateverTheCaseOfItsName) {
+    montest::MonitorContext t;
+    const std::string work = t.file("work");
+    ::mkdir(work.c_str(), 0755);
+    std::ofstream(work + "/LineConfProfilePSD.scr") << "plot x\n";
+    RecordingLauncher launcher;
+    PlotLauncher(launcher).plot("lineconfprofilepsd.scr", work);
+    ASSERT_EQ(launcher.requests.size(), 1u);
+    const std::vector<std::string>& args = launcher.requests[0].arguments;
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_EQ(args[args.size() - 2], "LineConfProfilePSD.scr");
+    EXPECT_EQ(launcher.requests[0].workingFolder, work);
+}
+
 TEST(PlotLauncherText, FirstErrorLine) {
     struct Case {
         const char* name;

@@ -66,7 +66,9 @@ TEST_F(PickerTest, ViewsAndFilter) {
     picker.RefreshGroupCombos();
     EXPECT_EQ(picker.groupItems(), (Names{"ALL", "DEFAULT", "LASTSAVE", "Counters", "Other"}));
     EXPECT_EQ(picker.unitGroupItems(), (Names{"DEFAULT", "LASTSAVE", "Counters", "Other"}));
-    EXPECT_EQ(picker.source(), (Names{"1:rx_cnt", "Cnt_a", "rx_cnt", "zeta"}));
+    // The row variable (a row key) is never offered: picked, it would give a
+    // row the poll cannot read.
+    EXPECT_EQ(picker.source(), (Names{"Cnt_a", "rx_cnt", "zeta"}));
 
     struct Case {
         const char* view;
@@ -75,7 +77,7 @@ TEST_F(PickerTest, ViewsAndFilter) {
     } cases[] = {
         {"ALL", "CNT", {"Cnt_a", "rx_cnt"}},
         {"LASTSAVE", "", {"Cnt_a"}},
-        {"DEFAULT", "", {"1:rx_cnt", "Cnt_a"}},
+        {"DEFAULT", "", {"Cnt_a"}},
         {"Counters", "", {"rx_cnt"}},
         {"counters", "", {}},
     };

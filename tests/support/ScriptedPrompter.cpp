@@ -15,6 +15,10 @@ PromptAnswer ScriptedPrompter::message(const std::string& text, const std::strin
     return answer;
 }
 
+void ScriptedPrompter::notify(const std::string& text) {
+    m_records.push_back({PromptKind::Notice, text, {}, {}, PromptButtons::Ok, PromptIcon::Warning});
+}
+
 std::optional<std::string> ScriptedPrompter::input(const std::string& prompt, const std::string& title,
                                                    const std::string& defaultText) {
     m_records.push_back(
@@ -50,14 +54,22 @@ std::string ScriptedPrompter::chooseFolder(const std::string& initialFolder, con
     return nextPath();
 }
 
-std::vector<std::string> ScriptedPrompter::messages() const {
+std::vector<std::string> ScriptedPrompter::textsOf(PromptKind kind) const {
     std::vector<std::string> texts;
     for (const auto& r : m_records) {
-        if (r.kind == PromptKind::Message) {
+        if (r.kind == kind) {
             texts.push_back(r.text);
         }
     }
     return texts;
+}
+
+std::vector<std::string> ScriptedPrompter::messages() const {
+    return textsOf(PromptKind::Message);
+}
+
+std::vector<std::string> ScriptedPrompter::notices() const {
+    return textsOf(PromptKind::Notice);
 }
 
 void ScriptedPrompter::clear() {

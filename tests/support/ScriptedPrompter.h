@@ -13,7 +13,7 @@
 
 namespace qdesk {
 
-enum class PromptKind { Message, Input, OpenFile, ChooseFolder };
+enum class PromptKind { Message, Input, OpenFile, ChooseFolder, Notice };
 
 struct PromptRecord {
     PromptKind kind = PromptKind::Message;
@@ -32,6 +32,8 @@ public:
 
     PromptAnswer message(const std::string& text, const std::string& caption, PromptButtons buttons,
                          PromptIcon icon) override;
+    // Recorded as a Notice; it waits for nothing.
+    void notify(const std::string& text) override;
     std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) override;
     std::string openFile(const std::string& filter, const std::string& initialFolder,
@@ -42,10 +44,13 @@ public:
     const std::vector<PromptRecord>& records() const { return m_records; }
     // The text of every message box, in order.
     std::vector<std::string> messages() const;
+    // The text of every notice, in order.
+    std::vector<std::string> notices() const;
     int unanswered() const { return m_unanswered; }
     void clear();
 
 private:
+    std::vector<std::string> textsOf(PromptKind kind) const;
     // The next queued path of the file and folder dialogs; "" when none.
     std::string nextPath();
 

@@ -6,6 +6,8 @@
 #include "DeskTestContext.h"
 #include "UI/core/base/DeskFiles.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -19,12 +21,13 @@ using test::readBytes;
 using test::writeBytes;
 
 TEST(AppContext, ProgramFilesLieInTheProgramFolder) {
+    const qtest::ScopedEnv home("HOME", "/home/lab");
     AppServices services;
     services.prompter = std::make_unique<ScriptedPrompter>();
     AppContext ctx("/opt/quelbrin/", std::move(services));
     EXPECT_EQ(ctx.programFolder(), "/opt/quelbrin");
     EXPECT_EQ(ctx.programFile("QuelbrinUI.ini"), "/opt/quelbrin/QuelbrinUI.ini");
-    EXPECT_EQ(ctx.localPath("c:\\log\\a.txt"), "/log/a.txt");
+    EXPECT_EQ(ctx.localPath("c:\\log\\a.txt"), "/home/lab/log/a.txt") << "drives land in the home folder";
     EXPECT_GT(ctx.clock().tickMs(), 0u);
     ctx.events().processEvents();
 }

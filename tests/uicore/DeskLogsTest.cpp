@@ -65,8 +65,8 @@ TEST(DeskLogs, FailuresAreResultsAndOnlyTheFirstIsShown) {
     EXPECT_EQ(AppendcipherLog(*t.ctx, path, "x", false), "AppendcipherLog fail:Path not found");
     std::string folder = t.ctx->programFolder();
     EXPECT_EQ(AppendLog(*t.ctx, folder, "x", true), "AppendLog fail:Path/File access error (Is a directory)");
-    ASSERT_EQ(t.prompter->messages().size(), 1u);
-    EXPECT_EQ(t.prompter->messages()[0], logFailureMessage(path, DeskError(ErrorNumber::PathNotFound)));
+    ASSERT_EQ(t.prompter->notices().size(), 1u);
+    EXPECT_EQ(t.prompter->notices()[0], logFailureMessage(path, DeskError(ErrorNumber::PathNotFound)));
 }
 
 TEST(DeskLogs, WindowsPathsAreMapped) {

@@ -62,7 +62,7 @@ TEST(LogWriter, ALineAlwaysStartsOnALineOfItsOwn) {
     }
 }
 
-TEST(LogWriter, AWriteCutShortIsEndedBeforeTheNextLineAndShownOnce) {
+TEST(LogWriter, AWriteCutShortIsEndedBeforeTheNextLineAndSaidOnce) {
     DeskTestContext t;
     t.ctx->settings().iStartTick = t.clock->tick;
     std::string path;
@@ -78,28 +78,30 @@ TEST(LogWriter, AWriteCutShortIsEndedBeforeTheNextLineAndShownOnce) {
     };
     EXPECT_EQ(AppendLog(*t.ctx, path, "cut short", false), "AppendLog fail:Disk full");
     EXPECT_EQ(AppendLog(*t.ctx, path, "dropped", false), "AppendLog fail:Disk full");
-    ASSERT_EQ(t.prompter->messages().size(), 1u);
-    EXPECT_EQ(t.prompter->messages()[0], logFailureMessage(path, DeskError(ErrorNumber::DiskFull)));
-    EXPECT_NE(t.prompter->messages()[0].find(t.file("QuelbrinUI.log")), std::string::npos);
+    ASSERT_EQ(t.prompter->notices().size(), 1u);
+    EXPECT_EQ(t.prompter->notices()[0], logFailureMessage(path, DeskError(ErrorNumber::DiskFull)));
+    EXPECT_NE(t.prompter->notices()[0].find(t.file("QuelbrinUI.log")), std::string::npos);
 
     t.ctx->logs().rawWrite = nullptr;  // space again
     EXPECT_EQ(AppendLog(*t.ctx, path, "next", false), "");
     EXPECT_EQ(readBytes(path), std::string("03/09 14:05:07-000,000,000:first\r\n") + "03/09 14:0\r\n" + kLine);
-    EXPECT_EQ(t.prompter->messages().size(), 1u);
+    EXPECT_EQ(t.prompter->notices().size(), 1u);
 }
 
-TEST(LogWriter, AFullDeviceIsShownOnceWithItsFileAndReason) {
+TEST(LogWriter, AFullDeviceIsSaidOnceWithItsFileAndReason) {
     DeskTestContext t;
     std::string full = "/dev/full";
     EXPECT_EQ(AppendLog(*t.ctx, full, "lost", false), "AppendLog fail:Disk full");
     EXPECT_EQ(AppendcipherLog(*t.ctx, full, "lost", false), "AppendcipherLog fail:Disk full");
-    EXPECT_EQ(t.prompter->messages(),
+    EXPECT_EQ(t.prompter->notices(),
               std::vector<std::string>{logFailureMessage("/dev/full", DeskError(ErrorNumber::DiskFull))});
     // A file replaced by a folder fails as well, without a second message.
     std::string path = t.file("cond.txt");
     std::filesystem::create_directory(path);
     EXPECT_EQ(AppendLog(*t.ctx, path, "x", false), "AppendLog fail:Path/File access error (Is a directory)");
-    EXPECT_EQ(t.prompter->messages().size(), 1u);
+    EXPECT_EQ(t.prompter->notices().size(), 1u);
+    EXPECT_TRUE(t.prompter->messages().empty()) << "a notice, not a box that waits";
+    EXPECT_EQ(t.ctx->notices(), t.prompter->notices());
 }
 
 TEST(LogWriter, KeepsTheFileOpenButFollowsItWhenReplaced) {

@@ -1,6 +1,7 @@
 // Windows-style paths from settings and scripts to Linux paths.
 
 #include "UI/core/base/PathMapper.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@ namespace {
 
 TEST(PathMapper, Table) {
     PathMapper m;
+    m.setDefaultRoot("/");
     m.setDriveRoot('d', "/srv/lab/d/");
     struct Case {
         const char* name;
@@ -38,14 +40,18 @@ TEST(PathMapper, Table) {
 }
 
 TEST(PathMapper, CommonRootIsConfigurable) {
+    const qtest::ScopedEnv home("HOME", "/home/lab");
     PathMapper m;
-    m.setDefaultRoot("/home/lab/drives/");
-    EXPECT_EQ(m.toLocal("c:\\log\\test"), "/home/lab/drives/log/test");
+    EXPECT_EQ(m.toLocal("c:\\log\\test"), "/home/lab/log/test") << "the home folder unless set";
+    m.setDefaultRoot("/srv/drives/");
+    EXPECT_EQ(m.toLocal("c:\\log\\test"), "/srv/drives/log/test");
     EXPECT_FALSE(m.setDriveRoot('1', "/x"));
     m.reset();
+    EXPECT_EQ(m.toLocal("c:\\log\\test"), "/home/lab/log/test");
+    m.setDefaultRoot("/");
     EXPECT_EQ(m.toLocal("c:\\log\\test"), "/log/test");
     m.setDefaultRoot("");
-    EXPECT_EQ(m.defaultRoot(), "/");
+    EXPECT_EQ(m.defaultRoot(), "/home/lab");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,20 @@ TEST(ToFreq, FillPutsEveryToneOnItsOwnLine) {
     EXPECT_EQ(out[1206], "v827");
     EXPECT_EQ(out[4083], "v2893");
     EXPECT_TRUE(r.t.prompter->messages().empty());
+}
+
+// The runner lower-cases its line: the dump is found whatever the case of
+// its name, and the tones go back into it.
+TEST(ToFreq, TheDumpIsFoundWhateverTheCaseOfItsName) {
+    FreqRig r;
+    r.bandPlan({33, 859, 1206, 1971, 2783, 4083, 0, 0});
+    r.input(2894);
+    std::filesystem::rename(r.t.file("tones.txt"), r.t.file("Tones.TXT"));
+    r.tools.ToFreq("tones.txt", 2, true);
+    EXPECT_TRUE(r.t.prompter->messages().empty()) << r.t.prompter->messages()[0];
+    EXPECT_FALSE(std::filesystem::exists(r.t.file("tones.txt")));
+    std::filesystem::rename(r.t.file("Tones.TXT"), r.t.file("tones.txt"));
+    EXPECT_EQ(r.output().size(), 4084u);
 }
 
 TEST(ToFreq, ShortInputWritesWhatWasGatheredAndSaysSo) {

@@ -17,6 +17,7 @@
 #include "tests/support/FakeFxApi.h"
 #include "tests/support/FakeLinkApi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -334,14 +335,23 @@ TEST_F(WorkbenchOverBox, PickedObjectIsPolledByTimer2) {
     EXPECT_EQ(b.t.prompter->messages(), std::vector<std::string>{});
 }
 
-TEST(WorkbenchMenus, VDSLStatusItemsActOnTheWindow) {
+// The program with the workbench registered, over a fake link.
+struct BenchProgram {
+    BenchProgram() {
+        registerWorkbenchForms(options, FormServices{running, launcher});
+        program = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(), options);
+        running = program->program.get();
+        writeBytes(program->t.file("vdslmib3.h"), kHeader);
+    }
     MdiOptions options;
     DeskProgram* running = nullptr;
     RecordingLauncher launcher;
-    registerWorkbenchForms(options, FormServices{running, launcher});
-    desktest::TestProgram p(std::make_unique<FakeLinkApi>(), options);
-    running = p.program.get();
-    writeBytes(p.t.file("vdslmib3.h"), kHeader);
+    std::unique_ptr<desktest::TestProgram> program;
+};
+
+TEST(WorkbenchMenus, VDSLStatusItemsActOnTheWindow) {
+    BenchProgram bench;
+    desktest::TestProgram& p = *bench.program;
     ASSERT_EQ(p.program->start(), StartupOutcome::ShowWindow);
     MDI& mdi = p.window();
 
@@ -368,6 +378,49 @@ TEST(WorkbenchMenus, VDSLStatusItemsActOnTheWindow) {
     EXPECT_FALSE(p.program->context().settings().bFormOpen[6]);
     mdi.findChild<QAction*>("mnuVDSLStatusShow")->trigger();
     EXPECT_TRUE(p.program->context().settings().bFormOpen[6]);
+}
+
+// What was typed is what runs: with "msg into-dir-1" in the command list,
+// typing "msg" and Enter in the program's workbench runs "msg", and the
+// list keeps both lines as its history.
+TEST(WorkbenchMenus, TypedCommandRunsAsTypedWithoutCompletion) {
+    BenchProgram bench;
+    desktest::TestProgram& p = *bench.program;
+    ASSERT_EQ(p.program->start(), StartupOutcome::ShowWindow);
+    p.window().findChild<QAction*>("mnuVDSLStatusShow")->trigger();
+    auto* w = dynamic_cast<frmVDSL*>(p.window().form("frmVDSL"));
+    ASSERT_NE(w, nullptr);
+    w->findChild<QTabWidget*>("MibTab")->setCurrentIndex(2);
+    auto* cmd = w->findChild<QComboBox*>("cmbCmd");
+    auto* his = w->findChild<QListWidget*>("lstHis");
+    QLineEdit* edit = cmd->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    // Typed as an operator types: into the active window, with the focus.
+    QApplication::setActiveWindow(&p.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.window()));
+
+    for (const char* typed : {"msg into-dir-1", "msg"}) {
+        SCOPED_TRACE(typed);
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(cmd->currentText().toStdString(), typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_GT(his->count(), 0);
+        EXPECT_EQ(his->item(his->count() - 1)->text().toStdString(), std::string("Run Command: ") + typed);
+    }
+    // Both lines stay in the list, after the command list's own.
+    const std::vector<std::string> list = items(cmd);
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(list.end() - 2, list.end()),
+              (std::vector<std::string>{"msg into-dir-1", "msg"}));
+    const std::vector<std::string> logged = desktest::programLogTexts(p.t.folder.path());
+    // The caption's log line of the line run, then msg's own (empty) text.
+    ASSERT_GE(logged.size(), 2u);
+    EXPECT_EQ(logged[logged.size() - 2], "msg");
+    EXPECT_EQ(logged.back(), "");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include "RunnerFixture.h"
 
+#include "UI/core/base/SettingsFile.h"
+#include "tests/support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -250,6 +253,79 @@ TEST(RepeatButton, AFolderThatCannotBeMadeStopsTheRepeatOnce) {
     EXPECT_FALSE(f.runner->timer1Enabled());
     EXPECT_EQ(f.prompter->messages().size(), 1u);
     EXPECT_EQ(f.runner->nRunCount, 0);
+}
+
+// The runner lower-cases every line; the files it names are found whatever
+// their case, and a name that matches none, or several, is missing.
+TEST(RunButton, FilesALineNamesAreFoundWhateverTheirCase) {
+    RunnerFixture f;
+    writeBytes(f.file("B.txt"), "msgcr from b\r\n");
+    f.run("run b.txt");
+    ASSERT_EQ(f.services.calls.size(), 1u);
+    EXPECT_EQ(f.services.calls[0].rfind("AddReportLine from b", 0), 0u) << f.services.calls[0];
+
+    // A line of a script is lower-cased: its file is the one already there.
+    writeBytes(f.file("Memo.txt"), "");
+    writeBytes(f.file("Note.txt"), "waituserinput Memo.txt\r\n");
+    f.prompter->queueInput("bench 4");
+    f.run("run note.txt");
+    EXPECT_NE(test::readBytes(f.file("Memo.txt")).find("user input:bench 4"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(f.file("memo.txt")));
+
+    writeBytes(f.file("C.txt"), "msgcr c\r\n");
+    writeBytes(f.file("c.TXT"), "msgcr c\r\n");
+    f.prompter->clear();
+    f.run("run c.txt");
+    EXPECT_EQ(f.prompter->messages(), std::vector<std::string>{"UI script(" + f.file("c.txt") + ") does not exist"});
+}
+
+// A memo that cannot be written (its Log Path folder does not exist) is
+// lost and said in the history; every length of both passes still runs.
+TEST(RunButton, LineSimMemoThatCannotBeWrittenIsLostAndTheSweepGoesOn) {
+    RunnerFixture f;
+    writeBytes(f.file("s.txt"), "msgcr #d\r\n");
+    f.view.path = "c:\\log\\test";  // no such folder under the drive root
+    f.pump->onPump = [&] { f.view.setupNoise = true; };
+    f.run("linesim s.txt");
+    std::vector<std::string> ran;
+    for (const std::string& c : f.services.calls) {
+        if (c.rfind("SetupLineSim", 0) == 0 || c.rfind("AddReportLine", 0) == 0) {
+            ran.push_back(c);
+        }
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{
+                       "SetupLineSim 1 1 1000", "AddReportLine c:\\log\\test\\ot\\withoutnoise\\1000  ",
+                       "SetupLineSim 1 1 2000", "AddReportLine c:\\log\\test\\ot\\withoutnoise\\2000  ",
+                       "SetupLineSim 1 1 3000", "AddReportLine c:\\log\\test\\ot\\withnoise\\3000  "}));
+    EXPECT_TRUE(f.prompter->messages().empty()) << f.prompter->messages()[0];
+    ASSERT_GE(f.view.history.size(), 2u);
+    EXPECT_EQ(f.view.history[1].rfind("TestCondition.txt not written: AppendLog fail:", 0), 0u) << f.view.history[1];
+    EXPECT_EQ(f.prompter->notices().size(), 1u);
+    EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+}
+
+// The drive root is the user's home folder unless the settings file names
+// one, so the Log Path's folders are made where a normal user can write.
+TEST(RepeatButton, LogFoldersAreMadeUnderTheHomeFolderUnlessTheSettingsNameARoot) {
+    RunnerFixture f;
+    const std::string home = f.folder.path() + "/home";
+    std::filesystem::create_directories(home);
+    const qtest::ScopedEnv env("HOME", home.c_str());
+    LoadIni(*f.ctx);  // no settings file
+    f.ctx->paths().setDefaultRoot("");  // the fixture's own root off: the default again
+    ASSERT_EQ(f.ctx->localPath("c:\\log\\test"), home + "/log/test");
+
+    f.ctx->settings().bConnected = true;
+    f.view.path = "c:\\log\\test";
+    f.runner->setCmbTimeText("1");
+    f.runner->btnRepeat_Click();
+    f.runner->Timer1_Timer();
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/log/test/OT/WithoutNoise/0"));
+    EXPECT_TRUE(f.prompter->messages().empty());
+
+    writeBytes(f.file("QuelbrinUI.ini"), "DRIVEROOT=" + f.folder.path() + "/drives\r\n");
+    LoadIni(*f.ctx);
+    EXPECT_EQ(f.ctx->localPath("c:\\log\\test"), f.folder.path() + "/drives/log/test");
 }
 
 }  // namespace

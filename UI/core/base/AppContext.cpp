@@ -2,6 +2,7 @@
 
 #include "UI/core/base/SystemClock.h"
 #include "UI/core/base/SystemProcessExit.h"
+#include "platform/TraceSink.h"
 
 #include <stdexcept>
 
@@ -19,7 +20,7 @@ AppContext::AppContext(std::string programFolder, AppServices services)
     : m_programFolder(std::move(programFolder)),
       m_services(std::move(services)),
       m_logs([this](const std::string& path, const DeskError& error) {
-          m_services.prompter->message(logFailureMessage(path, error));
+          notice(logFailureMessage(path, error));
       }) {
     while (m_programFolder.size() > 1 && m_programFolder.back() == '/') {
         m_programFolder.pop_back();
@@ -45,6 +46,15 @@ std::string AppContext::programFile(std::string_view name) const {
     }
     path += name;
     return path;
+}
+
+void AppContext::notice(const std::string& text) {
+    m_notices.push_back(text);
+    qplat::trace(qplat::TraceLevel::Error, text);
+    m_services.prompter->notify(text);
+    if (m_noticeHook) {
+        m_noticeHook(text);
+    }
 }
 
 std::string logFailureMessage(const std::string& path, const DeskError& error) {

@@ -21,9 +21,11 @@
 #include "UI/core/base/SysSetting.h"
 #include "platform/ComNameMapper.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qdesk {
 
@@ -59,8 +61,18 @@ public:
     PathMapper& paths() { return m_paths; }
     qplat::ComNameMapper& comNames() { return m_comNames; }
     ProgramRandom& random() { return m_random; }
-    // The writer of every appended log; its first failure is shown once.
+    // The writer of every appended log; its first failure is a notice.
     LogWriter& logs() { return m_logs; }
+
+    // A failure said without stopping the work in hand: shown without
+    // waiting (Prompter::notify), kept in notices(), and handed to the
+    // notice hook, through which the main window keeps it in its caption
+    // for whoever comes to the bench later.
+    void notice(const std::string& text);
+    const std::vector<std::string>& notices() const { return m_notices; }
+    // Called with each notice; empty: none. The hook's owner clears it
+    // before it goes.
+    void setNoticeHook(std::function<void(const std::string&)> hook) { m_noticeHook = std::move(hook); }
 
     // Milliseconds since the program started (the tick minus the start tick).
     std::uint64_t elapsedMs();
@@ -73,6 +85,8 @@ private:
     qplat::ComNameMapper m_comNames{true};  // also reads QUELBRIN_COM<n>
     ProgramRandom m_random;
     LogWriter m_logs;
+    std::vector<std::string> m_notices;
+    std::function<void(const std::string&)> m_noticeHook;
 };
 
 // The message of the first log line that could not be written.

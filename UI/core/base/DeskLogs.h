@@ -15,7 +15,7 @@
 //
 // Lines go through the program's log writer (LogWriter.h), which keeps the
 // files open and starts every line on a line of its own. Failures are
-// results; the first one after start is also shown once. Paths may be
+// results; the first one after start is also said once (a notice). Paths may be
 // Windows-style (AppContext::localPath). User-interface thread.
 
 #include "UI/core/base/AppContext.h"

@@ -20,8 +20,9 @@
 // file is closed, so the next line reopens it and ends a torn line.
 //
 // The first failure after start goes to the failure report (the program
-// shows one message naming the file and the reason); later ones are results
-// only. Lines that cannot be written are lost. User-interface thread only.
+// says it once, naming the file and the reason, in a notice that waits for
+// nobody, so a poll or a run goes on); later ones are results only. Lines
+// that cannot be written are lost. User-interface thread only.
 
 #include "UI/core/base/DeskFiles.h"
 

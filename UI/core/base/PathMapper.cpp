@@ -2,6 +2,11 @@
 
 #include "UI/core/base/AsciiText.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace qdesk {
 namespace {
 
@@ -11,8 +16,19 @@ bool isLetter(char c) {
 
 }  // namespace
 
+std::string PathMapper::homeFolder() {
+    // Not taken from the environment of a program started with raised rights.
+    if (const char* home = ::secure_getenv("HOME"); home != nullptr && home[0] == '/') {
+        return home;
+    }
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') {
+        return pw->pw_dir;
+    }
+    return "/";
+}
+
 void PathMapper::setDefaultRoot(std::string root) {
-    m_defaultRoot = root.empty() ? std::string(kDefaultRoot) : std::move(root);
+    m_defaultRoot = root.empty() ? homeFolder() : std::move(root);
 }
 
 bool PathMapper::setDriveRoot(char letter, std::string root) {
@@ -28,7 +44,7 @@ bool PathMapper::setDriveRoot(char letter, std::string root) {
 }
 
 void PathMapper::reset() {
-    m_defaultRoot = std::string(kDefaultRoot);
+    m_defaultRoot = homeFolder();
     m_driveRoots.clear();
 }
 

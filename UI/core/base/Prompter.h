@@ -2,8 +2,8 @@
 // The dialogs of the operator program: message boxes (with their buttons),
 // input boxes and the file-open dialog. The program shows Qt dialogs; tests
 // use ScriptedPrompter, which records every text and returns queued answers.
-// Every call blocks its caller until answered. Called on the user-interface
-// thread only.
+// Every call but notify() blocks its caller until answered. Called on the
+// user-interface thread only.
 
 #include <optional>
 #include <string>
@@ -22,6 +22,11 @@ public:
     virtual PromptAnswer message(const std::string& text, const std::string& caption = {},
                                  PromptButtons buttons = PromptButtons::Ok,
                                  PromptIcon icon = PromptIcon::None) = 0;
+
+    // A notice: shown without waiting for the operator, so the work in hand
+    // (a poll, a run, their timers) goes on. A prompter without a box of
+    // that kind shows a message box.
+    virtual void notify(const std::string& text) { message(text); }
 
     // An input box; nullopt when the operator cancels.
     virtual std::optional<std::string> input(const std::string& prompt, const std::string& title = {},

@@ -2,6 +2,7 @@
 
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/FileCase.h"
 #include "UI/core/base/TextHelpers.h"
 #include "UI/core/tools/MemoryDebugger.h"
 #include "UI/core/vars/VarAccess.h"
@@ -208,7 +209,9 @@ void AnalysisTools::ToFreq(const std::string& fileName, std::int32_t direction, 
                 }
             }
         }
-        const std::string path = ctx.programFile(fileName);
+        // The dump the line names, whatever the case of its name: the
+        // runner lower-cases the line.
+        const std::string path = FindFileAnyCase(ctx.programFile(fileName));
         const std::vector<std::string> input = SplitToArray(GetTextFromFile(ctx, path), "\r\n");
         std::int64_t n = 0;
         std::string caption = "Bandplan=";

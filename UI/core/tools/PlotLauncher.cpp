@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "UI/core/base/FileCase.h"
 #include "UI/core/vars/VarHistoryFiles.h"
 
 namespace qdesk {
@@ -70,6 +71,17 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A script named relative to the working folder keeps that form, with the
+// case of the file found there.
+std::string resolvedScript(const std::string& script, const std::string& folder) {
+    if (script.empty() || script[0] == '/' || folder.empty()) {
+        return FindFileAnyCase(script);
+    }
+    const std::string base = folder.back() == '/' ? folder : folder + "/";
+    const std::string found = FindFileAnyCase(base + script);
+    return found.compare(0, base.size(), base) == 0 ? found.substr(base.size()) : script;
+}
+
 }  // namespace
 
 bool PlotLauncher::displayAvailable() {
@@ -113,7 +125,10 @@ std::string PlotLauncher::firstErrorLine(std::string_view errorText) {
     return firstWarning.empty() ? firstLine : firstWarning;
 }
 
-PlotOutcome PlotLauncher::plot(const std::string& script, const std::string& folder) {
+PlotOutcome PlotLauncher::plot(const std::string& named, const std::string& folder) {
+    // The script the line names, whatever the case of its name: the runner
+    // lower-cases the line. One that is not there is gnuplot's to report.
+    const std::string script = resolvedScript(named, folder);
     const std::string stem = stemOf(script);
     const bool window = displayAvailable();
     LaunchRequest request;

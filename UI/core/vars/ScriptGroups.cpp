@@ -2,6 +2,7 @@
 
 #include "UI/core/base/AsciiText.h"
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/FileCase.h"
 
 namespace qdesk {
 namespace {
@@ -46,7 +47,7 @@ const clsscr* ScriptGroups::find(const std::string& name) const {
 }
 
 void LoadScript(AppContext& ctx, ScriptGroups& groups, const std::string& path) {
-    const std::string local = ctx.localPath(path);
+    const std::string local = FindFileAnyCase(ctx.localPath(path));
     if (!fileExists(local)) {
         ctx.prompter().message("Can't get default script file at " + path);
         return;

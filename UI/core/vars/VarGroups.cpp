@@ -7,6 +7,7 @@
 #include "UI/core/base/AsciiText.h"
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/FileCase.h"
 #include "UI/core/base/TextHelpers.h"
 #include "UI/core/vars/clsVars.h"
 
@@ -96,7 +97,7 @@ void clsVars::SetGroup(const std::string& strKey, const std::string& strG, const
 }
 
 void clsVars::SetGroupFromFile(AppContext& ctx, const std::string& strFilename) {
-    const std::string path = ctx.localPath(strFilename);
+    const std::string path = FindFileAnyCase(ctx.localPath(strFilename));
     if (!fileExists(path)) {
         return;
     }

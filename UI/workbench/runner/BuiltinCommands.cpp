@@ -140,15 +140,15 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
         services.AddReportLine(a);
         break;
     case Keyword::Msg:
-        appendLogOrThrow("", a, false);
+        appendLog("", a);
         break;
     case Keyword::WaitUserInput: {
         const std::string text =
             "user input:" + ctx.prompter().input("please input memo of the test", "", "").value_or("");
-        appendLogOrThrow("", text, false);
+        appendLog("", text);
         const std::string file = field(a, 1);
         if (!file.empty()) {
-            appendLogOrThrow(file, text, false);
+            appendLog(file, text);
         }
         break;
     }
@@ -156,7 +156,7 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
         const std::string file = field(a, 1);
         if (!file.empty()) {
             ReadFwInfo(m, m_r.fwInfo());
-            appendLogOrThrow(file, "fwinfo:" + GetFwInfoText(m_r.fwInfo(), 1), false);
+            appendLog(file, "fwinfo:" + GetFwInfoText(m_r.fwInfo(), 1));
         }
         break;
     }
@@ -170,9 +170,13 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
     return true;
 }
 
-void BuiltinCommands::appendLogOrThrow(const std::string& file, const std::string& text, bool reset) {
+std::string BuiltinCommands::appendLog(const std::string& file, const std::string& text, bool reset) {
     std::string path = file.empty() ? std::string() : m_r.programPath(file);
-    const std::string failure = AppendLog(m_r.ctx(), path, text, reset);
+    return AppendLog(m_r.ctx(), path, text, reset);
+}
+
+void BuiltinCommands::appendLogOrThrow(const std::string& file, const std::string& text, bool reset) {
+    const std::string failure = appendLog(file, text, reset);
     if (!failure.empty()) {
         throw DeskError(ErrorNumber::PathFileAccess, failure);
     }

@@ -39,6 +39,11 @@ private:
     // Lets messages through for ms; true when the wait must end (a stop
     // request or the window closing).
     bool waitPumping(int ms, const CommandRunner::StoppableWait& wait);
+    // A log line (msg, waituserinput, fwinfo): a line that cannot be written
+    // is lost and the run goes on; the log writer says the failure once.
+    // The result is AppendLog's.
+    std::string appendLog(const std::string& file, const std::string& text, bool reset = false);
+    // The touch file: another program waits for it, so a failure fails the line.
     void appendLogOrThrow(const std::string& file, const std::string& text, bool reset);
 
     CommandRunner& m_r;

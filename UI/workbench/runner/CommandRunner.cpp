@@ -2,6 +2,7 @@
 
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskLogs.h"
+#include "UI/core/base/FileCase.h"
 #include "UI/core/base/TextHelpers.h"
 #include "UI/workbench/runner/CommandLine.h"
 
@@ -90,7 +91,10 @@ bool CommandRunner::pumpEvents() {
 std::string CommandRunner::programPath(const std::string& name) const {
     const bool absolute = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
                           (name.size() >= 2 && name[1] == ':');
-    return absolute ? m_module.ctx.localPath(name) : m_module.ctx.localPath(m_module.ctx.programFile(name));
+    // Lines are lower-cased before they run: the file meant is found
+    // whatever the case of its name.
+    return FindFileAnyCase(absolute ? m_module.ctx.localPath(name)
+                                    : m_module.ctx.localPath(m_module.ctx.programFile(name)));
 }
 
 void CommandRunner::cmbCmd_KeyPress(int keyAscii) {

@@ -165,9 +165,11 @@ CommandRunner::LengthStep CommandRunner::lineSimLength(const std::string& script
     if (!memoWritten) {
         const std::string logPath = m_view.logPath();
         std::string path = (trimBlanks(logPath).empty() ? ctx().programFolder() : logPath) + "\\TestCondition.txt";
+        // A memo that cannot be written is lost, and said in the history;
+        // the sweep goes on with its lengths.
         const std::string failure = AppendLog(ctx(), path, m_view.memo(), true);
         if (!failure.empty()) {
-            throw DeskError(ErrorNumber::PathFileAccess, failure);
+            m_view.addHistory("TestCondition.txt not written: " + failure);
         }
         memoWritten = true;
     }
