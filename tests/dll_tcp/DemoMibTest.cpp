@@ -15,6 +15,7 @@
 #include "sim/box/DemoMibHeader.h"
 #include "sim/box/DemoPerTone.h"
 #include "tests/dll_tcp/TcpLinkFixture.h"
+#include "tests/support/DemoBoxTicks.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ protected:
         }
         return std::string(buf.c_str());
     }
+
+    qtest::DemoBoxTicks box{model};  // the firmware loop, ticked by the tests that need the line up
 };
 
 TEST_F(DemoMibOverTcp, EveryObjectOfTheHeaderAnswersOnEachSide) {
@@ -132,23 +135,28 @@ TEST_F(DemoMibOverTcp, EveryObjectOfTheHeaderAnswersOnEachSide) {
 }
 
 TEST_F(DemoMibOverTcp, LineStatusIsFiveInShowtimeAndTheRatesFollow) {
+    // The connect started every line's training.
+    box.tick();
+    EXPECT_EQ(mib(1, 2, 2, 0, 1), "000003");
+    EXPECT_EQ(mib(1, 0, 3, 1, 2), "000000");
+    ASSERT_TRUE(box.trainToShowtime(1));
     EXPECT_EQ(mib(1, 2, 2, 0, 1), "000005");
     const unsigned ds = std::stoul(mib(1, 0, 3, 1, 2), nullptr, 16);
     EXPECT_GT(ds, 50000u);
     EXPECT_EQ(mib(1, 2, 2, 0, 2), mib(1, 0, 3, 1, 2));
-    const auto status = qsim::demoVariableNamed("ModemStatus");
-    if (!status) {
-        return;  // an image without the modem's status keeps its line in showtime
-    }
-    const int space = status->memType == 'Y' ? 0x80 : kX;
-    model.write(2, space, status->address, 0x3);
-    qsim::advanceDemoMib(model, 7);
+    // Port 2's line dropped for a retrain, as the desk asks for one.
+    const qsim::DemoVariable* flags = qsim::demoVariable("SystemFlag3");
+    ASSERT_NE(flags, nullptr);
+    const int space = qsim::demoSpace(flags->memType);
+    model.write(2, space, flags->address, model.read(2, space, flags->address) | 0x000100);
+    box.tick();
+    EXPECT_FALSE(box.showtime(2));
     EXPECT_EQ(mib(2, 2, 2, 0, 1), "000003");
     EXPECT_EQ(mib(2, 0, 3, 1, 2), "000000");
     EXPECT_EQ(mib(1, 2, 2, 0, 1), "000005");  // the other ports' lines stay up
-    model.write(2, space, status->address, 0xF);
-    qsim::advanceDemoMib(model, 8);
+    ASSERT_TRUE(box.trainToShowtime(2));
     EXPECT_EQ(mib(2, 2, 2, 0, 1), "000005");
+    EXPECT_GT(std::stoul(mib(2, 0, 3, 1, 2), nullptr, 16), 50000u);
 }
 
 TEST_F(DemoMibOverTcp, PerToneObjectsReadWholeThroughMemoryAndTheSegmentSelectorAnswersAtOnce) {

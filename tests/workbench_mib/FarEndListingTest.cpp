@@ -1,8 +1,9 @@
 // The MIB-2 table listing of both sides against the box as quelbrin-boxsim
 // ships it, over the emulated USB box and the link's exported functions:
 // the near end's objects read from memory, the far end's located with
-// DescMIB and read through the firmware mailbox. The box's firmware steps
-// once each time the desk waits, so the mailbox answers whatever the pace.
+// DescMIB and read through the firmware mailbox. The box's firmware answers
+// the mailbox as the desk writes it, and ticks once each time the desk
+// waits.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "sim/box/DemoImage.h"
 #include "sim/box/DemoMib.h"
 #include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/DemoBoxTicks.h"
 #include "tests/support/FakeLinkApi.h"
 #include "tests/support/ForwardingLink.h"
 #include "tests/uicore/DeskTestContext.h"
@@ -62,21 +64,20 @@ private:
     qdesk::FakeLinkApi m_rest;
 };
 
-// The desk's clock: each wait is one step of the box's firmware.
+// The desk's clock: each wait is one tick of the box.
 class FirmwareClock final : public qdesk::Clock {
 public:
-    explicit FirmwareClock(qsim::BoxModel& model) : m_model(model) {}
+    explicit FirmwareClock(qtest::DemoBoxTicks& box) : m_box(box) {}
     std::uint64_t tickMs() override { return m_tick; }
     qdesk::LocalTime localTime() override { return {2026, 3, 9, 14, 5, 7, 1}; }
     void sleepMs(int ms) override {
         m_tick += static_cast<std::uint64_t>(std::max(ms, 0));
-        qsim::advanceDemo(m_model, ++m_step);
+        m_box.tick();
     }
 
 private:
-    qsim::BoxModel& m_model;
+    qtest::DemoBoxTicks& m_box;
     std::uint64_t m_tick = 1'000'000;
-    std::uint64_t m_step = 0;
 };
 
 class FarEndListing : public usbtest::UsbLink {
@@ -89,7 +90,7 @@ protected:
         knobs.clockTime = false;
         backend->setKnobs(knobs);
         qdesk::AppServices app;
-        app.clock = std::make_unique<FirmwareClock>(model);
+        app.clock = std::make_unique<FirmwareClock>(box);
         app.events = std::make_unique<qdesk::test::CountingPump>();
         auto prompter = std::make_unique<qdesk::ScriptedPrompter>();
         prompts = prompter.get();
@@ -112,6 +113,7 @@ protected:
         EXPECT_EQ(model.violations(), std::vector<std::string>{});
     }
 
+    qtest::DemoBoxTicks box{model};
     qdesk::test::TempFolder folder;
     ExportsLink link;
     qdesk::ScriptedPrompter* prompts = nullptr;

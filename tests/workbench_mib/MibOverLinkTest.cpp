@@ -11,11 +11,13 @@
 #include "sim/box/DemoMib.h"
 #include "sim/box/DemoMibHeader.h"
 #include "sim/box/TcpBoxServer.h"
+#include "tests/support/DemoBoxTicks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace qdesk {
 namespace {
@@ -46,6 +48,7 @@ protected:
     test::FakeWorkbenchHost host;
     qsim::BoxModel model;
     qsim::TcpBoxServer server{model};
+    std::optional<qtest::DemoBoxTicks> box;  // the shipped box's firmware, for the tests that load its image
     std::unique_ptr<QuelbrinLinkLibrary> link;
     std::unique_ptr<DeskModule> m;
 };
@@ -107,11 +110,15 @@ std::string field(const std::string& line, const std::string& key) {
 }
 
 // A kind-1 dump of every object the pickers offer, from the box as
-// quelbrin-boxsim ships it, with the header it writes.
+// quelbrin-boxsim ships it, with the header it writes, once its firmware
+// has trained the lines after the connect.
 TEST_F(MibOverLink, KindOneDumpHoldsTheShippedBoxsValues) {
     qsim::loadDemoImage(model);
     qsim::loadDemoMib(model);
     server.setMibSource(qsim::demoMibValue);
+    box.emplace(model);
+    ASSERT_TRUE(box->trainToShowtime(1));
+    ASSERT_TRUE(box->showtime(2));
     MibPicker p{*m};
     MibWatch w{*m, p, host};
     MibDump d{*m, p, w, host};

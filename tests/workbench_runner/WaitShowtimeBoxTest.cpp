@@ -1,7 +1,8 @@
 // waitshowtime in both forms against the box as quelbrin-boxsim ships it,
 // through the built library over TCP: the line status MIB object (over the
 // network) and the firmware variable ModemStatus (otherwise) end the wait
-// once the box's line reaches showtime.
+// once the box's line, trained by its firmware after the connect, reaches
+// showtime.
 
 #include "RunnerFixture.h"
 
@@ -9,12 +10,12 @@
 #include "sim/box/DemoImage.h"
 #include "sim/box/DemoMib.h"
 #include "sim/box/TcpBoxServer.h"
+#include "tests/support/DemoBoxTicks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstdio>
-#include <optional>
 
 namespace qdesk {
 namespace {
@@ -35,7 +36,9 @@ protected:
         AppServices app;
         auto p = std::make_unique<test::StepPump>();
         pump = p.get();
-        app.clock = std::make_unique<test::FakeClock>();
+        auto c = std::make_unique<test::FakeClock>();
+        clock = c.get();
+        app.clock = std::move(c);
         app.events = std::move(p);
         app.prompter = std::make_unique<ScriptedPrompter>();
         app.exit = std::make_unique<test::RecordingExit>();
@@ -59,30 +62,24 @@ protected:
         EXPECT_EQ(model.violations(), std::vector<std::string>{});
     }
 
-    // Puts port 1's line into training; after `polls` passes of the wait the
-    // firmware reaches showtime. False when the image has no ModemStatus:
-    // its line is in showtime for good.
-    bool trainFor(int polls) {
-        const auto status = qsim::demoVariableNamed("ModemStatus");
-        if (!status) {
-            return false;
-        }
-        const int space = status->memType == 'Y' ? 0x80 : 0x40;
-        model.write(1, space, status->address, 0x3);
-        qsim::advanceDemoMib(model, 1);
-        pump->onPump = [this, polls, space, address = status->address] {
-            if (++pumped == polls) {
-                model.write(1, space, address, 0xF);
-                qsim::advanceDemoMib(model, 2);
+    // The box's firmware runs at the program's pace, one tick for each
+    // 100 ms of the desk's clock, while the wait pumps events.
+    void runTheBox() {
+        const std::uint64_t start = clock->tick;
+        pump->onPump = [this, start] {
+            while (box.ticks() < (clock->tick - start) / kTickMs) {
+                box.tick();
             }
         };
-        return true;
     }
 
+    static constexpr std::uint64_t kTickMs = 100;
     qsim::BoxModel model;
     qsim::TcpBoxServer server{model};
+    qtest::DemoBoxTicks box{model};
     std::unique_ptr<QuelbrinLinkLibrary> link;
     test::TempFolder folder;
+    test::FakeClock* clock = nullptr;
     test::StepPump* pump = nullptr;
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<DeskModule> module;
@@ -90,26 +87,29 @@ protected:
     test::FakeWorkbenchView view;
     test::FakeRunnerServices services;
     std::unique_ptr<CommandRunner> runner;
-    int pumped = 0;
 };
 
 TEST_F(WaitShowtimeOnTheBox, OverTheNetworkTheLineStatusObjectEndsTheWait) {
     ctx->settings().bNetwork = true;
-    const bool training = trainFor(3);
+    ASSERT_EQ(qsim::demoMibValue(model, {1, 2, 2, 0, 1}), 3);  // not trained yet
+    runTheBox();
     const int before = server.stats().requests;
     runner->CmdRun("waitshowtime 1");
+    EXPECT_TRUE(box.showtime(1));
     EXPECT_EQ(qsim::demoMibValue(model, {1, 2, 2, 0, 1}), 5);
-    // One MIB read a pass: one for a line already up, more while it trains.
-    EXPECT_GE(server.stats().requests - before, training ? 3 : 1);
-    EXPECT_GE(pumped, training ? 3 : 0);
+    // One MIB read a pass, a pass a second: the training takes a few.
+    EXPECT_GE(server.stats().requests - before, 3);
+    EXPECT_GE(box.ticks(), static_cast<std::uint64_t>(qsim::DemoFirmware::trainingSteps()));
 }
 
 TEST_F(WaitShowtimeOnTheBox, OtherwiseModemStatusEndsTheWait) {
     ctx->settings().bNetwork = false;
-    const bool training = trainFor(3);
+    ASSERT_FALSE(qsim::demoShowtime(model, 1));
+    runTheBox();
     runner->CmdRun("waitshowtime 1");
-    EXPECT_GE(pumped, training ? 3 : 0);
+    EXPECT_TRUE(box.showtime(1));
     EXPECT_TRUE(qsim::demoShowtime(model, 1));
+    EXPECT_GE(box.ticks(), static_cast<std::uint64_t>(qsim::DemoFirmware::trainingSteps()));
 }
 
 }  // namespace
