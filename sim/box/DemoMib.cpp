@@ -241,19 +241,23 @@ void advanceDemoMib(BoxModel& model, std::uint64_t step) {
         const bool showtime = demoShowtime(model, port);
         const std::uint32_t ds = showtime ? rateKbps(port, true, step) : 0;
         const std::uint32_t us = showtime ? rateKbps(port, false, step) : 0;
-        // Group 2's line status: 5 in showtime; rates; seconds in showtime.
-        writeObject(model, port, kStatusGroup, kStatusTable, 1, 1,
-                    {static_cast<std::uint32_t>(showtime ? kLineStatusShowtime : kLineStatusTraining)});
-        writeObject(model, port, kStatusGroup, kStatusTable, 1, 2, {ds});
-        writeObject(model, port, kStatusGroup, kStatusTable, 1, 3, {us});
-        writeObject(model, port, kStatusGroup, kStatusTable, 1, 4, {showtime ? 121000u : 0u});
-        writeObject(model, port, kStatusGroup, kStatusTable, 1, 5, {showtime ? 62000u : 0u});
-        writeObject(model, port, kStatusGroup, kStatusTable, 1, 6,
-                    {showtime ? static_cast<std::uint32_t>(step / 10 % 0x1000000) : 0u});
-        // The channels' actual rates, and the 15-minute counter's elapsed seconds.
-        writeObject(model, port, 0, kChannelStatusTable, 1, 2, {ds});
-        writeObject(model, port, 0, kChannelStatusTable, 2, 2, {us});
-        writeObject(model, port, 0, kPmLineTable, 1, 4, {static_cast<std::uint32_t>(step / 10 % 900)});
+        // Both ends of the line are in showtime or neither is: the far end's
+        // copy follows its near end.
+        for (const int side : {port, kDemoFarEnd + port}) {
+            // Group 2's line status: 5 in showtime; rates; seconds in showtime.
+            writeObject(model, side, kStatusGroup, kStatusTable, 1, 1,
+                        {static_cast<std::uint32_t>(showtime ? kLineStatusShowtime : kLineStatusTraining)});
+            writeObject(model, side, kStatusGroup, kStatusTable, 1, 2, {ds});
+            writeObject(model, side, kStatusGroup, kStatusTable, 1, 3, {us});
+            writeObject(model, side, kStatusGroup, kStatusTable, 1, 4, {showtime ? 121000u : 0u});
+            writeObject(model, side, kStatusGroup, kStatusTable, 1, 5, {showtime ? 62000u : 0u});
+            writeObject(model, side, kStatusGroup, kStatusTable, 1, 6,
+                        {showtime ? static_cast<std::uint32_t>(step / 10 % 0x1000000) : 0u});
+            // The channels' actual rates, and the 15-minute counter's elapsed seconds.
+            writeObject(model, side, 0, kChannelStatusTable, 1, 2, {ds});
+            writeObject(model, side, 0, kChannelStatusTable, 2, 2, {us});
+            writeObject(model, side, 0, kPmLineTable, 1, 4, {static_cast<std::uint32_t>(step / 10 % 900)});
+        }
     }
 }
 

@@ -34,7 +34,8 @@ std::optional<DemoMibPlace> demoMibPlace(int group, int table, int index, int pa
 // end, and watches the per-tone segment selector, so that a segment written
 // to SCStatusSegmentT parameter 1 is in parameter 7 when the write returns.
 void loadDemoMib(BoxModel& model);
-// Moves the objects that follow the line: line status, rates, counters.
+// Moves the objects that follow the line, at both of its ends: line status,
+// rates, counters.
 void advanceDemoMib(BoxModel& model, std::uint64_t step);
 // The value TCP command 3 answers: the object's first word.
 std::optional<std::int32_t> demoMibValue(const BoxModel& model, const BoxModel::MibAddress& at);

@@ -141,6 +141,7 @@ TEST_F(DemoMibOverTcp, LineStatusIsFiveInShowtimeAndTheRatesFollow) {
     EXPECT_EQ(mib(1, 0, 3, 1, 2), "000000");
     ASSERT_TRUE(box.trainToShowtime(1));
     EXPECT_EQ(mib(1, 2, 2, 0, 1), "000005");
+    EXPECT_EQ(mib(1, 2, 2, 128 + 1, 1), "000005");  // the far end is on the same line
     const unsigned ds = std::stoul(mib(1, 0, 3, 1, 2), nullptr, 16);
     EXPECT_GT(ds, 50000u);
     EXPECT_EQ(mib(1, 2, 2, 0, 2), mib(1, 0, 3, 1, 2));
@@ -152,6 +153,7 @@ TEST_F(DemoMibOverTcp, LineStatusIsFiveInShowtimeAndTheRatesFollow) {
     box.tick();
     EXPECT_FALSE(box.showtime(2));
     EXPECT_EQ(mib(2, 2, 2, 0, 1), "000003");
+    EXPECT_EQ(mib(2, 2, 2, 128 + 1, 1), "000003");
     EXPECT_EQ(mib(2, 0, 3, 1, 2), "000000");
     EXPECT_EQ(mib(1, 2, 2, 0, 1), "000005");  // the other ports' lines stay up
     ASSERT_TRUE(box.trainToShowtime(2));
