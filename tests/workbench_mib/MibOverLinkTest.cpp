@@ -2,8 +2,8 @@
 // desk's binding, connected over TCP to the emulated box on loopback.
 
 #include "MibTestBench.h"
-#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/core/base/TextHelpers.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/workbench/mib/MibDump.h"
 #include "UI/workbench/mib/MibTableTexts.h"
 #include "sim/box/BoxModel.h"

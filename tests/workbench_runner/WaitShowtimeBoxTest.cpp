@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qdesk {
 namespace {
