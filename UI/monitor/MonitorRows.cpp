@@ -63,7 +63,7 @@ std::string RowKey(int port, const std::string& name, int word, char half) {
             key += std::to_string(word);
         }
     } else if (word > 0) {
-        key += "+" + std::to_string(word);
+        key.append(1, '+').append(std::to_string(word));  // not "+" + ...: g++ 12 at -O3 warns falsely (-Wrestrict)
     }
     return key;
 }

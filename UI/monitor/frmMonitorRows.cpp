@@ -49,7 +49,9 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
 }  // namespace
 
 void frmMonitor::createRowWidgets(int i) {
-    const std::string suffix = "_" + std::to_string(i);
+    // Built by append, not "_" + std::to_string(): g++ 12 at -O3 warns
+    // falsely (-Wrestrict) on that.
+    const std::string suffix = std::string(1, '_').append(std::to_string(i));
     auto* label = new RowLabel(fmMonitor);
     label->setTextFormat(Qt::PlainText);  // names and memos from the map and group files
     label->setObjectName(latin1QString("lblVar" + suffix));

@@ -217,7 +217,12 @@ void AnalysisTools::ToFreq(const std::string& fileName, std::int32_t direction, 
         std::string caption = "Bandplan=";
         for (std::size_t j = 0; j < 4; ++j) {
             n += static_cast<std::int64_t>(last[j]) - first[j];
-            caption += (j == 0 ? "" : ",") + std::to_string(first[j]) + "," + std::to_string(last[j]);
+            // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict)
+            // on a literal + std::to_string() concatenation.
+            if (j != 0) {
+                caption += ',';
+            }
+            caption.append(std::to_string(first[j])).append(1, ',').append(std::to_string(last[j]));
         }
         caption += ",size=" + std::to_string(n) + " +band_number";
         if (m_showCaption) {

@@ -37,7 +37,12 @@ std::vector<std::string> toneLevels() {
     std::vector<std::string> levels;
     levels.reserve(1001);
     for (int i = 0; i <= 1000; ++i) {
-        std::string text = i == 0 ? "0" : "-" + std::to_string(i / 2);
+        // Built by append, not "-" + std::to_string(): g++ 12 at -O3 warns
+        // falsely (-Wrestrict) on that.
+        std::string text(1, i == 0 ? '0' : '-');
+        if (i != 0) {
+            text.append(std::to_string(i / 2));
+        }
         if (i % 2 == 1) {
             text += ".5";
         }

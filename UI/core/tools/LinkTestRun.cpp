@@ -67,7 +67,7 @@ std::int32_t LinkTestRun::portRule(std::string& portText) {
     if (port.ok()) {
         return port.value;
     }
-    portText = "1";
+    portText.assign(1, '1');  // not = "1": g++ 12 at -O3 warns falsely (-Wrestrict) on that
     return 1;
 }
 
