@@ -17,6 +17,25 @@
 namespace qlink {
 namespace {
 
+// The kernel stamps arriving packets only while some socket asks for stamps,
+// and switches stamping for the whole system a little after that count
+// changes. A reconnect closes one connection and opens the next, so stamping
+// could be switched off under the new connection after its first stamped
+// reply, and a clean reply would then come back unstamped (and fail as out of
+// step). One socket of the library's own keeps asking for as long as the
+// program runs.
+void keepArrivalStampsOn() {
+    static const int keeper = [] {
+        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (s >= 0) {
+            const int one = 1;
+            ::setsockopt(s, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
+        }
+        return s;
+    }();
+    (void)keeper;
+}
+
 using Clock = std::chrono::steady_clock;
 
 timeval toTimeval(int ms) {
@@ -107,6 +126,7 @@ int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeo
     }
     // Arrival stamps let a reply prove it came after its request; without
     // them every request peeks first.
+    keepArrivalStampsOn();
     ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
     m_stamps = false;
     return 0;
