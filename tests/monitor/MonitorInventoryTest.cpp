@@ -137,7 +137,7 @@ struct MonitorProgram {
 };
 
 TEST(MonitorInventory, ARateSpecKeepsTheProductionCheckAtItsDesignedWidth) {
-    // The longest item of the rate spec box: the box keeps its width, its
+    // The longest item of the RateSpec box: the box keeps its width, its
     // list shows the whole item.
     MonitorProgram m("RATE_DS1=1000\r\nRATE_US1=1000\r\nRATE_MSG1=Default\r\n");
     MDI& mdi = m.p->window();
@@ -156,17 +156,17 @@ TEST(MonitorInventory, ARateSpecKeepsTheProductionCheckAtItsDesignedWidth) {
     const std::vector<std::string> diffs = inventoryDifferences(*form, table);
     EXPECT_TRUE(diffs.empty()) << joined(diffs);
     form->findChild<QTabWidget*>("SSTab")->setCurrentIndex(1);
-    auto* spec = form->findChild<QComboBox*>("cmbSpec");
+    auto* rateBox = form->findChild<QComboBox*>("cmbSpec");
     auto* frame = form->findChild<QGroupBox*>("FrmProdCheck");
     // 3735 twips at 96 dpi.
     EXPECT_EQ(frame->width(), 249);
-    EXPECT_LE(spec->x() + spec->width(), frame->width());
+    EXPECT_LE(rateBox->x() + rateBox->width(), frame->width());
     const std::vector<std::string> covered = coverProblems(*form);
     EXPECT_TRUE(covered.empty()) << joined(covered);
-    spec->showPopup();
-    EXPECT_TRUE(deskwin::waitFor([spec] { return spec->view()->isVisible(); }, 5000));
-    EXPECT_GE(spec->view()->viewport()->width(), spec->view()->sizeHintForColumn(0));
-    spec->hidePopup();
+    rateBox->showPopup();
+    EXPECT_TRUE(deskwin::waitFor([rateBox] { return rateBox->view()->isVisible(); }, 5000));
+    EXPECT_GE(rateBox->view()->viewport()->width(), rateBox->view()->sizeHintForColumn(0));
+    rateBox->hidePopup();
     deskwin::savePicture(mdi, "frmMonitor_ratespec.png");
 }
 
