@@ -40,9 +40,7 @@ QWidget* monitorForm() {
 }
 
 MdiOptions formsOptions() {
-    MdiOptions o;
-    o.timing.shutdownSettleMs = 0;
-    o.timing.shutdownPumpCount = 1;
+    MdiOptions o = desktest::quickShutdownOptions();
     o.forms["frmMonitor"] = monitorForm;
     o.forms["frmMIB2"] = [] { return new QWidget; };
     o.forms["frmTest"] = [] { return new QWidget; };

@@ -39,9 +39,7 @@ struct MonitorProgram {
         qsim::loadDemoImage(*box);
         server = std::make_unique<qsim::TcpBoxServer>(*box);
         EXPECT_TRUE(server->start());
-        MdiOptions options;
-        options.timing.shutdownSettleMs = 0;
-        options.timing.shutdownPumpCount = 1;
+        MdiOptions options = desktest::quickShutdownOptions();
         registerMonitorForms(options, FormServices{running, launcher});
         p = std::make_unique<desktest::TestProgram>(std::make_unique<QuelbrinLinkLibrary>(desktest::binFolder()),
                                                     std::move(options));

@@ -27,13 +27,20 @@ struct TestProgram {
     std::unique_ptr<qdesk::DeskProgram> program;
 };
 
+// A program's options with the shutdown's waits cut short and no window
+// registered yet.
+inline qdesk::MdiOptions quickShutdownOptions() {
+    qdesk::MdiOptions options;
+    options.timing.shutdownSettleMs = 0;
+    options.timing.shutdownPumpCount = 1;
+    return options;
+}
+
 // A program's options with the monitor's, the settings' and the tools'
 // windows registered as main() registers them, and the shutdown's waits
 // cut short. Inline: only programs that link those windows call it.
 inline qdesk::MdiOptions coreWindowOptions(const qdesk::FormServices& services) {
-    qdesk::MdiOptions options;
-    options.timing.shutdownSettleMs = 0;
-    options.timing.shutdownPumpCount = 1;
+    qdesk::MdiOptions options = quickShutdownOptions();
     qdesk::registerMonitorForms(options, services);
     qdesk::registerSettingForms(options, services);
     qdesk::registerToolForms(options, services);

@@ -89,9 +89,7 @@ protected:
     void SetUp() override {
         qsim::loadDemoImage(box);
         ASSERT_TRUE(server.start());
-        MdiOptions options;
-        options.timing.shutdownSettleMs = 0;
-        options.timing.shutdownPumpCount = 1;
+        MdiOptions options = desktest::quickShutdownOptions();
         registerMibTableForms(options, FormServices{running, launcher});
         p = std::make_unique<desktest::TestProgram>(std::make_unique<QuelbrinLinkLibrary>(desktest::binFolder()),
                                                     std::move(options));
