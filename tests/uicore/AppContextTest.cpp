@@ -5,12 +5,15 @@
 
 #include "DeskTestContext.h"
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/FileLines.h"
 
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 
 namespace qdesk {
@@ -143,6 +146,56 @@ TEST(DeskFiles, AppendCreatesAndGrows) {
     EXPECT_FALSE(removeFile(path));  // already gone: not an error
     EXPECT_FALSE(fileExists(path));
     EXPECT_FALSE(copyFileAtomically(t.file("missing"), path) == std::nullopt);
+}
+
+// A name that leads to something without an end (a planted FIFO, a link to a
+// device) or to a huge file fails at once instead of hanging or eating memory.
+TEST(DeskFiles, ReadTakesOnlyARegularFileWithinItsBound) {
+    DeskTestContext t;
+    const std::string fifo = t.file("default.scr");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = t.file("zero.ini");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string full = t.file("full.ini");
+    ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+    const std::string huge = t.file("huge.txt");  // sparse: costs no disk
+    {
+        const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxReadFileBytes) + 1), 0);
+        ::close(fd);
+    }
+    for (const std::string& path : {fifo, zero, full, huge, t.file("")}) {
+        std::string bytes = "stale";
+        const auto err = readFile(path, bytes);
+        ASSERT_TRUE(err) << path;
+        EXPECT_EQ(err->number(), 75) << path;
+        EXPECT_TRUE(bytes.empty()) << path;
+    }
+    writeBytes(t.file("ok.txt"), "a\r\nb");
+    std::string bytes;
+    EXPECT_FALSE(readFile(t.file("ok.txt"), bytes));
+    EXPECT_EQ(bytes, "a\r\nb");
+}
+
+TEST(FileLines, EveryLineEndSplitsLines) {
+    const struct {
+        const char* bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"a\r\n\rb\nc", {"a", "", "b", "c"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileLines(c.bytes), c.lines) << c.bytes;
+    }
 }
 
 }  // namespace

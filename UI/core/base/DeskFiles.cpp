@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
+#include <cstddef>
 #include <cerrno>
 
 namespace qdesk {
@@ -103,18 +104,30 @@ bool fileExists(const std::string& path) {
 
 FileError readFile(const std::string& path, std::string& bytes) {
     bytes.clear();
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO planted under a file's name must not hold the open
+    // until some writer appears; it is refused below like any special file.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid()) {
         return fileErrorAt(errno, path);
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            return fileError(EISDIR);
-        }
-        if (st.st_size > 0) {
-            bytes.reserve(static_cast<std::size_t>(st.st_size));
-        }
+    if (::fstat(fd.get(), &st) != 0) {
+        return fileError(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return fileError(EISDIR);
+    }
+    // Only a regular file has an end: a device (/dev/zero, /dev/full) or a
+    // pipe would be read for ever.
+    if (!S_ISREG(st.st_mode)) {
+        return DeskError(ErrorNumber::PathFileAccess,
+                         errorDescription(ErrorNumber::PathFileAccess) + " (not a regular file)");
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxReadFileBytes) {
+        return fileError(EFBIG);
+    }
+    if (st.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
     }
     char buffer[65536];
     for (;;) {
@@ -129,6 +142,11 @@ FileError readFile(const std::string& path, std::string& bytes) {
         }
         if (n == 0) {
             break;
+        }
+        // A file that grows while it is read stops at the same bound.
+        if (bytes.size() + static_cast<std::size_t>(n) > kMaxReadFileBytes) {
+            bytes.clear();
+            return fileError(EFBIG);
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }

@@ -11,6 +11,7 @@
 
 #include "UI/core/base/DeskError.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,7 +40,11 @@ using RawWrite = std::function<long(int fd, const char* data, std::size_t size)>
 // rawWrite replaces write(2) when given.
 int writeAll(int fd, std::string_view bytes, const RawWrite* rawWrite = nullptr);
 
-// The whole file as bytes.
+// The largest file readFile() takes.
+inline constexpr std::size_t kMaxReadFileBytes = 256u * 1024u * 1024u;
+
+// The whole file as bytes. Only a regular file of at most kMaxReadFileBytes
+// is read; a folder, device, FIFO or socket, or a larger file, fails at once.
 FileError readFile(const std::string& path, std::string& bytes);
 
 // Appends bytes to the file, creating it when missing.

@@ -6,16 +6,16 @@ std::vector<std::string> fileLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
+        std::size_t end = bytes.find_first_of("\r\n", pos);
         if (end == std::string::npos) {
-            end = bytes.size();
+            lines.push_back(bytes.substr(pos));
+            break;
         }
-        std::string line = bytes.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(std::move(line));
+        lines.push_back(bytes.substr(pos, end - pos));
         pos = end + 1;
+        if (bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') {
+            ++pos;
+        }
     }
     return lines;
 }

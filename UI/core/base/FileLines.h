@@ -1,7 +1,7 @@
 #pragma once
-// The lines of a text file's bytes as the tools' output files are read: a
-// line ends at LF, a CR just before the LF is dropped, a CR elsewhere stays,
-// and nothing follows a final LF (so "a\n" is one line, "" none). Pure.
+// The lines of a text file's bytes, whatever wrote it: a line ends at CR LF,
+// LF or a lone CR, and nothing follows a final line end (so "a\n" and
+// "a\r\n" are one line, "" none). Pure.
 
 #include <string>
 #include <vector>
