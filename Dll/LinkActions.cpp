@@ -4,13 +4,14 @@
 
 #include "Dll/Capture.h"
 #include "Dll/LinkModule.h"
+#include "Dll/QuelbrinLink.h"
 #include "Dll/SampleLog.h"
 
 namespace qlink {
 
 int LinkModule::qbAction(int code, int value) {
     const LinkCallGate::Scope call(m_gate);
-    if ((code == 1 || code == 2) && call.nested()) {
+    if ((code == ACTION_INIT || code == ACTION_UNINIT) && call.nested()) {
         // A connect or disconnect from inside a call into this link (a trace
         // handler that calls back) would free the link under that call.
         return 0;
@@ -21,109 +22,109 @@ int LinkModule::qbAction(int code, int value) {
 int LinkModule::dispatchAction(int code, int value) {
     RecordStore* store = m_store.get();
     switch (code) {
-        case 1:  // ACTION_INIT
+        case ACTION_INIT:
             return connect(value);
-        case 2:  // ACTION_UNINIT
+        case ACTION_UNINIT:
             return disconnect();
-        case 3:  // ACTION_CHANGEROOM: a zoom below 1 would divide by zero when painting
+        case ACTION_CHANGEROOM:  // a zoom below 1 would divide by zero when painting
             m_zoom.store(std::max(value, 1));
             return 1;
-        case 4:  // ACTION_INITQUELBRIN
+        case ACTION_INITQUELBRIN:
             return start();
-        case 5:  // ACTION_DUMPLOG: the number of attempts, 0 when the capture could not complete
+        case ACTION_DUMPLOG:  // the number of attempts, 0 when the capture could not complete
             return runAnalysisCapture(*this, value);
-        case 6:  // ACTION_TESTWRITE
+        case ACTION_TESTWRITE:
             if (m_link == nullptr || m_transport == nullptr) {
                 return 0;
             }
             m_transport->testWrite();
             return 1;
-        case 7:  // ACTION_DISPLAYALL
+        case ACTION_DISPLAYALL:
             if (m_link == nullptr) {
                 return 0;
             }
             m_link->accumulate.store(value == 1);
             return 1;
-        case 8:  // ACTION_SHOWDISPLAY
+        case ACTION_SHOWDISPLAY:
             if (m_link == nullptr || m_display == nullptr) {
                 return 0;
             }
             return m_display->show();
-        case 9:  // ACTION_SAYHI
+        case ACTION_SAYHI:
             DeferredNotes::showBox("hi", "hi");
             return 1;
-        case 10:  // ACTION_RECMODE
+        case ACTION_RECMODE:
             return setRecordMode(value);
-        case 11:  // ACTION_PLAY
-        case 12:  // ACTION_PLAYSTOP
+        case ACTION_PLAY:
+        case ACTION_PLAYSTOP:
             if (store == nullptr) {
                 return 0;
             }
-            store->playFlag.store(code == 11);
+            store->playFlag.store(code == ACTION_PLAY);
             return 1;
-        case 13:  // ACTION_SEEK
+        case ACTION_SEEK:
             if (store == nullptr) {
                 return 0;
             }
             store->cursor.store(value);
             store->stepRequest.store(1);
             return 1;
-        case 14: {  // ACTION_GETTOTAL
+        case ACTION_GETTOTAL: {
             if (store == nullptr) {
                 return 0;
             }
             std::lock_guard g(m_lock);
             return store->sampleCount();
         }
-        case 15:  // ACTION_DUMPREC: 0 when the sample log could not be written
+        case ACTION_DUMPREC:  // 0 when the sample log could not be written
             return writeSampleLog(*this) ? 1 : 0;
-        case 16:  // ACTION_STEP
+        case ACTION_STEP:
             if (store == nullptr) {
                 return 0;
             }
             store->stepRequest.store(value);
             return 1;
-        case 17:  // ACTION_GETPOS
+        case ACTION_GETPOS:
             return store == nullptr ? 0 : store->cursor.load();
-        case 19:  // ACTION_FADESTEP: a fade step below 1 would divide by zero when painting
+        case ACTION_FADESTEP:  // a fade step below 1 would divide by zero when painting
             m_fadeStep.store(std::max(value, 1));
             return 1;
-        case 20:  // ACTION_DISPMAX
+        case ACTION_DISPMAX:
             if (value > kDisplayMaxLimit) {
                 DeferredNotes::showBox("hi", "Display max is too big!");
             } else {
                 m_displayMax.store(std::max(value, 0));
             }
             return 1;
-        case 21:  // ACTION_FADESTART
+        case ACTION_FADESTART:
             m_fadeStart.store(std::clamp(value, 0, 255));
             return 1;
-        case 22:  // ACTION_LOADREC: 0 when the sample log could not be read
+        case ACTION_LOADREC:  // 0 when the sample log could not be read
             return loadSampleLog(*this) ? 1 : 0;
-        case 23:  // ACTION_GETTICK
+        case ACTION_GETTICK:
             return tickAtCursor();
-        case 24:  // ACTION_GETLEFT
+        case ACTION_GETLEFT:
             return displayRect().left;
-        case 25:  // ACTION_GETTOP
+        case ACTION_GETTOP:
             return displayRect().top;
-        case 26: {  // ACTION_GETWIDTH
+        case ACTION_GETWIDTH: {
             const DisplayRect r = displayRect();
             return r.right - r.left + 1;
         }
-        case 27: {  // ACTION_GETHEIGHT
+        case ACTION_GETHEIGHT: {
             const DisplayRect r = displayRect();
             return r.bottom - r.top + 1;
         }
-        case 28:
-        case 29:
-        case 30:
-        case 31: {  // ACTION_SETLEFT, SETTOP, SETWIDTH, SETHEIGHT
+        case ACTION_SETLEFT:
+        case ACTION_SETTOP:
+        case ACTION_SETWIDTH:
+        case ACTION_SETHEIGHT: {
             DisplayRect r = displayRect();
-            if (code == 28) {
+            if (code == ACTION_SETLEFT) {
                 r.left = value;
-            } else if (code == 29) {
+            } else if (code == ACTION_SETTOP) {
                 r.top = value;
-            } else if (code == 30) {
+            } else if (code == ACTION_SETWIDTH) {
                 r.right = r.left + value - 1;
             } else {
                 r.bottom = r.top + value - 1;
@@ -131,19 +132,19 @@ int LinkModule::dispatchAction(int code, int value) {
             setDisplayRect(r);
             return 1;
         }
-        case 32:  // ACTION_USBCLOCK
+        case ACTION_USBCLOCK:
             m_clockDivisor.store(value);
             return 1;
-        case 33:  // ACTION_FSDELAY
+        case ACTION_FSDELAY:
             m_fsDelay.store(std::max(value, 0));
             return 1;
-        case 34:  // ACTION_SLICE
+        case ACTION_SLICE:
             m_slice.store(value);
             return 1;
-        case 35:  // ACTION_MIB2
+        case ACTION_MIB2:
             m_mibEnabled.store(value != 0);
             return 1;
-        case 36:  // ACTION_MOVESTEP
+        case ACTION_MOVESTEP:
             if (store == nullptr) {
                 return 0;
             }

@@ -22,6 +22,9 @@
 
 #include "UI/core/base/DeskError.h"
 
+// The QBAction codes, from the library's own interface.
+#include "Dll/QuelbrinLink.h"
+
 #include <cstddef>
 #include <string>
 

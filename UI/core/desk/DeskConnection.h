@@ -26,26 +26,6 @@ namespace qdesk {
 constexpr const char* kConnectCaption = "&Connect";
 constexpr const char* kDisconnectCaption = "dis&Connect";
 
-// QBAction codes the desk sends.
-enum LinkAction : int {
-    ACTION_INIT = 1,
-    ACTION_UNINIT = 2,
-    ACTION_INITQUELBRIN = 4,
-    ACTION_SHOWDISPLAY = 8,
-    ACTION_GETLEFT = 24,
-    ACTION_GETTOP = 25,
-    ACTION_GETWIDTH = 26,
-    ACTION_GETHEIGHT = 27,
-    ACTION_SETLEFT = 28,
-    ACTION_SETTOP = 29,
-    ACTION_SETWIDTH = 30,
-    ACTION_SETHEIGHT = 31,
-    ACTION_USBCLOCK = 32,
-    ACTION_FSDELAY = 33,
-    ACTION_SLICE = 34,
-    ACTION_MIB2 = 35,
-};
-
 class DeskConnection {
 public:
     DeskConnection(DeskModule& module, DeskView& view) : m_module(module), m_view(view) {}

@@ -10,12 +10,6 @@
 namespace qdesk {
 namespace {
 
-enum DisplayAction : int {
-    ACTION_FADESTEP = 19,
-    ACTION_DISPMAX = 20,
-    ACTION_FADESTART = 21,
-};
-
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) {

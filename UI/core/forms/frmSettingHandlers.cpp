@@ -28,8 +28,6 @@
 namespace qdesk {
 namespace {
 
-constexpr int ACTION_CHANGEROOM = 3;
-constexpr int ACTION_DISPLAYALL = 7;
 constexpr int kStopPlaySettleMs = 1000;
 
 QString qs(const std::string& text) {

@@ -88,7 +88,7 @@ void LinkTestRun::TestAction(int entry, const std::string& par) {
         if (entry >= 1 && entry <= 3) {
             requireLinkValue(m_module.link.QBAction(entry + 1, value));
         } else if (entry == 0) {
-            requireLinkValue(m_module.link.QBAction(1, m_windowHandle ? m_windowHandle() : 0));
+            requireLinkValue(m_module.link.QBAction(ACTION_INIT, m_windowHandle ? m_windowHandle() : 0));
         }
     } catch (const std::exception&) {
         m_module.ctx.prompter().message("Error run QBAction");

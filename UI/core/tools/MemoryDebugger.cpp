@@ -252,7 +252,7 @@ int MemoryDebugger::DumpLogs(const CaptureChoice& chosen) {
         for (int kind = 1; kind <= kCaptureKinds; ++kind) {
             m_module.ctx.events().processEvents();
             if (!m_bStopDump && chosen[static_cast<std::size_t>(kind - 1)]) {
-                maximum = std::max(maximum, requireLinkValue(m_module.link.QBAction(5, kind)));
+                maximum = std::max(maximum, requireLinkValue(m_module.link.QBAction(ACTION_DUMPLOG, kind)));
             }
         }
     } catch (...) {

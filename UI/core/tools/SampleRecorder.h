@@ -20,21 +20,6 @@ namespace qdesk {
 
 enum class RecorderMode { Normal = 0, Rec = 1, Play = 2 };
 
-// QBAction codes of the record store.
-enum RecorderAction : int {
-    ACTION_RECMODE = 10,
-    ACTION_PLAY = 11,
-    ACTION_PLAYSTOP = 12,
-    ACTION_SEEK = 13,
-    ACTION_GETTOTAL = 14,
-    ACTION_DUMPREC = 15,
-    ACTION_STEP = 16,
-    ACTION_GETPOS = 17,
-    ACTION_LOADREC = 22,
-    ACTION_GETTICK = 23,
-    ACTION_MOVESTEP = 36,
-};
-
 class SampleRecorder {
 public:
     static constexpr int kMoveStepLimit = 360;
