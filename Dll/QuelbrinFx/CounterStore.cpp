@@ -21,6 +21,11 @@ std::uint64_t CounterStore::counter(std::size_t offset) const {
     return readBe64(m_report, offset);
 }
 
+void CounterStore::clear() {
+    std::lock_guard lock(m_mutex);
+    m_report.fill(0);
+}
+
 CounterStore::Report CounterStore::snapshot() const {
     std::lock_guard lock(m_mutex);
     return m_report;

@@ -3,7 +3,8 @@
 //
 // Written by the tester API's receive thread, read on the caller's thread.
 // Both copy under one lock, so a reader always sees one whole report, the
-// last or the one before it, never a mix. Zero until the first report.
+// last or the one before it, never a mix. Zero until the first report, and
+// again after clear() until the next one.
 
 #include "Dll/QuelbrinFx/FxRecords.h"
 
@@ -24,6 +25,8 @@ public:
     bool update(std::span<const std::uint8_t> report);
     // The 64-bit counter at offset (offset + 8 within the report).
     std::uint64_t counter(std::size_t offset) const;
+    // Forgets the last report: every counter reads 0 until the next one.
+    void clear();
     Report snapshot() const;
 
 private:

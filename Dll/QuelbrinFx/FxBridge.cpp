@@ -105,10 +105,24 @@ std::int32_t FxBridge::action(std::int32_t port, std::int32_t id) {
         case action::kResumeTx: m_api.resumeTxPkt(testerPort); break;
         case action::kStartCounters: m_api.startCounterStatistics(testerPort); break;
         case action::kStopCounters: m_api.stopCounterStatistics(testerPort); break;
-        case action::kClearCounters: m_api.clearCounterStatistics(testerPort); break;
+        case action::kClearCounters:
+            m_api.clearCounterStatistics(testerPort);
+            clearStore(testerPort);
+            break;
         default: warn(kActionCaption, kInvalidAction); break;
     }
     return 1;
+}
+
+void FxBridge::clearStore(int testerPort) {
+    // Counters read after a clear come from reports sent since. The clear
+    // has waited for the tester's acknowledgement, and frames arrive in
+    // order, so a report still on its way from before it is already in.
+    // A tester that no longer answers then reads 0, not the counts of the
+    // test before, which would pass a test nobody ran.
+    if (testerPort == 1 || testerPort == 2) {
+        m_stores[static_cast<std::size_t>(testerPort - 1)].clear();
+    }
 }
 
 const CounterStore& FxBridge::store(std::int32_t port) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The bridge's module object: the transmit record that the caller fills
 // field by field and uploads, the media record, and one counter store for
-// port 1 and one for every other port. The exports of libQuelbrinFx.so
+// port 1 and one for every other port. Clearing a tester port's counters
+// (action 9) empties its store too, so what FxMonitor gives afterwards comes
+// from reports the tester sent since. The exports of libQuelbrinFx.so
 // forward to one process-wide instance; tests build their own over any
 // FerroxApi.
 //
@@ -47,6 +49,7 @@ public:
 
 private:
     std::int32_t switchOn();
+    void clearStore(int testerPort);
 
     FerroxApi& m_api;
     FerroxFrameCallback m_onFrame;

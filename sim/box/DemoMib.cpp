@@ -28,6 +28,10 @@ constexpr int kModeSpecTable = 10;
 constexpr int kPmLineTable = 16;
 constexpr int kStatusGroup = 2;
 constexpr int kStatusTable = 2;  // group 2: line status, rates, uptime
+constexpr int kLineBandTable = 2;
+constexpr int kPlotRateParam = 10;  // past the layout: answered by place only
+constexpr int kStatusRateDs = 2;    // group 2, table 2: the line's rates
+constexpr int kStatusRateUs = 3;
 constexpr int kLineStatusShowtime = 5;
 constexpr int kLineStatusTraining = 3;
 
@@ -75,7 +79,7 @@ std::optional<std::uint32_t> namedValue(int port, int group, int table, int inde
             const auto it = line.find(param);
             return it == line.end() ? std::nullopt : std::optional(it->second);
         }
-        case 2: {  // LineBandT: band id, attenuations and margin per band
+        case kLineBandTable: {  // LineBandT: band id, attenuations and margin per band
             const std::uint32_t band = static_cast<std::uint32_t>(index);
             const std::uint32_t values[] = {band, 30 + 45 * band, 28 + 45 * band, 60 + (band % 3) * 10};
             return values[param - 1];
@@ -113,6 +117,16 @@ std::optional<std::uint32_t> namedValue(int port, int group, int table, int inde
         default:
             return std::nullopt;
     }
+}
+
+// The line's rate in kbit/s for the rate dump: entry 1 downstream, entry 0
+// upstream, as the line status holds them (0 out of showtime).
+std::optional<std::int32_t> lineRate(const BoxModel& model, int memoryPort, int entry) {
+    if (entry != 0 && entry != 1) {
+        return std::nullopt;
+    }
+    const auto place = demoMibPlace(kStatusGroup, kStatusTable, 1, entry == 1 ? kStatusRateDs : kStatusRateUs);
+    return static_cast<std::int32_t>(model.read(memoryPort, kSpaceX, place->address));
 }
 
 // The words of one object as the demo image holds it.
@@ -265,6 +279,9 @@ std::optional<std::int32_t> demoMibValue(const BoxModel& model, const BoxModel::
     const bool far = at.index >= kFarIndex;
     if (at.port < 1 || at.port > kNearPorts) {
         return std::nullopt;
+    }
+    if (at.group == 0 && at.table == kLineBandTable && at.param == kPlotRateParam) {
+        return lineRate(model, far ? kDemoFarEnd + at.port : at.port, far ? at.index - kFarIndex : at.index);
     }
     const int index = far ? at.index - kFarIndex : (at.index == 0 ? 1 : at.index);
     const auto first = demoMibPlace(at.group, at.table, 1, at.param);

@@ -12,7 +12,9 @@
 // (command 3): demoMibValue() answers it from the same memory, so both
 // routes read the same values. Index 0 is the near end's first entry (the
 // workbench's "0-Near"), 128 + n the far end's entry n; an index past the
-// table's entries is not checked, as in the firmware.
+// table's entries is not checked, as in the firmware. The objects past the
+// memory layout (demoMibExtras: the line rates of group 0, table 2,
+// parameter 10) are answered this way only.
 
 #include <cstdint>
 #include <optional>
@@ -37,7 +39,9 @@ void loadDemoMib(BoxModel& model);
 // Moves the objects that follow the line, at both of its ends: line status,
 // rates, counters.
 void advanceDemoMib(BoxModel& model, std::uint64_t step);
-// The value TCP command 3 answers: the object's first word.
+// The value TCP command 3 answers: the object's first word, or for the line
+// rates of group 0, table 2, parameter 10 the line's rate in kbit/s (index 1
+// downstream, index 0 upstream; 128 more for the far end's copy).
 std::optional<std::int32_t> demoMibValue(const BoxModel& model, const BoxModel::MibAddress& at);
 // The demo image's firmware variable of that name, if it has one.
 std::optional<DemoVariable> demoVariableNamed(const char* name);

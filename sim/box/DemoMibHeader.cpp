@@ -134,6 +134,11 @@ const std::vector<std::vector<DemoMibTable>>& demoMibTables() {
     return tables;
 }
 
+const std::vector<DemoMibExtra>& demoMibExtras() {
+    static const std::vector<DemoMibExtra> extras = {{0, 2, 10}};
+    return extras;
+}
+
 std::string demoMibHeader() {
     const auto& groups = demoMibTables();
     std::string out =
@@ -154,6 +159,11 @@ std::string demoMibHeader() {
             parentLine(out, tableName(g, t), " %idx=" + std::to_string(shape.entries) + "%");
             for (int p = 1; p <= shape.params(); ++p) {
                 define(out, paramName(g, t, p), p);
+            }
+            for (const DemoMibExtra& extra : demoMibExtras()) {
+                if (extra.group == g && extra.table == t) {
+                    define(out, paramName(g, t, extra.param), extra.param);
+                }
             }
         }
     }

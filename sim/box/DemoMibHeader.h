@@ -24,6 +24,19 @@ struct DemoMibTable {
 // The tables of groups 0 to 5, in table order (table 1 first).
 const std::vector<std::vector<DemoMibTable>>& demoMibTables();
 
+// Objects past the memory layout that the box answers itself when the host
+// asks for an object by its place (TCP command 3, without the MIB setting):
+// the line rates the workbench's rate dump reads from group 0, table 2,
+// parameter 10 (index 1 downstream, index 0 upstream, in kbit/s). The link
+// finds no words for them in memory, so with the MIB setting they read as
+// nothing. The header names them after the table's own parameters.
+struct DemoMibExtra {
+    int group;
+    int table;
+    int param;
+};
+const std::vector<DemoMibExtra>& demoMibExtras();
+
 // The header text.
 std::string demoMibHeader();
 

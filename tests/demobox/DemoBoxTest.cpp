@@ -307,7 +307,7 @@ TEST_F(DemoBox, AnalysisDumpsThePtbufBufferAndToFreqSpreadsADumpOverTheBandPlan)
     }
 }
 
-TEST_F(DemoBoxRunner, WrittenWordsStayWhileTheBoxMovesUntilTheNextConnect) {
+TEST_F(DemoBoxRunner, WrittenWordsStayAndTheNextConnectGivesMovingOnesBackToTheFirmware) {
     RecordingLauncher launcher;
     MonitorWriter writer(m, launcher);
     EditorFields f;
@@ -319,6 +319,8 @@ TEST_F(DemoBoxRunner, WrittenWordsStayWhileTheBoxMovesUntilTheNextConnect) {
     ASSERT_TRUE(writer.Write(2, f, 1, "FrameCounter").applied);  // Add, step 1
     step(5);
     EXPECT_EQ(read("FrameCounter"), "00ABCE");
+    // A word of the line profile, which the firmware only reads.
+    run("memop 1 xdsl2LConfProfTargetSnrmUs 78");  // decimal
     // A word the training moves stays written too.
     run("memop 1 ModemStatus 5");
     trainToShowtime();
@@ -331,6 +333,7 @@ TEST_F(DemoBoxRunner, WrittenWordsStayWhileTheBoxMovesUntilTheNextConnect) {
     step(2);
     EXPECT_NE(read("FrameCounter"), "00ABCE");
     EXPECT_EQ(read("ModemStatus"), "000000") << "training again after the connect";
+    EXPECT_EQ(read("xdsl2LConfProfTargetSnrmUs"), "00004E") << "the profile stays as the host wrote it";
     EXPECT_TRUE(t.prompter->records().empty()) << t.prompter->messages()[0];
 }
 

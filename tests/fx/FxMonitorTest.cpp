@@ -56,6 +56,35 @@ TEST_F(FxMonitorTest, ReportsFromTheTesterFillTheirPortsStore) {
     }
 }
 
+// A packet check clears the counters before it starts; what it reads
+// afterwards must come from reports sent since, never from the test before.
+// A tester that has stopped answering then reads 0, not its last report.
+TEST_F(FxMonitorTest, ClearingAPortsCountersForgetsItsLastReport) {
+    struct Case {
+        int port;  // as the caller passes it; the tester API gets its low byte
+        Counters port1;
+        Counters port2;
+    };
+    const Case cases[] = {
+        {1, {0, 0, 0, 0}, {66, 55, 88, 77}},
+        {2, {22, 11, 44, 33}, {0, 0, 0, 0}},
+        {257, {0, 0, 0, 0}, {66, 55, 88, 77}},
+        {3, {22, 11, 44, 33}, {66, 55, 88, 77}},  // no tester port: nothing was cleared
+        {0, {22, 11, 44, 33}, {66, 55, 88, 77}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        deliver(TesterEmulator::counterReport(1, 11, 22, 33, 44));
+        deliver(TesterEmulator::counterReport(2, 55, 66, 77, 88));
+        EXPECT_EQ(m_bridge->action(c.port, qfx::action::kClearCounters), 1);
+        EXPECT_EQ(counters(1), c.port1);
+        EXPECT_EQ(counters(2), c.port2);
+    }
+    // The next report counts again.
+    deliver(TesterEmulator::counterReport(1, 5, 6, 7, 8));
+    EXPECT_EQ(counters(1), (Counters{6, 5, 8, 7}));
+}
+
 TEST_F(FxMonitorTest, AnotherItemLeavesTheCallersVariableAlone) {
     deliver(TesterEmulator::counterReport(1, 11, 22, 33, 44));
     for (int item : {0, 1, 30, 35, 16, -32}) {

@@ -8,13 +8,22 @@
 // The checks sleep a check period (3 to 20 seconds) between counter reads
 // through the context's clock; the clock here sleeps a tenth of that, and
 // the program reports its counters every 50 ms, well inside one period.
+//
+// The checks against a tester that stopped answering wait out every
+// command's reply; there the desk drives the bridge's and the tester API's
+// own code in process, over the same veth pair and real libpcap, with the
+// tester API's waits shortened through its timing table.
 
 #include "../uicore/DeskTestContext.h"
 
+#include "Dll/QuelbrinFx/FxBridge.h"
+#include "FerroxAPI/PcapCaptureBackend.h"
 #include "UI/core/binding/QuelbrinFxLibrary.h"
 #include "UI/core/tools/TesterControl.h"
 #include "UI/workbench/gear/PacketCheck.h"
 #include "platform/HostLoop.h"
+#include "tests/fx/SystemFerroxApi.h"
+#include "tests/support/FerroxTestTimings.h"
 #include "tests/support/NetnsVeth.h"
 #include "tests/support/ProcessRunner.h"
 
@@ -23,8 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -86,16 +97,60 @@ bool inVethNamespace() {
     return true;
 }
 
+// The bridge over the tester API's code in this process, on the desk's end
+// of the veth pair, with the tester API's waits shortened.
+class InProcessFx final : public FxApi {
+public:
+    InProcessFx()
+        : m_system(std::make_unique<ferrox::FerroxSystem>(m_backend, qtest::fastTimings())),
+          m_api(std::make_unique<fxbridgetest::SystemFerroxApi>(*m_system)),
+          m_bridge(*m_api, &InProcessFx::onFrame) {
+        m_system->setExitHook([](int) {});
+        s_bridge.store(&m_bridge);
+    }
+    ~InProcessFx() override {
+        // The receive thread ends with the system, before the bridge goes.
+        m_api.reset();
+        m_system.reset();
+        s_bridge.store(nullptr);
+    }
+    LinkResult FxSetup(int a, int id, int value) override { return result(m_bridge.setup(a, id, value)); }
+    LinkResult FxAction(int port, int id) override { return result(m_bridge.action(port, id)); }
+    LinkResult FxMonitor(int port, int item, int& out) override { return result(m_bridge.monitor(port, item, &out)); }
+
+private:
+    static LinkResult result(int value) {
+        LinkResult r;
+        r.value = value;
+        return r;
+    }
+    static void onFrame(const unsigned char* frame, int length, int /*seconds*/, int /*microseconds*/) {
+        if (qfx::FxBridge* b = s_bridge.load()) {
+            b->onFrame(frame, length);
+        }
+    }
+
+    static inline std::atomic<qfx::FxBridge*> s_bridge{nullptr};
+    ferrox::PcapCaptureBackend m_backend;
+    std::unique_ptr<ferrox::FerroxSystem> m_system;
+    std::unique_ptr<fxbridgetest::SystemFerroxApi> m_api;
+    qfx::FxBridge m_bridge;
+};
+
+enum class DeskSide { Libraries, InProcess };
+
 // The tester program on one end; on the other the desk's context on a
 // temporary program folder, the bridge library, the tester switched on, and
 // the workbench's packet check wired as the window wires it. Ends the
 // program as Ctrl+C does and expects a clean exit, with no frame of the
 // desk's breaking the tester's command layout.
 struct VethBench {
-    VethBench()
+    explicit VethBench(DeskSide side = DeskSide::Libraries)
         : program(startTesterProgram()),
           ctx(folder.path(), services()),
-          fx(binFolder()),
+          ownFx(side == DeskSide::Libraries ? std::unique_ptr<FxApi>(std::make_unique<QuelbrinFxLibrary>(binFolder()))
+                                            : std::make_unique<InProcessFx>()),
+          fx(*ownFx),
           check(
               ctx, fx,
               [this](std::int32_t count, std::int32_t len, std::int32_t rate) {
@@ -106,9 +161,17 @@ struct VethBench {
     }
     ~VethBench() {
         EXPECT_TRUE(static_cast<ScriptedPrompter&>(ctx.prompter()).messages().empty());
+        if (program) {
+            stopTester();
+        }
+    }
+    // Ends the tester program as Ctrl+C does: from now on nothing answers
+    // the desk, as with a tester switched off or unplugged.
+    void stopTester() {
         const int status = program->endWith(SIGINT, kProgramWaitMs);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << program->output();
         EXPECT_EQ(program->output().find("violation"), std::string::npos) << program->output();
+        program.reset();
     }
     static AppServices services() {
         AppServices s;
@@ -122,7 +185,8 @@ struct VethBench {
     std::unique_ptr<qtest::ChildProgram> program;
     test::TempFolder folder;
     AppContext ctx;
-    QuelbrinFxLibrary fx;
+    std::unique_ptr<FxApi> ownFx;
+    FxApi& fx;
     std::vector<std::string> lstHis;
     PacketCheck check;
 };
@@ -213,6 +277,80 @@ TEST(TesterVeth, TwoWayCheckCountsBothDirections) {
                           "port=2-CORR,txpkt=500,txbyte=64000,rxpkt=500,rxbyte=64000,IGP=54880,"
                           "CheckPeriod=10000,COND:500:128:2000:6",
                       }));
+}
+
+// A good check, then the tester stops answering: every form of check must
+// fail with zero counters, never pass on the counts of the check before.
+// Each form runs in a test of its own, as each waits out the tester's
+// silence command by command.
+struct SilentCase {
+    const char* form;
+    std::function<void(VethBench&)> run;
+    std::vector<std::string> lines;  // the start of each history line, in order
+    std::string lastEnds = {};        // how the last line ends, when it matters
+};
+
+void runAfterTheTesterStopped(const SilentCase& c) {
+    VethBench b(DeskSide::InProcess);
+    b.check.PacketChecker(1, "1000:64:50000:0");
+    ASSERT_EQ(b.lstHis.size(), 1u);
+    ASSERT_EQ(b.lstHis[0].rfind("CORR,txpkt=1000,txbyte=64000,rxpkt=1000,rxbyte=64000,", 0), 0u) << b.lstHis[0];
+    b.lstHis.clear();
+
+    b.stopTester();
+    c.run(b);
+    ASSERT_EQ(b.lstHis.size(), c.lines.size()) << c.form;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        SCOPED_TRACE(b.lstHis[i]);
+        EXPECT_EQ(b.lstHis[i].rfind(c.lines[i], 0), 0u);
+    }
+    if (!c.lastEnds.empty() && !b.lstHis.empty()) {
+        const std::string& last = b.lstHis.back();
+        EXPECT_TRUE(last.size() >= c.lastEnds.size() &&
+                    last.compare(last.size() - c.lastEnds.size(), c.lastEnds.size(), c.lastEnds) == 0)
+            << last;
+    }
+}
+
+constexpr char kSilent[] = "FAIL,txpkt=0,txbyte=0,rxpkt=0,rxbyte=0,";
+
+TEST(TesterVethSilent, OneWayCheckFails) {
+    if (!inVethNamespace()) {
+        return;
+    }
+    runAfterTheTesterStopped({"one-way", [](VethBench& b) { b.check.PacketChecker(1, "500:64:40000:0"); },
+                              {kSilent}});
+}
+
+TEST(TesterVethSilent, TwoWayCheckFailsInBothDirections) {
+    if (!inVethNamespace()) {
+        return;
+    }
+    runAfterTheTesterStopped({"two-way",
+                              [](VethBench& b) { b.check.PacketChecker2Way(1, "500:64:40000:0;500:64:40000:0"); },
+                              {"port=1-FAIL,txpkt=0,txbyte=0,rxpkt=0,rxbyte=0,",
+                               "port=2-FAIL,txpkt=0,txbyte=0,rxpkt=0,rxbyte=0,"}});
+}
+
+// Step 10000 up to 90000, whose gap is too small for the tester.
+TEST(TesterVethSilent, EverySweepStepFails) {
+    if (!inVethNamespace()) {
+        return;
+    }
+    runAfterTheTesterStopped({"sweep", [](VethBench& b) { b.check.PacketChecker(1, "100:64:99:0"); },
+                              {kSilent, kSilent, kSilent, kSilent, kSilent, kSilent, kSilent, kSilent,
+                               "FAIL,IFG<96"}});
+}
+
+// 98000 leaves too small a gap; 500 fails on the silent tester, which ends
+// the search as failed.
+TEST(TesterVethSilent, RateSearchEndsAsFailed) {
+    if (!inVethNamespace()) {
+        return;
+    }
+    runAfterTheTesterStopped({"rate search", [](VethBench& b) { b.check.PacketChecker(1, "100:64:-1:0"); },
+                              {kSilent},
+                              ",MAX =0,COND:100:64:500:100"});
 }
 
 }  // namespace

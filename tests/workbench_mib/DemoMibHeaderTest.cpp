@@ -1,11 +1,13 @@
 // The demo box's MIB header file: written by quelbrin-boxsim, read by the
 // workbench's own loader, and every object it names described by the link
-// over the emulated USB box with the same MIB image.
+// over the emulated USB box with the same MIB image, but for the few named
+// past the memory layout, which the box answers by place only.
 
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -13,6 +15,7 @@
 #include "Dll/MibLayout.h"
 #include "UI/workbench/mib/MibHeader.h"
 #include "sim/box/DemoImage.h"
+#include "sim/box/DemoMibHeader.h"
 #include "tests/dll_mib/MibTestSupport.h"
 #include "tests/dll_usb/UsbLinkFixture.h"
 
@@ -109,14 +112,30 @@ TEST_F(DemoMibHeader, EveryObjectTheWrittenHeaderNamesIsDescribedByTheBox) {
     connectAndStart();
     ASSERT_EQ(QBAction(35, 1), 1);
     int described = 0;
+    int extras = 0;
     for (const auto& [name, at] : tables) {
         SCOPED_TRACE(name);
         const auto shape = qlink::mibTableShape(at.first, at.second);
         ASSERT_TRUE(shape.has_value());
         const auto& list = params[at];
-        ASSERT_EQ(static_cast<int>(list.size()), shape->params);
+        int answeredByPlace = 0;  // named past the memory layout: the box answers them by place only
+        for (const qsim::DemoMibExtra& e : qsim::demoMibExtras()) {
+            answeredByPlace += e.group == at.first && e.table == at.second ? 1 : 0;
+        }
+        ASSERT_EQ(static_cast<int>(list.size()), shape->params + answeredByPlace);
         for (const qdesk::MibNode* p : list) {
             EXPECT_EQ(p->IdxCount, shape->entries) << p->Name;
+            if (p->Number > shape->params) {
+                const bool listed = std::any_of(qsim::demoMibExtras().begin(), qsim::demoMibExtras().end(),
+                                                [&](const qsim::DemoMibExtra& e) {
+                                                    return e.group == at.first && e.table == at.second &&
+                                                           e.param == p->Number;
+                                                });
+                EXPECT_TRUE(listed) << p->Name;
+                EXPECT_FALSE(qlink::locateMibObject(at.first, at.second, 1, p->Number).has_value()) << p->Name;
+                ++extras;
+                continue;
+            }
             const auto where = qlink::locateMibObject(at.first, at.second, p->IdxCount, p->Number);
             ASSERT_TRUE(where.has_value()) << p->Name;
             const auto got = mibtest::descMib(1, at.first, at.second, p->IdxCount, p->Number);
@@ -126,6 +145,7 @@ TEST_F(DemoMibHeader, EveryObjectTheWrittenHeaderNamesIsDescribedByTheBox) {
         }
     }
     EXPECT_GT(described, 600);
+    EXPECT_EQ(extras, static_cast<int>(qsim::demoMibExtras().size()));
 
     // The firmware information objects carry the names the box fills them by.
     const auto& info = params[{2, 1}];

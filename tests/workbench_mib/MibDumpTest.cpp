@@ -166,8 +166,22 @@ TEST_F(Dump, EveryObjectOfThePickersOnEveryPort) {
     EXPECT_EQ(p.cmbPort().text, "2-P02");
     EXPECT_EQ(b.settings().iPort, 2);
     EXPECT_EQ(p.cmbParam().text, "3-Delay");
-    // A value of several words is too large for a number: the dump fails.
-    b.setMib(1, 0, 2, 0, 5, "1000000000AB");
+    // A value of several words is too large for a number: it is written as
+    // its hexadecimal text, whole, and the dump goes on to the last object.
+    b.setMib(1, 0, 2, 0, 5, "1000000000ab000000");
+    const std::pair<int, const char*> longFormats[] = {{2, ",value=1000000000AB000000,Hex=1000000000AB000000\r\n"},
+                                                       {1, ",value=1000000000AB000000\r\n"},
+                                                       {0, ",value=1000000000AB000000\r\n"}};
+    for (const auto& [format, value] : longFormats) {
+        SCOPED_TRACE(format);
+        b.settings().iDisplayFormat = format;
+        std::string out;
+        d.DumpMIBvalue(out, "S");
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 20);
+        EXPECT_NE(out.find(PadRight("5-Rate", 40) + value), std::string::npos);
+    }
+    // A value that is no hexadecimal number still fails the dump.
+    b.setMib(1, 0, 2, 0, 5, "12G4");
     std::string out;
     EXPECT_THROW(d.DumpMIBvalue(out, "S"), DeskError);
 }
@@ -216,6 +230,10 @@ TEST_F(Dump, RatesOfTheCurrentPortForPlotting) {
     d.DumpToFile();
     EXPECT_EQ(readBytes(b.t.file("work/24C1000.txt")), "2\t48.3\t12.5\r\n");
     EXPECT_EQ(readBytes(b.t.file("work/24N300.txt")), "2\t48.3\t12.5\r\n");
+    // A value too long for a number is written as read, and the line is whole.
+    b.setMib(2, 0, 2, 1, 10, "00bcac00bcac");
+    d.DumpToFile();
+    EXPECT_EQ(readBytes(b.t.file("work/24N300.txt")), "2\t48.3\t12.5\r\n2\t00BCAC00BCAC\t12.5\r\n");
 
     // A line length is part of a file name, never a path of its own.
     b.host.distance = "../../etc/x";

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace qdesk {
 namespace {
@@ -26,9 +27,18 @@ std::string timeOf(const LocalTime& t) {
     return buf;
 }
 
-// The value of a read's text (blank gives 0); a value over 32 bits throws.
-std::int32_t hexValue(std::string& buffer) {
-    return ToLong("&H" + StripNulls(buffer));
+// A read's value: the number its hexadecimal text gives (blank gives 0), or
+// nothing when the text holds more than 32 bits, as an object of several
+// words does; text that is not hexadecimal throws.
+std::optional<std::int32_t> hexValue(const std::string& text) {
+    const Converted<std::int32_t> v = tryHexToLong(text);
+    if (v.error == ErrorNumber::Overflow) {
+        return std::nullopt;
+    }
+    if (!v.ok()) {
+        throw DeskError(v.error);
+    }
+    return v.value;
 }
 
 void appendOrThrow(const std::string& path, const std::string& bytes) {
@@ -192,7 +202,15 @@ void MibDump::DumpToFile() {
     appendOrThrow(path, out);
 }
 
-std::string MibDump::objectValue(std::int32_t v) const {
+std::string MibDump::objectValue(const std::string& text) const {
+    const std::optional<std::int32_t> number = hexValue(text);
+    if (!number) {
+        // Too long for a number: the words' hexadecimal text, whole, in the
+        // fields this display format writes.
+        const std::string hex = toUpperAscii(text);
+        return m_module.ctx.settings().iDisplayFormat == 2 ? ",value=" + hex + ",Hex=" + hex : ",value=" + hex;
+    }
+    const std::int32_t v = *number;
     switch (m_module.ctx.settings().iDisplayFormat) {
     case 1:
         return ",value=" + upperHexText(v);
@@ -225,13 +243,13 @@ void MibDump::DumpMIBvalue(std::string& out, const std::string& stamp) {
                         std::string buffer(256, ' ');
                         requireLinkValue(
                             m_module.link.ReadMIB(n.port, n.group, n.table, n.index, n.param, interval, buffer));
-                        const std::int32_t v = hexValue(buffer);
+                        const std::string text = StripNulls(buffer);
                         out += "T=" + stamp + ",P=" + PadRight(m_pickers.cmbPort().text, 5) + ",ivl=" +
                                PadRight(m_pickers.cmbInterval().text, 5) + ",Grp=" +
                                PadRight(m_pickers.cmbGroup().text, 20) + ",Tbl=" +
                                PadRight(m_pickers.cmbTable().text, 20) + ",idx=" +
                                PadRight(m_pickers.cmbIndex().text, 10) + ",param=" +
-                               PadRight(m_pickers.cmbParam().text, 40) + objectValue(v) + kCrLf;
+                               PadRight(m_pickers.cmbParam().text, 40) + objectValue(text) + kCrLf;
                     }
                 }
             }
@@ -301,9 +319,13 @@ void MibDump::DumpRatebyPort(std::int32_t port, const std::string& path) {
     std::string index1(20, ' ');
     requireLinkValue(m_module.link.ReadMIB(port, 0, 2, 0, 10, 0, index0));
     requireLinkValue(m_module.link.ReadMIB(port, 0, 2, 1, 10, 0, index1));
-    const std::int32_t rate0 = hexValue(index0);
-    const std::int32_t rate1 = hexValue(index1);
-    appendOrThrow(path, std::to_string(port) + "\t" + formatRate(rate1) + "\t" + formatRate(rate0) + kCrLf);
+    const auto rate = [](std::string& buffer) {
+        const std::string text = StripNulls(buffer);
+        const std::optional<std::int32_t> kbps = hexValue(text);
+        // A value too long for a rate is written as read, for the plot to show.
+        return kbps ? formatRate(*kbps) : toUpperAscii(text);
+    };
+    appendOrThrow(path, std::to_string(port) + "\t" + rate(index1) + "\t" + rate(index0) + kCrLf);
 }
 
 }  // namespace qdesk

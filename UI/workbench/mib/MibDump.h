@@ -16,7 +16,9 @@
 //
 // Holds the module, the pickers, the watch list and the host by reference.
 // User-interface thread only. Kind 1 changes the pickers and the current
-// port as it walks them. DumpToFile and DumpRatebyPort throw DeskError; the
+// port as it walks them. A value too long for a 32-bit number (an object of
+// several words) is written as its hexadecimal text in kinds 1 and 5, as
+// kind 4 writes it as read, and the dump goes on. DumpToFile and DumpRatebyPort throw DeskError; the
 // click and the tick show failures through the prompter.
 
 #include "UI/core/vars/DeskModule.h"
@@ -78,7 +80,8 @@ public:
 private:
     void stopSchedule();
     void showDumpProblem(const DeskError& e);
-    std::string objectValue(std::int32_t v) const;
+    // ",value=..." (and ",Hex=...") of a read's text in the display format.
+    std::string objectValue(const std::string& text) const;
 
     DeskModule& m_module;
     MibPicker& m_pickers;
