@@ -118,10 +118,9 @@ void MibDump::btnRepeatDump_Click() {
     if (minutes.value == 0) {
         try {
             DumpToFile();
-        } catch (const DeskError& e) {
+        } catch (const std::exception& ex) {
+            const DeskError e = toDeskError(ex);
             showDumpProblem(e);
-        } catch (const std::exception& e) {
-            showDumpProblem(toDeskError(e));
         }
         return;
     }
@@ -153,10 +152,9 @@ void MibDump::Timer3_Timer() {
         DumpToFile();
         m_bFirstDump = false;
         m_iLastDumpMinute = m;
-    } catch (const DeskError& e) {
+    } catch (const std::exception& ex) {
+        const DeskError e = toDeskError(ex);
         showDumpProblem(e);
-    } catch (const std::exception& e) {
-        showDumpProblem(toDeskError(e));
     }
 }
 
@@ -287,11 +285,9 @@ bool MibDump::GetMIBsAll(std::string& out) {
             }
             lines += time + "," + MibWatch::rowKey(row) + "=" + value + kCrLf;
         }
-    } catch (const DeskError& e) {
+    } catch (const std::exception& ex) {
+        const DeskError e = toDeskError(ex);
         ctx.prompter().message("Error happen in application, ignore it,err desc=" + e.description());
-        return false;
-    } catch (const std::exception& e) {
-        ctx.prompter().message("Error happen in application, ignore it,err desc=" + toDeskError(e).description());
         return false;
     }
     out += lines;

@@ -194,13 +194,10 @@ std::string GetMIB2TableText(DeskModule& m, std::string_view tableName, bool bRe
             return text;
         }
         appendRows(m, *layout, table, bRemote ? kRemoteIndexBase : 0, text);
-    } catch (const DeskError& e) {
+    } catch (const std::exception& ex) {
+        const DeskError e = toDeskError(ex);
         m.ctx.prompter().message("Describe MIB have exceptions, err num =" + std::to_string(e.number()) +
                                  ",desc=" + e.description());
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m.ctx.prompter().message("Describe MIB have exceptions, err num =" + std::to_string(d.number()) +
-                                 ",desc=" + d.description());
     }
     return text;
 }

@@ -219,24 +219,19 @@ void MibWatch::GetMIBs() {
             m_host.addHistory(hhmmss(m_module.ctx.clock().localTime()) + "," + m_host.distanceText() + "," + row);
         }
         m_lstMIB[at] = row;
-    } catch (const DeskError& e) {
+    } catch (const std::exception& ex) {
+        const DeskError e = toDeskError(ex);
         m_module.ctx.prompter().message("Error happen in application, ignore it,err desc=" + e.description());
-    } catch (const std::exception& e) {
-        m_module.ctx.prompter().message("Error happen in application, ignore it,err desc=" +
-                                        toDeskError(e).description());
     }
 }
 
 void MibWatch::cmdWriteMIB_Click() {
     try {
         writeMib(m_txtMIB);
-    } catch (const DeskError& e) {
+    } catch (const std::exception& ex) {
+        const DeskError e = toDeskError(ex);
         m_module.ctx.prompter().message("Write MIB have error,num=" + std::to_string(e.number()) +
                                         ",desc=" + e.description());
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m_module.ctx.prompter().message("Write MIB have error,num=" + std::to_string(d.number()) +
-                                        ",desc=" + d.description());
     }
 }
 

@@ -94,17 +94,14 @@ void PerTonePlots::btnPlot_Click(const std::string& choiceText) {
         } else if (choice == 6 || choice == 7) {
             plotSegments(choice == 7);
         }
-    } catch (const DeskError& e) {
+    } catch (const std::exception& ex) {
+        const DeskError e = toDeskError(ex);
         if (e.errorNumber() == ErrorNumber::TypeMismatch) {
             m_module.ctx.prompter().message(kPlotLengthMessage);
         } else {
             m_module.ctx.prompter().message("Plot have problem,error number = " + std::to_string(e.number()) +
                                             ", Desc=" + e.description());
         }
-    } catch (const std::exception& e) {
-        const DeskError d = toDeskError(e);
-        m_module.ctx.prompter().message("Plot have problem,error number = " + std::to_string(d.number()) +
-                                        ", Desc=" + d.description());
     }
 }
 
@@ -113,10 +110,9 @@ void PerTonePlots::btnLineConf_Click(const std::string& choiceText) {
         if (choiceOf(choiceText) == 1) {
             plotPsd();
         }
-    } catch (const DeskError& e) {
+    } catch (const std::exception& ex) {
+        const DeskError e = toDeskError(ex);
         m_module.ctx.prompter().message("Plot have problem,Desc=" + e.description());
-    } catch (const std::exception& e) {
-        m_module.ctx.prompter().message("Plot have problem,Desc=" + toDeskError(e).description());
     }
 }
 
