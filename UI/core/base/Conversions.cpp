@@ -264,6 +264,10 @@ Converted<std::int32_t> tryHexToLong(std::string_view digits) {
     return hexDigitsValue(trimBlanksAndTabs(digits));
 }
 
+std::int32_t HexToLong(std::string_view digits) {
+    return orThrow(tryHexToLong(digits));
+}
+
 std::string upperHexText(std::uint32_t v, int minDigits) {
     char buf[8];
     int n = 0;

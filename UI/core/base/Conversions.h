@@ -48,6 +48,8 @@ std::int16_t ToInt(double value);
 // The value of a text of hexadecimal digits alone (no "&H"; blanks and TABs
 // around it allowed), read like "&H" & text.
 Converted<std::int32_t> tryHexToLong(std::string_view digits);
+// The same, throwing DeskError (Type mismatch, Overflow) where it fails.
+std::int32_t HexToLong(std::string_view digits);
 
 // v in upper-case hex digits, padded with zeros to at least minDigits
 // ("%X" / "%06X" without the formatter: it runs for every polled row).

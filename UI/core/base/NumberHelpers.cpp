@@ -13,14 +13,6 @@ constexpr std::int32_t kWordSignBit = 0x800000;
 constexpr std::int32_t kWordLowBits = 0x7FFFFF;
 constexpr std::int32_t kWordSignWeight = 8388608;
 
-std::int32_t hexValue(std::string_view hex) {
-    const auto r = tryHexToLong(hex);
-    if (!r.ok()) {
-        throw DeskError(r.error);
-    }
-    return r.value;
-}
-
 int digitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -72,14 +64,14 @@ std::string HexToDecStr(std::string_view hex) {
     if (hex.empty()) {
         return "0";
     }
-    return std::to_string(hexValue(hex));
+    return std::to_string(HexToLong(hex));
 }
 
 std::string FormatWord(std::string_view word, int format) {
     if (format == 2) {
         return toUpperAscii(std::string(trimBlanksAndTabs(word)));
     }
-    const std::int32_t v = hexValue(word);
+    const std::int32_t v = HexToLong(word);
     if (format == 1) {
         return std::to_string(static_cast<std::uint32_t>(v));
     }
@@ -101,11 +93,11 @@ std::string FormatMemAddr(std::string_view address, std::string_view space) {
 
 double HexToSigned(std::string_view hex, int mode) {
     if (mode == 1) {
-        const std::int64_t v = hexValue(hex);
+        const std::int64_t v = HexToLong(hex);
         return static_cast<double>(v <= 0x8000 ? v : v - 0x10000);
     }
     if (mode == 2) {
-        return static_cast<double>(hexValue(hex) & 0x3FF);
+        return static_cast<double>(HexToLong(hex) & 0x3FF);
     }
     return 0.0;
 }

@@ -21,11 +21,7 @@ constexpr std::int32_t kSeqFirst = 128;
 constexpr std::int32_t kSeqLast = 1000000;
 
 std::uint32_t hexOrThrow(std::string_view text) {
-    const auto v = tryHexToLong(text);
-    if (!v.ok()) {
-        throw DeskError(v.error);
-    }
-    return static_cast<std::uint32_t>(v.value);
+    return static_cast<std::uint32_t>(HexToLong(text));
 }
 
 bool writeWord(DeskModule& m, const std::string& name, std::int32_t offset, const std::string& value) {

@@ -1,37 +1,10 @@
 #include "UI/workbench/mib/PerToneData.h"
 
+#include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskError.h"
 
 namespace qdesk {
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
-std::uint32_t hexValue(std::string_view digits) {
-    if (digits.empty()) {
-        throw DeskError(ErrorNumber::TypeMismatch);
-    }
-    std::uint32_t v = 0;
-    for (char c : digits) {
-        const int d = hexDigit(c);
-        if (d < 0) {
-            throw DeskError(ErrorNumber::TypeMismatch);
-        }
-        v = v * 16 + static_cast<std::uint32_t>(d);
-    }
-    return v;
-}
 
 double x8(int j) {
     return static_cast<double>((j + 1) * 8);
@@ -43,26 +16,16 @@ std::uint32_t hexEntry(std::string_view text, std::size_t first, std::size_t wid
     if (first == 0 || first - 1 + width > text.size()) {
         throw DeskError(ErrorNumber::TypeMismatch);
     }
-    return hexValue(text.substr(first - 1, width));
+    // A fixed-width field holds digits only; a blank in it is not a value.
+    const std::string_view field = text.substr(first - 1, width);
+    if (field.find_first_of(" \t") != std::string_view::npos) {
+        throw DeskError(ErrorNumber::TypeMismatch);
+    }
+    return static_cast<std::uint32_t>(HexToLong(field));
 }
 
 std::uint32_t hexWhole(std::string_view text) {
-    const std::size_t b = text.find_first_not_of(" \t");
-    const std::size_t e = text.find_last_not_of(" \t");
-    const std::string_view digits = b == std::string_view::npos ? std::string_view() : text.substr(b, e - b + 1);
-    if (digits.empty()) {
-        throw DeskError(ErrorNumber::TypeMismatch);
-    }
-    for (char c : digits) {
-        if (hexDigit(c) < 0) {
-            throw DeskError(ErrorNumber::TypeMismatch);
-        }
-    }
-    const std::size_t lead = digits.find_first_not_of('0');
-    if (lead != std::string_view::npos && digits.size() - lead > 8) {
-        throw DeskError(ErrorNumber::Overflow);
-    }
-    return hexValue(digits);
+    return static_cast<std::uint32_t>(HexToLong(text));
 }
 
 void writeLinearPoints(PlotDataFile& file, std::string_view parts, double scale) {
