@@ -10,7 +10,8 @@
 // objectName is its menu name ("mnuConnect").
 //
 // Construction is the window's Initialize (program folder made current,
-// saved place and size, an empty caption logged); load() is its Load (menu
+// saved place and size fitted whole onto the screen, an empty caption
+// logged); load() is its Load (menu
 // visibility, the file dialog's folder, the link settings and the start
 // banner). Closing runs the shutdown (DeskShutdown.h). User-interface thread.
 
@@ -28,6 +29,8 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMoveEvent;
+class QResizeEvent;
 
 namespace qdesk {
 
@@ -54,9 +57,6 @@ public:
     // desktop; a taller child scrolls.
     static constexpr int kDefaultWidthTwips = 10000;
     static constexpr int kDefaultHeightTwips = 5500;
-    // How much of the frame stays on the screen at least, right and below
-    // its top left corner (pixels).
-    static constexpr int kFrameHoldPx = 100;
 
     MDI(DeskModule& module, MdiOptions options);
     ~MDI() override;
@@ -87,6 +87,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenus();
@@ -97,8 +99,12 @@ private:
     void togglePsdTest();
     void workbenchLists(bool showMib, bool clearHistory);
     double dpi() const;
-    // The frame's top left corner moved onto the screen's available area.
-    static QPoint frameOnScreen(QPoint frame);
+    // The whole frame onto the available area of the screen it starts on:
+    // the size made smaller where the screen is, then the place moved.
+    void fitOnScreen();
+    // Once the window manager has framed the window, fits it again with
+    // the frame's real margins (title bar, borders).
+    void fitOnceFramed();
 
     DeskModule& m_module;
     MdiOptions m_options;
@@ -108,6 +114,7 @@ private:
     QAction* m_connect = nullptr;
     std::string m_caption;  // as ShowCaption gave it
     std::string m_notice;   // the first notice, kept after the caption
+    bool m_framedFit = false;  // fitted with the window manager's frame
 };
 
 }  // namespace qdesk

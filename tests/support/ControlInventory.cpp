@@ -202,14 +202,16 @@ std::string describe(const QWidget* w) {
 
 }  // namespace
 
-void useDeskScreen() {
+void useDeskScreen(int width, int height) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr || std::string(platform) != "offscreen") {
         return;
     }
-    const std::string config = outputPath("desk-screen.json");
-    std::ofstream(config) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":1280,"height":1024,)"
-                          << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    // Named by its size: test programs of other screen sizes run alongside.
+    const std::string config =
+        outputPath("desk-screen-" + std::to_string(width) + "x" + std::to_string(height) + ".json");
+    std::ofstream(config) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":)" << width << R"(,"height":)"
+                          << height << R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
 }
 
