@@ -11,9 +11,12 @@
 //
 // Construction is the window's Initialize (program folder made current,
 // saved place and size fitted whole onto the screen, an empty caption
-// logged); load() is its Load (menu
-// visibility, the file dialog's folder, the link settings and the start
-// banner). Closing runs the shutdown (DeskShutdown.h). User-interface thread.
+// logged); load() is its Load (menu visibility, the file dialog's folder,
+// the link settings and the start banner). Closing runs the shutdown
+// (DeskShutdown.h). User-interface thread.
+//
+// A fixed-border child window keeps its own size beside a maximised one,
+// which stays maximised.
 
 #include "UI/core/desk/DeskConnection.h"
 #include "UI/core/desk/DeskShutdown.h"

@@ -15,6 +15,8 @@ TabRowBar::TabRowBar(int perRow, QWidget* parent) : QTabBar(parent), m_perRow(st
     setElideMode(Qt::ElideNone);
     setExpanding(false);
     setDrawBase(false);
+    // The strip's own hover marks tabs where a single row would have them.
+    setAttribute(Qt::WA_Hover, false);
 }
 
 int TabRowBar::rowCount() const {
@@ -119,6 +121,7 @@ QSize TabRowBar::minimumSizeHint() const {
 void TabRowBar::paintTab(QStylePainter& painter, int index) const {
     QStyleOptionTab option;
     initStyleOption(&option, index);
+    option.state &= ~QStyle::State_MouseOver;
     option.rect = rowTabRect(index);
     const int first = index / m_perRow * m_perRow;
     const int last = std::min(count(), first + m_perRow) - 1;
