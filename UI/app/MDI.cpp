@@ -273,8 +273,9 @@ QMdiSubWindow* MDI::addForm(QWidget* widget, const std::string& formName) {
     // size and leaves a maximised one as it is; between sizable windows the
     // maximised state passes on. Connected before the area connects its
     // own handler of the same signal, so this one runs first.
-    QObject::connect(sub, &QMdiSubWindow::aboutToActivate, m_area,
-                     [area = m_area, fixed] { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, fixed); });
+    QObject::connect(sub, &QMdiSubWindow::aboutToActivate, m_area, [area = m_area, fixed] {
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, fixed);
+    });
     m_area->addSubWindow(sub);
     return sub;
 }
@@ -351,8 +352,8 @@ void MDI::fitOnScreen() {
     // Before the window manager frames the window, the frame is the window.
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
-    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                           outer.bottom() - inner.bottom());
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
     resize(size().boundedTo(a.size().shrunkBy(margins)));
     const QSize whole = size().grownBy(margins);
     // The title bar's top at or below the screen's top, the right and lower

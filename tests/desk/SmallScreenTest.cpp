@@ -60,7 +60,9 @@ struct SmallScreenProgram {
         if (onDisplay()) {
             // The window manager has framed the window: the client lies below a title bar.
             EXPECT_TRUE(deskwin::waitFor(
-                [this] { return window().isVisible() && window().geometry().top() > window().frameGeometry().top(); },
+                [this] {
+                    return window().isVisible() && window().geometry().top() > window().frameGeometry().top();
+                },
                 kDeadlineMs))
                 << "no frame around the main window";
         }
@@ -117,7 +119,8 @@ TEST(SmallScreen, ASavedMainWindowLargerThanTheScreenComesBackWhole) {
         {"1276x1000 at 0,0", "MDI_LEFT=0\r\nMDI_TOP=0\r\nMDI_WIDTH=19140\r\nMDI_HEIGHT=15000\r\n"},
         {"1276x1000 at 200,150", "MDI_LEFT=3000\r\nMDI_TOP=2250\r\nMDI_WIDTH=19140\r\nMDI_HEIGHT=15000\r\n"},
         {"the screen's own size", "MDI_LEFT=0\r\nMDI_TOP=0\r\nMDI_WIDTH=15360\r\nMDI_HEIGHT=11520\r\n"},
-        {"below and right of the screen", "MDI_LEFT=14000\r\nMDI_TOP=10000\r\nMDI_WIDTH=19140\r\nMDI_HEIGHT=15000\r\n"},
+        {"below and right of the screen",
+         "MDI_LEFT=14000\r\nMDI_TOP=10000\r\nMDI_WIDTH=19140\r\nMDI_HEIGHT=15000\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,8 +243,8 @@ TEST(SmallScreen, EveryMonitorRowNameOfTheDemoMapIsReadable) {
         SCOPED_TRACE(name.toStdString());
         const QString shown = label->text();
         const int room = box->x() - label->x();
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), room) << "\"" << shown.toStdString()
-                                                                       << "\" runs under its value box";
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), room)
+            << "\"" << shown.toStdString() << "\" runs under its value box";
         if (shown != name) {
             ++elided;
             const QString end = shown.section(QChar(0x2026), -1);

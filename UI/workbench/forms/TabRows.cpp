@@ -125,10 +125,10 @@ void TabRowBar::paintTab(QStylePainter& painter, int index) const {
     option.rect = rowTabRect(index);
     const int first = index / m_perRow * m_perRow;
     const int last = std::min(count(), first + m_perRow) - 1;
-    option.position = first == last       ? QStyleOptionTab::OnlyOneTab
-                      : index == first    ? QStyleOptionTab::Beginning
-                      : index == last     ? QStyleOptionTab::End
-                                          : QStyleOptionTab::Middle;
+    option.position = first == last    ? QStyleOptionTab::OnlyOneTab
+                      : index == first ? QStyleOptionTab::Beginning
+                      : index == last  ? QStyleOptionTab::End
+                                       : QStyleOptionTab::Middle;
     const int current = currentIndex();
     const bool sameRow = current >= first && current <= last;
     option.selectedPosition = sameRow && current == index - 1   ? QStyleOptionTab::PreviousIsSelected
