@@ -13,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -98,7 +100,9 @@ MDI::MDI(DeskModule& module, MdiOptions options)
     // The saved point is the frame's, title bar included. A move before the
     // window exists places the frame there once the window manager has
     // framed it.
-    move(frameOnScreen(QPoint(twipsToPixels(s.iMdiLeft, d), twipsToPixels(s.iMdiTop, d))));
+    move(twipsToPixels(s.iMdiLeft, d), twipsToPixels(s.iMdiTop, d));
+    // A size saved on a larger screen comes back whole on this one.
+    fitOnScreen();
     m_connection.ShowCaption("", true);
 }
 
@@ -243,25 +247,37 @@ QWidget* MDI::form(const std::string& formName) {
 
 QMdiSubWindow* MDI::addForm(QWidget* widget, const std::string& formName) {
     const auto border = m_options.borders.find(formName);
-    if (border == m_options.borders.end() || border->second == FormBorder::Sizable) {
-        return m_area->addSubWindow(widget);
+    const bool fixed = border != m_options.borders.end() && border->second != FormBorder::Sizable;
+    Qt::WindowFlags flags;
+    if (fixed) {
+        // The fixed-size hint keeps the frame from being dragged or sized
+        // from its system menu; the form's own size changes (a mode that
+        // shows more) still carry the frame with them.
+        flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+        if (border->second == FormBorder::FixedNoMaximize) {
+            flags |= Qt::WindowMinimizeButtonHint;
+        }
+        // A fixed border: the window keeps the size its form gives it. Forms
+        // that place their controls by hand fix their own size; a laid-out
+        // form is held at its layout's size.
+        if (widget->minimumSize() != widget->maximumSize() && widget->layout() != nullptr) {
+            widget->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        }
     }
-    // The fixed-size hint keeps the frame from being dragged or sized from
-    // its system menu; the form's own size changes (a mode that shows more)
-    // still carry the frame with them.
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                            Qt::MSWindowsFixedSizeDialogHint;
-    if (border->second == FormBorder::FixedNoMaximize) {
-        flags |= Qt::WindowMinimizeButtonHint;
-    }
-    // A fixed border: the window keeps the size its form gives it. Forms
-    // that place their controls by hand fix their own size; a laid-out
-    // form is held at its layout's size.
-    if (widget->minimumSize() != widget->maximumSize() && widget->layout() != nullptr) {
-        widget->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    }
-    return m_area->addSubWindow(widget, flags);
+    auto* sub = new QMdiSubWindow(nullptr, flags);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWidget(widget);
+    // The area maximises a window that becomes active while the active one
+    // is maximised, and restores that one. A fixed window keeps its own
+    // size and leaves a maximised one as it is; between sizable windows the
+    // maximised state passes on. Connected before the area connects its
+    // own handler of the same signal, so this one runs first.
+    QObject::connect(sub, &QMdiSubWindow::aboutToActivate, m_area, [area = m_area, fixed] {
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, fixed);
+    });
+    m_area->addSubWindow(sub);
+    return sub;
 }
 
 bool MDI::ShowForm(const std::string& formName) {
@@ -323,19 +339,51 @@ TwipsRect MDI::windowRectTwips() const {
             pixelsToTwips(r.height(), d)};
 }
 
-QPoint MDI::frameOnScreen(QPoint frame) {
+void MDI::fitOnScreen() {
+    const QPoint frame = pos();
     const QScreen* screen = QGuiApplication::screenAt(frame);
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
     if (screen == nullptr) {
-        return frame;
+        return;
     }
-    // The title bar's top at or below the screen's top, and enough of it
-    // left on the screen to take hold of.
     const QRect a = screen->availableGeometry();
-    return {std::clamp(frame.x(), a.left(), std::max(a.left(), a.right() - kFrameHoldPx)),
-            std::clamp(frame.y(), a.top(), std::max(a.top(), a.bottom() - kFrameHoldPx))};
+    // Before the window manager frames the window, the frame is the window.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    resize(size().boundedTo(a.size().shrunkBy(margins)));
+    const QSize whole = size().grownBy(margins);
+    // The title bar's top at or below the screen's top, the right and lower
+    // edges on it (a window that cannot be made that small keeps its top
+    // left corner on the screen).
+    move(std::max(a.left(), std::min(frame.x(), a.left() + a.width() - whole.width())),
+         std::max(a.top(), std::min(frame.y(), a.top() + a.height() - whole.height())));
+}
+
+void MDI::fitOnceFramed() {
+    if (m_framedFit || frameGeometry() == geometry()) {
+        return;
+    }
+    m_framedFit = true;
+    // After the event that told of the frame, not inside it.
+    QTimer::singleShot(0, this, [this] {
+        if (windowState() == Qt::WindowNoState) {
+            fitOnScreen();
+        }
+    });
+}
+
+void MDI::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    fitOnceFramed();
+}
+
+void MDI::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitOnceFramed();
 }
 
 double MDI::dpi() const {

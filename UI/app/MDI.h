@@ -10,9 +10,13 @@
 // objectName is its menu name ("mnuConnect").
 //
 // Construction is the window's Initialize (program folder made current,
-// saved place and size, an empty caption logged); load() is its Load (menu
-// visibility, the file dialog's folder, the link settings and the start
-// banner). Closing runs the shutdown (DeskShutdown.h). User-interface thread.
+// saved place and size fitted whole onto the screen, an empty caption
+// logged); load() is its Load (menu visibility, the file dialog's folder,
+// the link settings and the start banner). Closing runs the shutdown
+// (DeskShutdown.h). User-interface thread.
+//
+// A fixed-border child window keeps its own size beside a maximised one,
+// which stays maximised.
 
 #include "UI/core/desk/DeskConnection.h"
 #include "UI/core/desk/DeskShutdown.h"
@@ -28,6 +32,8 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMoveEvent;
+class QResizeEvent;
 
 namespace qdesk {
 
@@ -54,9 +60,6 @@ public:
     // desktop; a taller child scrolls.
     static constexpr int kDefaultWidthTwips = 10000;
     static constexpr int kDefaultHeightTwips = 5500;
-    // How much of the frame stays on the screen at least, right and below
-    // its top left corner (pixels).
-    static constexpr int kFrameHoldPx = 100;
 
     MDI(DeskModule& module, MdiOptions options);
     ~MDI() override;
@@ -87,6 +90,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenus();
@@ -97,8 +102,12 @@ private:
     void togglePsdTest();
     void workbenchLists(bool showMib, bool clearHistory);
     double dpi() const;
-    // The frame's top left corner moved onto the screen's available area.
-    static QPoint frameOnScreen(QPoint frame);
+    // The whole frame onto the available area of the screen it starts on:
+    // the size made smaller where the screen is, then the place moved.
+    void fitOnScreen();
+    // Once the window manager has framed the window, fits it again with
+    // the frame's real margins (title bar, borders).
+    void fitOnceFramed();
 
     DeskModule& m_module;
     MdiOptions m_options;
@@ -106,8 +115,9 @@ private:
     QMdiArea* m_area = nullptr;
     std::map<std::string, QPointer<QMdiSubWindow>> m_forms;
     QAction* m_connect = nullptr;
-    std::string m_caption;  // as ShowCaption gave it
-    std::string m_notice;   // the first notice, kept after the caption
+    std::string m_caption;     // as ShowCaption gave it
+    std::string m_notice;      // the first notice, kept after the caption
+    bool m_framedFit = false;  // fitted with the window manager's frame
 };
 
 }  // namespace qdesk

@@ -1,8 +1,19 @@
 #include "UI/monitor/RowLabel.h"
 
 #include <QMouseEvent>
+#include <QTextDocument>
 
 namespace qdesk {
+
+void RowLabel::setCaption(const QString& caption, int room, const QString& toolTip) {
+    const QString shown = fontMetrics().elidedText(caption, Qt::ElideMiddle, room);
+    setText(shown);
+    QString tip = toolTip;
+    if (shown != caption) {
+        tip = caption.contains(toolTip) ? caption : caption + QLatin1Char('\n') + toolTip;
+    }
+    setToolTip(Qt::convertFromPlainText(tip));
+}
 
 void RowLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);

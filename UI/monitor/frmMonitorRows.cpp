@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QTimer>
 
 namespace qdesk {
@@ -24,6 +23,7 @@ namespace {
 
 const QColor kChangedColour(255, 192, 80);
 const QColor kLampGrey(0xC0, 0xC0, 0xC0);
+constexpr int kCaptionGapPx = 2;  // between a row's caption and its value box
 
 QColor labelColour(int format, const QWidget* w) {
     switch (format) {
@@ -117,9 +117,11 @@ void frmMonitor::buildRows() {
         RowLabel* label = lblVar[static_cast<std::size_t>(i)];
         QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
         label->setProperty("Tag", latin1QString(r.key));
-        label->setText(latin1QString(r.caption));
-        label->setToolTip(Qt::convertFromPlainText(latin1QString(r.toolTip)));
         label->move(px(r.labelLeft), px(r.labelTop));
+        // The caption ends where the value box begins, which lies over the
+        // label's designed width.
+        label->setCaption(latin1QString(r.caption), px(r.boxLeft) - label->x() - kCaptionGapPx,
+                          latin1QString(r.toolTip));
         label->setVisible(r.labelVisible && !r.key.empty());
         box->clear();
         box->move(px(r.boxLeft), px(r.boxTop));

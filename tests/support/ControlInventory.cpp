@@ -25,10 +25,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
+
+#include <unistd.h>
 
 namespace deskwin {
 namespace {
@@ -202,14 +205,20 @@ std::string describe(const QWidget* w) {
 
 }  // namespace
 
-void useDeskScreen() {
+void useDeskScreen(int width, int height) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr || std::string(platform) != "offscreen") {
         return;
     }
-    const std::string config = outputPath("desk-screen.json");
-    std::ofstream(config) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":1280,"height":1024,)"
-                          << R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    // Named by its size: test programs of other screen sizes run alongside.
+    // Written whole under a name of this process's own and then renamed:
+    // programs started at once never read a half-written file.
+    const std::string config =
+        outputPath("desk-screen-" + std::to_string(width) + "x" + std::to_string(height) + ".json");
+    const std::string partial = config + "." + std::to_string(getpid());
+    std::ofstream(partial) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":)" << width << R"(,"height":)"
+                           << height << R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    std::rename(partial.c_str(), config.c_str());
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
 }
 

@@ -51,9 +51,9 @@ struct ControlRow {
 };
 
 // Before the application exists: the offscreen screen becomes a desk-sized
-// 1280 x 1024 one at 96 dpi (Qt's default offscreen screen is 800 x 600),
-// so "maximised" pictures show what an engineer's desktop shows.
-void useDeskScreen();
+// one at 96 dpi, 1280 x 1024 unless told (Qt's default offscreen screen is
+// 800 x 600), so "maximised" pictures show what an engineer's desktop shows.
+void useDeskScreen(int width = 1280, int height = 1024);
 // What "shown" means for a table: not hidden (a control on a tab not shown
 // counts as shown), or visible and wholly inside the window's area (a
 // control below a window's height is not shown even though it exists).

@@ -117,6 +117,8 @@ void frmSetting::createUpperControls() {
 
     txtPwd = edit(this, "txtPwd", 178, 130, 140);
     txtPwd->setEchoMode(QLineEdit::Password);
+    // The mask is "*" on every desktop, not the style's own dot.
+    txtPwd->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     label(this, "Advanced mode password", 6, 130, 170, txtPwd);
     btnAdvMode = button(this, "btnAdvMode", "Enter", 326, 128, 70);
 

@@ -5,6 +5,7 @@
 
 #include "UI/core/base/HandlerError.h"
 #include "UI/core/desk/DeskStartup.h"
+#include "UI/workbench/forms/TabRows.h"
 #include "UI/workbench/forms/frmMIB2Listing.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@ constexpr std::array<const char*, 14> kTabs = {
     "LineT",           "LineBandT",     "ChannelStatusT", "SCStatusT",       "SCStatusSegmentT",
     "LineInventoryT",  "PMLineCurrT",   "PMLineInitCurrT", "PMChCurrT",      "LineConfProfT",
     "CHConfProfileT",  "LineAlarmConfProfileT", "ChAlarmConfProfileT", "CorvaneT"};
+constexpr int kTabsPerRow = 8;
 constexpr int kSegmentTab = 4;
 constexpr int kLineConfTab = 9;
 
@@ -89,9 +91,8 @@ void frmMIB2::createControls() {
     btnAction = named(new QPushButton(QStringLiteral("Refresh"), this), "btnAction");
     btnAction->setGeometry(px(2592), px(72), px(972), px(372));
 
-    SSMIB2 = named(new QTabWidget(this), "SSMIB2");
+    SSMIB2 = named(new TabRowWidget(kTabsPerRow, this), "SSMIB2");
     SSMIB2->setGeometry(0, px(480), px(11052), px(1812));
-    SSMIB2->setUsesScrollButtons(true);
     for (const char* caption : kTabs) {
         auto* page = new QWidget(SSMIB2);
         page->setObjectName(QStringLiteral("SSMIB2_") + QString::fromLatin1(caption));

@@ -1,7 +1,7 @@
 #pragma once
-// frmMIB2: the MIB table window, "MIB". One tab per MIB-2 table; a tab
-// click or Refresh shows the table's listing for the local side, the remote
-// side or both in txtInfor. The SCStatusSegmentT and LineConfProfT tabs
+// frmMIB2: the MIB table window, "MIB". One tab per MIB-2 table, eight to
+// a row (TabRows); a tab click or Refresh shows the table's listing for the
+// local side, the remote side or both in txtInfor. The SCStatusSegmentT and LineConfProfT tabs
 // also start the per-tone and PSD plots (PerTonePlots).
 //
 // The window keeps no state beyond its controls: every tab click or Refresh
