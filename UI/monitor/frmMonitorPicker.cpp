@@ -1,0 +1,169 @@
+// The monitor window's variable picker: the variable lists and group combos
+// mirrored from VarPicker, and the details of the chosen variable.
+
+#include "UI/core/vars/VarAccess.h"
+#include "UI/monitor/MonitorText.h"
+#include "UI/monitor/RowLabel.h"
+#include "UI/monitor/frmMonitor.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace qdesk {
+namespace {
+
+void setItems(QComboBox* combo, const std::vector<std::string>& items) {
+    combo->clear();
+    for (const std::string& item : items) {
+        combo->addItem(latin1QString(item));
+    }
+}
+
+}  // namespace
+
+void frmMonitor::connectPickerControls() {
+    connect(cmbGroup, &QComboBox::activated, this, [this] { viewGroup(); });
+    cmbGroup->view()->parentWidget()->installEventFilter(this);
+    connect(txtLike, &QLineEdit::returnPressed, this, [this] { viewGroup(); });
+    const auto toDest = [this] {
+        m_picker.moveTo(selectedNames(lstSrc));
+        mirrorDest();
+    };
+    const auto fromDest = [this] {
+        m_picker.removeFrom(selectedNames(lstDest));
+        mirrorDest();
+    };
+    connect(btnTo, &QPushButton::clicked, this, toDest);
+    connect(lstSrc, &QListWidget::itemDoubleClicked, this, toDest);
+    connect(btnToAll, &QPushButton::clicked, this, [this] {
+        m_picker.moveAllTo();
+        mirrorDest();
+    });
+    connect(btnFrom, &QPushButton::clicked, this, fromDest);
+    connect(lstDest, &QListWidget::itemDoubleClicked, this, fromDest);
+    connect(btnFromAll, &QPushButton::clicked, this, [this] {
+        m_picker.clearDest();
+        lstDest->clear();
+    });
+    connect(cmbSortVar, &QComboBox::activated, this, [this] {
+        m_picker.setSortMode(latin1String(cmbSortVar->currentText()));
+        mirrorDest();
+    });
+    connect(lstSrc, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) {
+            showDetails(latin1String(lstSrc->item(row)->text()), true);
+        }
+    });
+    connect(lstDest, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) {
+            showDetails(latin1String(lstDest->item(row)->text()), false);
+        }
+    });
+    connect(btnSetupGroup, &QPushButton::clicked, this, [this] {
+        const QString name = cmbDestGroup->currentText();
+        bool added = false;
+        const std::string message = m_picker.SetupGroup(latin1String(name), added);
+        if (!message.empty()) {
+            showMessage(message);
+            return;
+        }
+        if (added) {
+            cmbUnitGroup->addItem(name);
+            cmbGroup->addItem(name);
+            cmbDestGroup->addItem(name);
+        }
+    });
+    connect(btnRestGrp, &QPushButton::clicked, this, [this] {
+        m_picker.ResetGroup();
+        mirrorGroupCombos();
+    });
+    connect(cmdLoadGrp, &QPushButton::clicked, this, [this] {
+        const std::string file = m_module.ctx.prompter().openFile("Group File (*.txt)|*.txt");
+        if (m_picker.LoadGroup(file)) {
+            mirrorGroupCombos();
+        }
+    });
+    connect(cmbUnitGroup, &QComboBox::activated, this, [this] {
+        m_picker.setUnitGroup(currentSourceItem(), latin1String(cmbUnitGroup->currentText()));
+    });
+}
+
+void frmMonitor::mirrorGroupCombos() {
+    setItems(cmbGroup, m_picker.groupItems());
+    cmbGroup->setCurrentIndex(0);
+    const std::vector<std::string> units = m_picker.unitGroupItems();
+    setItems(cmbUnitGroup, units);
+    setItems(cmbDestGroup, units);
+    cmbDestGroup->setCurrentIndex(0);
+    mirrorSource();
+}
+
+void frmMonitor::viewGroup() {
+    m_picker.viewGroup(latin1String(cmbGroup->currentText()), latin1String(txtLike->text()));
+    mirrorSource();
+}
+
+void frmMonitor::mirrorSource() {
+    lstSrc->clear();
+    QStringList items;
+    for (const std::string& name : m_picker.source()) {
+        items << latin1QString(name);
+    }
+    lstSrc->addItems(items);
+    if (lstSrc->count() > 0) {
+        lstSrc->setCurrentRow(0);
+    }
+}
+
+void frmMonitor::mirrorDest() {
+    lstDest->clear();
+    QStringList items;
+    for (const std::string& name : m_picker.dest()) {
+        items << latin1QString(name);
+    }
+    lstDest->addItems(items);
+    if (lstDest->count() > 0 && !cmbSortVar->currentText().startsWith(QLatin1String("1-"))) {
+        lstDest->setCurrentRow(0);
+    }
+}
+
+std::vector<std::string> frmMonitor::selectedNames(QListWidget* list) const {
+    std::vector<std::string> names;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->isSelected()) {
+            names.push_back(latin1String(list->item(i)->text()));
+        }
+    }
+    return names;
+}
+
+std::string frmMonitor::currentSourceItem() const {
+    const QListWidgetItem* item = lstSrc->currentItem();
+    return item != nullptr ? latin1String(item->text()) : std::string();
+}
+
+void frmMonitor::showDetails(const std::string& name, bool fromSource) {
+    const clsVar* v = m_module.Vars.vars.find(name);
+    if (v == nullptr) {
+        return;
+    }
+    txtInfo->setPlainText(latin1QString(v->GetVarInfo()));
+    cmbUnitGroup->setCurrentIndex(cmbUnitGroup->findText(latin1QString(v->strGroup)));
+    txtAddr->setText(latin1QString(v->addr));
+    cmbType->setCurrentText(latin1QString(v->memtype));
+    chkshowlog->setChecked(v->showlog != 0);
+    if (fromSource) {
+        m_strSelVar = name;
+    }
+}
+
+}  // namespace qdesk
