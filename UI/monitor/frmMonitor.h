@@ -132,7 +132,7 @@ private:
     void rowEnter(int i);
     int currentPort() const;
 
-    // Picker and write tools (frmMonitorMisc.cpp).
+    // Picker (frmMonitorPicker.cpp) and memory editor (frmMonitorEditor.cpp).
     void mirrorGroupCombos();
     void mirrorSource();
     void mirrorDest();
