@@ -282,7 +282,7 @@ void frmMonitor::createMonitorControls(QWidget* tab) {
 
     btnStart = PLACE(QPushButton, tab, "btnStart", "Start", 3960, 360, 1100, 420);
     cmbSec = PLACE(QComboBox, tab, "cmbSec", nullptr, 5150, 380, 900, 320);
-    cmbSec->setEditable(true);
+    cmbSec->setEditable(true);  // the period as typed: NoAutoCompletion takes the completer off
     chkHis = PLACE(QCheckBox, tab, "chkHis", "Keep History", 6150, 400, 1500, 300);
     chkHis->setChecked(true);
     chkHis->setEnabled(false);

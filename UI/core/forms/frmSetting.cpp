@@ -164,12 +164,12 @@ void frmSetting::createDisplayControls() {
 
     cmbBin = new QComboBox(display);
     cmbBin->setObjectName(QStringLiteral("cmbBin"));
-    cmbBin->setEditable(true);
+    cmbBin->setEditable(true);  // the number as typed: NoAutoCompletion takes the completer off
     cmbBin->setGeometry(52, 34, 62, kButtonHeight);
     label(display, "Bin No", 8, 36, 44, cmbBin);
     cmbScale = new QComboBox(display);
     cmbScale->setObjectName(QStringLiteral("cmbScale"));
-    cmbScale->setEditable(true);
+    cmbScale->setEditable(true);  // the number as typed: NoAutoCompletion takes the completer off
     cmbScale->setGeometry(160, 34, 56, kButtonHeight);
     label(display, "Scale", 122, 36, 36, cmbScale);
     const char* offsetLabels[2] = {"OffsetX", "OffsetY"};

@@ -44,6 +44,8 @@ QLabel* labelFor(QWidget* control, const char* text) {
 
 QComboBox* editableCombo(const char* name, std::map<std::string, QWidget*>& controls) {
     auto* c = named(new QComboBox, name, controls);
+    // Typed text runs as typed: the program's NoAutoCompletion filter takes
+    // the completer off, and nothing typed joins the list by itself.
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     return c;
