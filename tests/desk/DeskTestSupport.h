@@ -6,6 +6,7 @@
 
 #include "UI/core/base/AppContext.h"
 #include "UI/core/desk/DeskView.h"
+#include "tests/support/DeskSeamFakes.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <cstdint>
@@ -15,30 +16,12 @@
 
 namespace desktest {
 
-class FakeClock final : public qdesk::Clock {
+class FakeClock final : public qdesk::test::FakeClock {
 public:
-    std::uint64_t tickMs() override { return tick; }
-    qdesk::LocalTime localTime() override { return {2026, 3, 9, 14, 5, 7, 1}; }
-    // Sleeping moves the tick on; nothing waits for real time.
-    void sleepMs(int ms) override {
-        tick += static_cast<std::uint64_t>(ms > 0 ? ms : 0);
-        slept.push_back(ms);
-    }
-    std::uint64_t tick = 7'000'000;
-    std::vector<int> slept;
+    FakeClock() : qdesk::test::FakeClock(7'000'000) {}
 };
-
-class CountingPump final : public qdesk::EventPump {
-public:
-    void processEvents() override { ++calls; }
-    int calls = 0;
-};
-
-class RecordingExit final : public qdesk::ProcessExit {
-public:
-    void exitProcess(int code) override { codes.push_back(code); }
-    std::vector<int> codes;
-};
+using qdesk::test::CountingPump;
+using qdesk::test::RecordingExit;
 
 class TempFolder {
 public:

@@ -6,6 +6,7 @@
 
 #include "UI/core/base/AppContext.h"
 #include "UI/core/vars/DeskModule.h"
+#include "tests/support/DeskSeamFakes.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <cstdint>
@@ -16,13 +17,9 @@
 
 namespace montest {
 
-class StepClock final : public qdesk::Clock {
+class StepClock final : public qdesk::test::FakeClock {
 public:
-    std::uint64_t tickMs() override { return tick; }
-    qdesk::LocalTime localTime() override { return time; }
-    void sleepMs(int ms) override { tick += static_cast<std::uint64_t>(ms > 0 ? ms : 0); }
-    std::uint64_t tick = 9'000'000;
-    qdesk::LocalTime time{2026, 3, 9, 14, 5, 7, 1};
+    StepClock() : qdesk::test::FakeClock(9'000'000) {}
 };
 
 // Runs the test's hook on every pass (when set), else counts.

@@ -4,6 +4,7 @@
 // scripted prompter. The folder is removed at the end.
 
 #include "UI/core/base/AppContext.h"
+#include "tests/support/DeskSeamFakes.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <stdlib.h>
@@ -15,29 +16,6 @@
 #include <vector>
 
 namespace qdesk::test {
-
-class FakeClock final : public Clock {
-public:
-    std::uint64_t tickMs() override { return tick; }
-    LocalTime localTime() override { return time; }
-    // Sleeping moves the tick on; nothing waits for real time.
-    void sleepMs(int ms) override { tick += static_cast<std::uint64_t>(ms > 0 ? ms : 0); }
-
-    std::uint64_t tick = 5'000'000;
-    LocalTime time{2026, 3, 9, 14, 5, 7, 1};
-};
-
-class CountingPump final : public EventPump {
-public:
-    void processEvents() override { ++calls; }
-    int calls = 0;
-};
-
-class RecordingExit final : public ProcessExit {
-public:
-    void exitProcess(int code) override { codes.push_back(code); }
-    std::vector<int> codes;
-};
 
 class TempFolder {
 public:

@@ -1,0 +1,43 @@
+#pragma once
+// The desk's clock, event pump and process exit as tests replace them: time
+// moves only when the code under test sleeps or the test moves it, pumps and
+// exits are counted and recorded.
+
+#include "UI/core/base/Clock.h"
+#include "UI/core/base/EventPump.h"
+#include "UI/core/base/ProcessExit.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qdesk::test {
+
+class FakeClock : public Clock {
+public:
+    explicit FakeClock(std::uint64_t startTick = 5'000'000) : tick(startTick) {}
+    std::uint64_t tickMs() override { return tick; }
+    LocalTime localTime() override { return time; }
+    // Sleeping moves the tick on; nothing waits for real time.
+    void sleepMs(int ms) override {
+        tick += static_cast<std::uint64_t>(ms > 0 ? ms : 0);
+        slept.push_back(ms);
+    }
+
+    std::uint64_t tick;
+    LocalTime time{2026, 3, 9, 14, 5, 7, 1};
+    std::vector<int> slept;
+};
+
+class CountingPump final : public EventPump {
+public:
+    void processEvents() override { ++calls; }
+    int calls = 0;
+};
+
+class RecordingExit final : public ProcessExit {
+public:
+    void exitProcess(int code) override { codes.push_back(code); }
+    std::vector<int> codes;
+};
+
+}  // namespace qdesk::test
