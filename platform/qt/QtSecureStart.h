@@ -16,10 +16,11 @@
 // After the QApplication exists, keepInstalledPluginsOnly() drops the
 // program's own folder, which Qt adds at its start, from later searches.
 // Qt still looks into the program's own folder while the QApplication is
-// being made, and every program linking this library carries a built-in
-// qt.conf that pins Qt's folders to Qt's installation, so that a qt.conf
-// beside the program is never read. What protects that first look is the
-// check before it all: keepRightsOnlyWhereRootAlone().
+// being made: what protects that first look is the check before it all,
+// keepRightsOnlyWhereRootAlone(). Every program linking this library also
+// carries a built-in qt.conf (:/qt/etc/qt.conf, which Qt reads first) that
+// pins Qt's folders to Qt's installation, so a qt.conf beside the program
+// is never read, with raised rights or without.
 // Without the flag nothing changes. Main thread, before other threads run.
 
 #include <string>
