@@ -101,19 +101,17 @@ TEST(QtSecureStart, AnOrdinaryStartKeepsEverything) {
 // A program folder as root installs it, which each case then changes.
 class InstalledFolder {
 public:
-    InstalledFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "installed-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        m_path = pattern;
+    InstalledFolder() : m_path(tempFolder()), m_outside(tempFolder()) {
         ::chmod(m_path.c_str(), 0755);
         file("QuelbrinDesk", 0755);
         file("libQuelbrinLink.so", 0644);
         std::filesystem::create_directory(m_path + "/work");
         file("work/SCStatusSegmentSnr.scr", 0644);
     }
-    ~InstalledFolder() { std::filesystem::remove_all(m_path); }
+    ~InstalledFolder() {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::remove_all(m_outside);
+    }
     InstalledFolder(const InstalledFolder&) = delete;
     InstalledFolder& operator=(const InstalledFolder&) = delete;
 
@@ -123,8 +121,20 @@ public:
         ::chmod(path(name).c_str(), mode);
     }
 
+    // A folder beside the installation, for what links lead to.
+    const std::string& outside() const { return m_outside; }
+
 private:
+    static std::string tempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "installed-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        return pattern;
+    }
+
     std::string m_path;
+    std::string m_outside;
 };
 
 constexpr uid_t kSomeoneElse = 65534;
@@ -160,10 +170,10 @@ TEST(QtSecureStart, RaisedRightsNeedAFolderRootAloneMayChange) {
          "writable by others"},
         {"a link to someone's file",
          [](const InstalledFolder& f) {
-             f.file("work/theirs.so", 0644);
-             EXPECT_EQ(::chown(f.path("work/theirs.so").c_str(), kSomeoneElse, kSomeoneElse), 0);
-             ::rename(f.path("work/theirs.so").c_str(), "/tmp/qtsecurestart-theirs.so");
-             EXPECT_EQ(::symlink("/tmp/qtsecurestart-theirs.so", f.path("libFerroxAPI.so").c_str()), 0);
+             const std::string theirs = f.outside() + "/theirs.so";
+             std::ofstream(theirs) << "code";
+             EXPECT_EQ(::chown(theirs.c_str(), kSomeoneElse, kSomeoneElse), 0);
+             EXPECT_EQ(::symlink(theirs.c_str(), f.path("libFerroxAPI.so").c_str()), 0);
          },
          "is not root's"},
         {"a link to a folder of root's, not walked",
@@ -183,7 +193,6 @@ TEST(QtSecureStart, RaisedRightsNeedAFolderRootAloneMayChange) {
         EXPECT_EQ(qplat::pathOthersMayChange(folder.path("QuelbrinDesk")).empty(),
                   std::string(c.what) != "the program group-writable" &&
                       std::string(c.what) != "the folder writable by all, sticky");
-        std::filesystem::remove("/tmp/qtsecurestart-theirs.so");
     }
     EXPECT_NE(qplat::pathOthersMayChange("/nonexistent/QuelbrinDesk"), "");
 }
