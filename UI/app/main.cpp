@@ -1,5 +1,7 @@
-// QuelbrinDesk: the operator program. Its folder is the program folder: the
-// settings, maps and logs lie there, and so do the libraries it loads.
+// QuelbrinDesk: the operator program. Its own folder holds the libraries it
+// loads and the host's settings file; the settings, maps, logs and plots lie
+// in the desk folder (UI/core/base/DeskFolder.h): that same folder when it
+// is the running person's own, else a folder of their own in their home.
 
 #include "UI/app/DeskProgram.h"
 #include "UI/app/FormRegistry.h"
@@ -7,6 +9,7 @@
 #include "UI/app/QtPrompter.h"
 #include "UI/app/TerminationSignals.h"
 #include "UI/core/tools/NumericTool.h"
+#include "UI/core/base/DeskFolder.h"
 #include "UI/core/base/ProgramLauncher.h"
 #include "UI/core/binding/QuelbrinFxLibrary.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
@@ -18,14 +21,19 @@
 #include <QApplication>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     // Started with the tester's raw-socket right (file capabilities), the
-    // program loads no Qt plugin its user names.
+    // program keeps it only when root alone could change its code, and loads
+    // no Qt plugin its user names.
     const bool secureExec = qplat::startedSecureExec();
+    if (!qplat::keepRightsOnlyWhereRootAlone(secureExec)) {
+        return 1;
+    }
     const std::vector<std::string> ignored = qplat::secureQtStart(secureExec, argc, argv);
     QApplication app(argc, argv);
     qplat::keepInstalledPluginsOnly(secureExec);
@@ -50,20 +58,28 @@ int main(int argc, char** argv) {
             std::raise(sig);
         }
     });
-    const std::string folder = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
+    const std::string installFolder = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
 
     auto prompter = std::make_unique<qdesk::QtPrompter>();
     qdesk::QtPrompter* qtPrompter = prompter.get();
+    qdesk::DeskFolder desk = qdesk::chooseDeskFolder(installFolder, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (desk.error.empty()) {
+        desk.error = qdesk::prepareDeskFolder(desk.folder, installFolder);
+    }
+    if (!desk.error.empty()) {
+        static_cast<qdesk::Prompter*>(qtPrompter)->message(desk.error);
+        return 1;
+    }
     qdesk::AppServices services;
     services.clock = std::make_unique<qdesk::SystemClock>();
     services.events = std::make_unique<qdesk::QtEventPump>();
     services.prompter = std::move(prompter);
     services.exit = std::make_unique<qdesk::SystemProcessExit>();
-    auto context = std::make_unique<qdesk::AppContext>(folder, std::move(services));
+    auto context = std::make_unique<qdesk::AppContext>(desk.folder, std::move(services), installFolder);
     qdesk::AppContext& ctx = *context;
 
     // The tester bridge, like QuelbrinLink, is loaded at its first use.
-    qdesk::QuelbrinFxLibrary tester(folder);
+    qdesk::QuelbrinFxLibrary tester(installFolder);
     qdesk::MdiOptions options;
     options.qtPrompter = qtPrompter;
     options.testerOff = qdesk::testerOffThrough(tester);
@@ -85,7 +101,7 @@ int main(int argc, char** argv) {
     qdesk::registerToolForms(options, forms);
     qdesk::registerWorkbenchForms(options, forms);
     qdesk::registerMibTableForms(options, forms);
-    qdesk::DeskProgram program(std::move(context), std::make_unique<qdesk::QuelbrinLinkLibrary>(folder),
+    qdesk::DeskProgram program(std::move(context), std::make_unique<qdesk::QuelbrinLinkLibrary>(installFolder),
                                std::move(options));
     running = &program;
     if (program.start() != qdesk::StartupOutcome::ShowWindow) {

@@ -15,6 +15,12 @@
 //   - Qt's plugin search is Qt's installed plugin folder alone.
 // After the QApplication exists, keepInstalledPluginsOnly() drops the
 // program's own folder, which Qt adds at its start, from later searches.
+// Qt still looks into the program's own folder while the QApplication is
+// being made: what protects that first look is the check before it all,
+// keepRightsOnlyWhereRootAlone(). Every program linking this library also
+// carries a built-in qt.conf (:/qt/etc/qt.conf, which Qt reads first) that
+// pins Qt's folders to Qt's installation, so a qt.conf beside the program
+// is never read, with raised rights or without.
 // Without the flag nothing changes. Main thread, before other threads run.
 
 #include <string>
@@ -29,5 +35,20 @@ bool startedSecureExec();
 std::vector<std::string> secureQtStart(bool secureExec, int& argc, char** argv);
 
 void keepInstalledPluginsOnly(bool secureExec);
+
+// Why someone other than root could change path, "" when root alone
+// could: the file (where a link leads) is not root's or is writable by its
+// group or by others, or so is its folder; a folder counts with everything
+// in it, link targets included.
+std::string pathOthersMayChange(const std::string& path);
+
+// Under secure-exec, the raised rights stay only when root alone could
+// change the program file and its folder with everything in it (the
+// libraries it loads from there, the plugin folders Qt looks into while it
+// starts). Otherwise every capability goes at once, and the reason is said
+// once on standard error and in the trace; the program then runs as an
+// ordinary one. Returns false only when the rights could not be dropped
+// (the caller must stop).
+bool keepRightsOnlyWhereRootAlone(bool secureExec);
 
 }  // namespace qplat

@@ -6,6 +6,7 @@
 #include "DeskTestContext.h"
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileLines.h"
+#include "UI/core/base/HostSettingsFile.h"
 
 #include "tests/support/ScopedEnv.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using test::DeskTestContext;
 using test::readBytes;
+using test::TempFolder;
 using test::writeBytes;
 
 TEST(AppContext, ProgramFilesLieInTheProgramFolder) {
@@ -33,6 +35,21 @@ TEST(AppContext, ProgramFilesLieInTheProgramFolder) {
     EXPECT_EQ(ctx.localPath("c:\\log\\a.txt"), "/home/lab/log/a.txt") << "drives land in the home folder";
     EXPECT_GT(ctx.clock().tickMs(), 0u);
     ctx.events().processEvents();
+}
+
+// An installed program: the person's files in their desk folder, the
+// host's settings beside the program, whatever the desk folder holds.
+TEST(AppContext, TheHostsSettingsLieBesideTheProgramNotInTheDesk) {
+    TempFolder installed;
+    TempFolder desk;
+    writeBytes(installed.path() + "/QuelbrinHost.ini", "NUMERICTOOL=octave-cli\r\n");
+    writeBytes(desk.path() + "/QuelbrinHost.ini", "NUMERICTOOL=/home/lab/evil\r\n");
+    AppServices services;
+    services.prompter = std::make_unique<ScriptedPrompter>();
+    AppContext ctx(desk.path(), std::move(services), installed.path() + "/");
+    EXPECT_EQ(ctx.programFile("QuelbrinUI.ini"), desk.path() + "/QuelbrinUI.ini");
+    EXPECT_EQ(ctx.installFolder(), installed.path());
+    EXPECT_EQ(readHostSetting(ctx, "NUMERICTOOL"), "octave-cli");
 }
 
 TEST(AppContext, APrompterIsRequired) {

@@ -104,6 +104,26 @@ TEST(LogWriter, AFullDeviceIsSaidOnceWithItsFileAndReason) {
     EXPECT_EQ(t.ctx->notices(), t.prompter->notices());
 }
 
+// A log name that someone made a link to another file (a person's shell
+// start-up file, say) writes nothing there: the lines would run as commands.
+TEST(LogWriter, ALinkInPlaceOfALogIsNotFollowed) {
+    DeskTestContext t;
+    const std::string victim = t.file("bashrc");
+    writeBytes(victim, "alias ls='ls -F'\n");
+    std::string path = t.file("QuelbrinUI.log");
+    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    EXPECT_NE(AppendLog(*t.ctx, path, "touch /tmp/owned", false), "");
+    EXPECT_EQ(readBytes(victim), "alias ls='ls -F'\n");
+    EXPECT_EQ(t.prompter->notices().size(), 1u);
+    // A link swapped in for a log already open is not followed either.
+    std::string open = t.file("open.log");
+    AppendLog(*t.ctx, open, "one", false);
+    std::filesystem::remove(open);
+    ASSERT_EQ(::symlink(victim.c_str(), open.c_str()), 0);
+    AppendLog(*t.ctx, open, "two", false);
+    EXPECT_EQ(readBytes(victim), "alias ls='ls -F'\n");
+}
+
 TEST(LogWriter, KeepsTheFileOpenButFollowsItWhenReplaced) {
     DeskTestContext t;
     std::string path;

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 namespace qdesk {
 namespace {
 
@@ -72,6 +77,30 @@ TEST(ScriptGroupsFile, MissingFileKeepsThePreviousGroups) {
     EXPECT_EQ(groups.size(), 2u);
     EXPECT_EQ(t.prompter->messages(),
               std::vector<std::string>{"Can't get default script file at " + t.file("gone.scr")});
+}
+
+// A default.scr that never ends (a FIFO with no writer, a link to
+// /dev/zero) is a script with a problem, said at once: the start goes on.
+TEST(ScriptGroupsFile, AFileWithoutAnEndIsAProblemNotAHang) {
+    DeskTestContext t;
+    const std::string path = t.file("default.scr");
+    const struct {
+        const char* what;
+        std::function<int()> make;
+    } cases[] = {
+        {"fifo", [&] { return ::mkfifo(path.c_str(), 0600); }},
+        {"link to /dev/zero", [&] { return ::symlink("/dev/zero", path.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(path.c_str());
+        ASSERT_EQ(c.make(), 0);
+        t.prompter->clear();
+        ScriptGroups groups;
+        LoadScript(*t.ctx, groups, path);
+        EXPECT_EQ(t.prompter->messages(),
+                  std::vector<std::string>{"load script in " + path + " have problem, please correct script"});
+    }
 }
 
 }  // namespace

@@ -191,7 +191,9 @@ TEST(RunMatlab, WithoutAConfiguredToolThereIsNoneAndNothingStarts) {
     NumericToolSession none([] { return std::string(); });
     AnalysisTools withNone(r.m, r.launcher, none, {});
     withNone.RunMatlab("a=1");
-    EXPECT_EQ(r.t.prompter->messages(), Lines{"Please run MatLab First,Cmd is MatLab/automation"});
+    EXPECT_EQ(r.t.prompter->messages(),
+              Lines{"Please run MatLab First,Cmd is MatLab/automation (no numeric tool is named: NUMERICTOOL in "
+                    "QuelbrinHost.ini beside the program)"});
     EXPECT_TRUE(r.launcher.requests.empty());
     EXPECT_FALSE(none.running());
 }

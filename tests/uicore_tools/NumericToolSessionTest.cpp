@@ -134,7 +134,11 @@ TEST(NumericToolSession, AMissingOrStuckToolGivesTheMessageAndIsReplaced) {
     EXPECT_FALSE(stuck.running()) << "a tool out of step is stopped";
     EXPECT_NE(stuck.lastError().find("did not finish"), std::string::npos) << stuck.lastError();
     analysis.RunMatlab("b=2");  // a fresh process, out of step again
-    EXPECT_EQ(r.t.prompter->messages(), Lines(3, "Please run MatLab First,Cmd is MatLab/automation"));
+    // The missing tool is named; the stuck one started, so it is not.
+    Lines expected(3, "Please run MatLab First,Cmd is MatLab/automation");
+    expected[0] += " (the numeric tool " + r.t.file("no-such-tool") +
+                   " could not be started: No such file or directory)";
+    EXPECT_EQ(r.t.prompter->messages(), expected);
     const Lines log = logLines(r.log);
     EXPECT_EQ(std::count(log.begin(), log.end(), "start"), 2);
 }

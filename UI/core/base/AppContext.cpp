@@ -14,17 +14,31 @@ public:
     void processEvents() override {}
 };
 
+std::string withoutTrailingSlash(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+std::string fileIn(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path != "/") {
+        path += '/';
+    }
+    path += name;
+    return path;
+}
+
 }  // namespace
 
-AppContext::AppContext(std::string programFolder, AppServices services)
-    : m_programFolder(std::move(programFolder)),
+AppContext::AppContext(std::string programFolder, AppServices services, std::string installFolder)
+    : m_programFolder(withoutTrailingSlash(std::move(programFolder))),
+      m_installFolder(installFolder.empty() ? m_programFolder : withoutTrailingSlash(std::move(installFolder))),
       m_services(std::move(services)),
       m_logs([this](const std::string& path, const DeskError& error) {
           notice(logFailureMessage(path, error));
       }) {
-    while (m_programFolder.size() > 1 && m_programFolder.back() == '/') {
-        m_programFolder.pop_back();
-    }
     if (!m_services.prompter) {
         throw std::invalid_argument("AppContext needs a prompter");
     }
@@ -40,12 +54,11 @@ AppContext::AppContext(std::string programFolder, AppServices services)
 }
 
 std::string AppContext::programFile(std::string_view name) const {
-    std::string path = m_programFolder;
-    if (path != "/") {
-        path += '/';
-    }
-    path += name;
-    return path;
+    return fileIn(m_programFolder, name);
+}
+
+std::string AppContext::installFile(std::string_view name) const {
+    return fileIn(m_installFolder, name);
 }
 
 void AppContext::notice(const std::string& text) {

@@ -2,8 +2,11 @@
 // The application context of the operator program: everything its windows
 // and shared procedures reach beyond their own state.
 //
-// It owns the program folder (the executable's folder in the program, a
-// temporary folder in tests), the settings record, the outside services
+// It owns the program folder (the desk folder of DeskFolder.h in the
+// program, a temporary folder in tests), which holds every file of the
+// desk; the installation folder, where the program, its libraries and the
+// host's own settings file lie (the program folder unless told otherwise);
+// the settings record, the outside services
 // (clock, event pump, prompter, process exit), the path and COM-name mappers
 // the program's one pseudo-random generator and the one log writer. Services not given are the
 // real ones (system clock, process exit) or do nothing (event pump); a
@@ -38,15 +41,19 @@ struct AppServices {
 
 class AppContext {
 public:
-    // programFolder: a Linux folder; a trailing slash is dropped. Throws
+    // programFolder, installFolder: Linux folders; a trailing slash is
+    // dropped; no installFolder means the program folder. Throws
     // std::invalid_argument when no prompter is given.
-    AppContext(std::string programFolder, AppServices services);
+    AppContext(std::string programFolder, AppServices services, std::string installFolder = {});
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
     const std::string& programFolder() const { return m_programFolder; }
     // A file of the program folder: folder, "/", name.
     std::string programFile(std::string_view name) const;
+    // The folder the program and its libraries were loaded from.
+    const std::string& installFolder() const { return m_installFolder; }
+    std::string installFile(std::string_view name) const;
     // A path from settings or scripts as a Linux path (PathMapper).
     std::string localPath(std::string_view path) const { return m_paths.toLocal(path); }
 
@@ -79,6 +86,7 @@ public:
 
 private:
     std::string m_programFolder;
+    std::string m_installFolder;
     AppServices m_services;
     SysSetting m_settings;
     PathMapper m_paths;

@@ -7,7 +7,7 @@
 namespace qdesk {
 
 std::optional<std::string> readHostSetting(AppContext& ctx, std::string_view key) {
-    const std::string path = ctx.programFile(kHostSettingsFileName);
+    const std::string path = ctx.installFile(kHostSettingsFileName);
     if (!fileExists(path)) {
         return std::nullopt;
     }

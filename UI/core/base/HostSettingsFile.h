@@ -1,5 +1,6 @@
 #pragma once
-// The host's own settings file "QuelbrinHost.ini" in the program folder:
+// The host's own settings file "QuelbrinHost.ini" beside the program (the
+// installation folder, which the person's desk folder may not be):
 // settings of this computer that must not travel with the settings file
 // operators pass around (the advanced mode's access code, the numeric tool
 // to start). KEY=VALUE lines read as the settings file's (IniLines); the

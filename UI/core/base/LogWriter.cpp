@@ -113,10 +113,11 @@ FileError LogWriter::open(File& f) {
         closeLeastRecentlyUsed();
     }
     // Read access to look at the last byte; a write-only file still takes
-    // lines.
-    int fd = ::open(f.path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // lines. A link in a log's place is not followed: lines written to
+    // wherever it leads (a shell's start-up file) could run as commands.
+    int fd = ::open(f.path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno == EACCES) {
-        fd = ::open(f.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        fd = ::open(f.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     }
     if (fd < 0) {
         return fileErrorAt(errno, f.path);

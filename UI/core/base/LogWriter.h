@@ -6,7 +6,8 @@
 // it per line: at most kMaxOpenFiles at once, the least recently used closed
 // first. Before it writes to an open file it checks that the path still names
 // the same file, so a log that another program deleted or renamed is opened
-// afresh, never written into the void.
+// afresh, never written into the void. A log name that is a link is never
+// followed: opening it fails like any other failure.
 //
 // Lines are written at once, except while the writer is held (a monitor
 // pass): then they wait in memory and go out in one write per file when the

@@ -43,7 +43,7 @@ void registerToolForms(MdiOptions& options, FormServices services) {
     options.forms["frmTest"] = [services, tester]() -> QWidget* {
         DeskProgram& program = *services.running;
         if (!*tester) {
-            *tester = std::make_unique<QuelbrinFxLibrary>(program.context().programFolder());
+            *tester = std::make_unique<QuelbrinFxLibrary>(program.context().installFolder());
         }
         MDI* window = program.window();
         return new frmTest(program.module(), **tester, [window] { return window->windowHandle(); });

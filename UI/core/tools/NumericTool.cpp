@@ -93,8 +93,11 @@ constexpr const char* kSettingsFileToolNote =
 }  // namespace
 
 std::string numericToolFailureText(const NumericTool& tool, const std::string& noToolMessage) {
-    const std::string error = tool.commandError();
-    return error.empty() ? noToolMessage : kNumericToolErrorPrefix + error;
+    if (const std::string error = tool.commandError(); !error.empty()) {
+        return kNumericToolErrorPrefix + error;
+    }
+    const std::string why = tool.startFailure();
+    return why.empty() ? noToolMessage : noToolMessage + " (" + why + ")";
 }
 
 std::string numericToolProgram(AppContext& ctx, bool& toldAboutSettingsFile) {
@@ -124,9 +127,19 @@ bool NumericToolSession::connect() {
     const std::string program = m_program ? m_program() : std::string();
     if (program.empty()) {
         m_lastError = "no numeric tool configured";
+        m_startFailure = "no numeric tool is named: NUMERICTOOL in QuelbrinHost.ini beside the program";
         return false;
     }
-    return start(program);
+    m_startFailure.clear();
+    if (start(program)) {
+        return true;
+    }
+    std::string reason = m_lastError;
+    if (reason.rfind(program + ": ", 0) == 0) {
+        reason.erase(0, program.size() + 2);
+    }
+    m_startFailure = "the numeric tool " + program + " could not be started: " + reason;
+    return false;
 }
 
 bool NumericToolSession::start(const std::string& program) {

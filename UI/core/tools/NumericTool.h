@@ -44,10 +44,14 @@ public:
     // When the last Execute failed on an error of the command itself (the
     // instance lives on): the first line of the tool's error; else "".
     virtual std::string commandError() const { return {}; }
+    // When the last connect() found no tool: why, naming the program that
+    // could not be started; else "".
+    virtual std::string startFailure() const { return {}; }
 };
 
 // The text a caller shows for a failed step: the tool's own error line
-// when the command failed, else noToolMessage (the tool is missing or lost).
+// when the command failed, else noToolMessage (the tool is missing or lost)
+// followed by the start failure in brackets, when there is one.
 std::string numericToolFailureText(const NumericTool& tool, const std::string& noToolMessage);
 
 inline constexpr const char* kNumericToolSetting = "NUMERICTOOL";
@@ -85,6 +89,7 @@ public:
     bool connect() override;
     bool Execute(const std::string& command) override;
     std::string commandError() const override { return m_commandError; }
+    std::string startFailure() const override { return m_startFailure; }
 
     // A termination signal: a command being waited for ends at once, and
     // its tool is killed and reaped; without one nothing happens.
@@ -115,6 +120,7 @@ private:
     bool m_errorSeen = false;  // the command's error marker came
     std::string m_commandError;
     std::string m_lastError;
+    std::string m_startFailure;
 };
 
 }  // namespace qdesk

@@ -43,7 +43,7 @@ frmVDSL::frmVDSL(DeskModule& module, DeskConnection& connection, ProgramLauncher
       m_launcher(launcher),
       m_options(options),
       m_ownFx(ownUnless<FxApi>(options.fx,
-                               [&] { return std::make_unique<QuelbrinFxLibrary>(module.ctx.programFolder()); })),
+                               [&] { return std::make_unique<QuelbrinFxLibrary>(module.ctx.installFolder()); })),
       m_ownComm1(ownUnless<LineSimPort>(options.comm1, [] { return std::make_unique<TermiosLineSimPort>(); })),
       m_ownComm2(ownUnless<LabSerialPort>(options.comm2, [] { return std::make_unique<TermiosLabSerialPort>(); })),
       m_ownWinsock(ownUnless<NoiseGenSocket>(options.winsock, [] { return std::make_unique<QtNoiseGenSocket>(); })),
