@@ -67,20 +67,23 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
         const char* name;
         qsim::RandomAnswerFaults faults;
         int reads;
-        int leastRight;  // a box that mostly answers in time is still read
+        int leastRight;  // a box that answers, late or not, is still read
     };
     const Case cases[] = {
-        {"in order, 105-140 slots late", {.seed = 11, .lateMinSlots = 105, .lateMaxSlots = 140}, 180, 0},
-        {"in order, 150-250 slots late", {.seed = 12, .lateMinSlots = 150, .lateMaxSlots = 250}, 180, 0},
+        {"in order, 105-140 slots late", {.seed = 11, .lateMinSlots = 105, .lateMaxSlots = 140}, 180, 180},
+        {"in order, 150-250 slots late", {.seed = 12, .lateMinSlots = 150, .lateMaxSlots = 250}, 180, 180},
         {"1-200 slots late, 10 % dropped, 10 % doubled",
          {.seed = 13, .lateMinSlots = 1, .lateMaxSlots = 200, .dropPercent = 10, .doublePercent = 10},
          300,
-         0},
+         180},
         {"well-behaved, 5 % stalled 131-400 slots",
          {.seed = 14, .stallPercent = 5, .stallMinSlots = 131, .stallMaxSlots = 400},
          2000,
-         1800},
+         2000},
     };
+    // A dropped answer costs its read the whole request wait; the slots of
+    // the latest answer here pass in well under it.
+    module().timing().requestWaitMs = 300;
     fastDevice();
     connectAndStart();
     for (const Case& c : cases) {
@@ -102,6 +105,37 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
         Tally after;
         readAndTally(1, 7, after);
         EXPECT_EQ(after.right, 1);
+    }
+    EXPECT_TRUE(model.violations().empty());
+    EXPECT_TRUE(recorder.boxes().empty());
+}
+
+// A slow box is slow, not unusable: answers that come many slots late, in
+// order and all of them, land in later idle exchanges and are still their
+// requests' answers, within each request's wait.
+TEST_F(UsbLateAnswers, InOrderBoxManySlotsLateGivesEveryReadAndWriteItsTrueValue) {
+    constexpr std::uint32_t kWords = 30;
+    fastDevice();
+    connectAndStart();
+    for (int late : {0, 20, 60, 150, 400}) {
+        SCOPED_TRACE(std::to_string(late) + " slots late");
+        qsim::MpsseBoxKnobs box;
+        box.lateSlots = late;
+        backend->setBoxKnobs(box);
+        int writes = 0;
+        Tally tally;
+        for (std::uint32_t i = 0; i < kWords; ++i) {
+            const std::uint32_t address = 0x2000 + i;
+            const std::uint32_t value = valueAt(address + static_cast<std::uint32_t>(late));
+            writes += WriteMemory(2, hex(address, "%x").c_str(), hex(value, "%06x").c_str(), 0x40);
+            EXPECT_EQ(model.read(2, 0x40, address), value);
+            fillMemory(1, address, 1);
+            readAndTally(1, address, tally);
+        }
+        std::printf("%d slots late: %d of %u writes done, %d reads right, %d wrong, %d failed\n", late, writes,
+                    kWords, tally.right.load(), tally.wrong.load(), tally.failed.load());
+        EXPECT_EQ(writes, static_cast<int>(kWords));
+        EXPECT_EQ(tally.right, static_cast<int>(kWords));
     }
     EXPECT_TRUE(model.violations().empty());
     EXPECT_TRUE(recorder.boxes().empty());
