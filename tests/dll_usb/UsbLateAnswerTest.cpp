@@ -141,6 +141,64 @@ TEST_F(UsbLateAnswers, InOrderBoxManySlotsLateGivesEveryReadAndWriteItsTrueValue
     EXPECT_TRUE(recorder.boxes().empty());
 }
 
+// A doubt lasts until the box stayed quiet for twice the latest of its recent
+// real answers, at least the timing table's quiet slots: as long as a lost
+// answer of this box could still come, and no longer. A stray answer never
+// lengthens it, however long the link sat idle before it came.
+TEST_F(UsbLateAnswers, DoubtLastsAsLongAsTheBoxsRecentAnswersWereLate) {
+    constexpr int kQuietSlots = 200;  // 4 idle exchanges
+    constexpr std::size_t kIdleSlots = 50;
+    module().timing().usbQuietSlots = kQuietSlots;
+    fastDevice();
+    connectAndStart();
+    fillMemory(1, 0, 8);
+    // Exchanges from a read that an unknown answer word failed to the end of
+    // the next read, from a box late by `late` slots.
+    auto exchangesAfterADoubt = [&](int late) {
+        qsim::MpsseBoxKnobs garbage;
+        garbage.garbageTags = true;
+        backend->setBoxKnobs(garbage);
+        Tally failed;
+        readAndTally(1, 1, failed);
+        EXPECT_EQ(failed.failed, 1);
+        const std::size_t from = backend->exchanges();
+        qsim::MpsseBoxKnobs box;
+        box.lateSlots = late;
+        backend->setBoxKnobs(box);
+        Tally tally;
+        readAndTally(1, 2, tally);
+        EXPECT_EQ(tally.right, 1);
+        return backend->exchanges() - from;
+    };
+    const std::size_t promptLimit = kQuietSlots / kIdleSlots + 3;
+    EXPECT_LE(exchangesAfterADoubt(0), promptLimit);
+
+    // The test write's acknowledgement, after the link sat idle.
+    ASSERT_TRUE(moreExchanges(400));
+    ASSERT_EQ(QBAction(6, 0), 1);
+    Tally tally;
+    readAndTally(1, 3, tally);
+    EXPECT_EQ(tally.right, 1);
+    EXPECT_LE(exchangesAfterADoubt(0), promptLimit);
+
+    // A box 1000 slots late: a lost answer of its could come that late.
+    qsim::MpsseBoxKnobs late;
+    late.lateSlots = 1000;
+    backend->setBoxKnobs(late);
+    readAndTally(1, 4, tally);
+    EXPECT_EQ(tally.right, 2);
+    EXPECT_GE(exchangesAfterADoubt(1000), 2 * 1000 / kIdleSlots);
+
+    // Once its answers are prompt again, so are its doubts.
+    backend->setBoxKnobs({});
+    for (int i = 0; i < 40; ++i) {
+        readAndTally(1, 5, tally);
+    }
+    EXPECT_EQ(tally.right, 42);
+    EXPECT_LE(exchangesAfterADoubt(0), promptLimit);
+    EXPECT_TRUE(model.violations().empty());
+}
+
 TEST_F(UsbLateAnswers, TwoThreadsReadingAtOnceEachGetTheirOwnValues) {
     constexpr std::uint32_t kReads = 2000;
     fastDevice();
