@@ -30,10 +30,6 @@ void UsbWorker::run() {
 }
 
 bool UsbWorker::cycle() {
-    if (m_testWriteAck.exchange(false)) {
-        m_matcher.oweAck(0, m_slot);
-        enterDoubt(m_slot);
-    }
     if (m_live != 0 && !m_handoff.stillWaiting(m_live)) {
         // Its requester gave up. Answers it still owes may come in any later
         // slot, where they must not be taken for a later request's.
@@ -73,6 +69,12 @@ bool UsbWorker::cycle() {
         if (m_device.queueStatus(status) != qplat::UsbStatus::Ok) {
             got.end = ReadEnd::StatusFailed;
         } else {
+            // A test write went out while this cycle waited for the device:
+            // its acknowledgement comes from this exchange's first slot on.
+            if (m_testWriteAck.exchange(false)) {
+                m_matcher.oweAck(0, m_slot);
+                enterDoubt(m_slot);
+            }
             dropped = dropStaleBytes(status.rxBytes);
             writeAll(m_device, m_write.view(), 0, keepGoing, true);
             got = readExchange(m_device, std::span(m_read.data(), expected), keepGoing);

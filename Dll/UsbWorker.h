@@ -61,7 +61,7 @@ public:
 
     // Any thread, holding the device lock: a write went to the box outside
     // the worker (the test write); its acknowledgement comes in a slot the
-    // worker clocks. The next cycle owes it and starts in doubt.
+    // worker clocks. The worker's next exchange owes it, in doubt.
     void oweTestWriteAck() { m_testWriteAck.store(true); }
 
 private:
