@@ -30,6 +30,7 @@ void UsbWorker::run() {
 }
 
 bool UsbWorker::cycle() {
+    takeTestWriteAck();
     if (m_live != 0 && !m_handoff.stillWaiting(m_live)) {
         // Its requester gave up. Answers it still owes may come in any later
         // slot, where they must not be taken for a later request's.
@@ -69,12 +70,8 @@ bool UsbWorker::cycle() {
         if (m_device.queueStatus(status) != qplat::UsbStatus::Ok) {
             got.end = ReadEnd::StatusFailed;
         } else {
-            // A test write went out while this cycle waited for the device:
-            // its acknowledgement comes from this exchange's first slot on.
-            if (m_testWriteAck.exchange(false)) {
-                m_matcher.oweAck(0, m_slot);
-                enterDoubt(m_slot);
-            }
+            // A test write went out while this cycle waited for the device.
+            takeTestWriteAck();
             dropped = dropStaleBytes(status.rxBytes);
             writeAll(m_device, m_write.view(), 0, keepGoing, true);
             got = readExchange(m_device, std::span(m_read.data(), expected), keepGoing);
@@ -166,6 +163,17 @@ void UsbWorker::settle(const MatchStep& step, std::size_t recordsEnd) {
         m_doubt = false;
         m_matcher.forget();
         m_high = {};
+    }
+}
+
+// The acknowledgement of a test write comes from the worker's next slot on.
+// Looked for before a request is taken, so none is sent while it is owed,
+// and again once the device is held, for a test write that went out while
+// this cycle waited for it.
+void UsbWorker::takeTestWriteAck() {
+    if (m_testWriteAck.exchange(false)) {
+        m_matcher.oweAck(0, m_slot);
+        enterDoubt(m_slot);
     }
 }
 

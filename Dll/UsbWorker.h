@@ -71,6 +71,7 @@ private:
     // when its answers are settled, and ends a doubt that has gone quiet.
     void settle(const MatchStep& step, std::size_t recordsEnd);
     void enterDoubt(std::uint64_t quietFrom);
+    void takeTestWriteAck();
     std::uint64_t quietSlotsNeeded() const;
 
     LinkModule& m_module;
