@@ -28,26 +28,33 @@ constexpr int kPollsAround = 10;     // polls before and after each read give th
 constexpr int kReadsPerBatch = 16;   // one USB exchange carries this many reads
 constexpr int kWordsPerRead = 2 * kPollsAround + 2;
 
-// Queues and submits one attempt; false when a batch went unanswered or came
-// back other than whole.
-bool captureOnce(LinkModule& m, UsbLinkTransport& usb, int kind, const CaptureKind& k) {
+enum class Attempt { Whole, NotWhole, BoxGone };
+
+// Queues and submits one attempt. A batch that came back other than whole
+// spoils the attempt, but the rest is still read, so its log holds all that
+// came; only a box that is not answering at all ends it early.
+Attempt captureOnce(LinkModule& m, UsbLinkTransport& usb, int kind, const CaptureKind& k) {
     {
         std::lock_guard g(m.lock());
         m.store()->clearRequests();
     }
     CaptureBatch batch(m, usb, kind);
-    for (int i = 0; i < k.words; ++i) {
-        if (!batch.reserveWords(kWordsPerRead)) {
-            return false;
-        }
+    for (int i = 0; i < k.words && !batch.boxGone(); ++i) {
+        batch.reserveWords(kWordsPerRead);
         batch.addPolls(kPollsAround);
         batch.addRead(k.start + static_cast<std::uint32_t>(i), k.space);
         batch.addPolls(kPollsAround);
-        if ((i + 1) % kReadsPerBatch == 0 && !batch.submit()) {
-            return false;
+        if ((i + 1) % kReadsPerBatch == 0) {
+            batch.submit();
         }
     }
-    return batch.submit() && batch.whole();
+    if (!batch.boxGone()) {
+        batch.submit();
+    }
+    if (batch.boxGone()) {
+        return Attempt::BoxGone;
+    }
+    return batch.whole() ? Attempt::Whole : Attempt::NotWhole;
 }
 
 }  // namespace
@@ -71,14 +78,19 @@ int runAnalysisCapture(LinkModule& m, int kind) {
         if (!usb->workerRunning()) {
             return 0;
         }
-        const bool answered = captureOnce(m, *usb, kind, *k);
+        const Attempt result = captureOnce(m, *usb, kind, *k);
         const std::optional<int> count = writeCaptureLog(m, kind, k->file);
         if (!count) {
             qplat::trace(qplat::TraceLevel::Warn, std::string("capture: cannot write ") + k->file);
             return 0;
         }
-        if (answered && *count == k->words) {
+        if (result == Attempt::Whole && *count == k->words) {
             return attempt;
+        }
+        if (result == Attempt::BoxGone) {
+            // Another attempt would only wait as long again.
+            qplat::trace(qplat::TraceLevel::Warn, "capture: the box does not answer");
+            return 0;
         }
         qplat::trace(qplat::TraceLevel::Debug, "capture: attempt " + std::to_string(attempt) + " of kind " +
                                                    std::to_string(kind) + " brought " + std::to_string(*count) +

@@ -3,9 +3,11 @@
 // read over USB in batches into the record store and written to the kind's
 // capture log in the current folder, again until one attempt came back whole.
 //
-// Bounded: with no running USB worker it fails at once (0); otherwise it
-// gives up after the timing table's captureAttempts and returns 0. On
-// success it returns the number of attempts. Every attempt replaces the log.
+// Bounded: with no running USB worker it fails at once (0); a batch that the
+// box left unanswered for its whole wait, without a word, ends it with 0;
+// otherwise it gives up after the timing table's captureAttempts and returns
+// 0. A slow box's late answers, whole and in order, count like prompt ones.
+// On success it returns the number of attempts. Every attempt replaces the log.
 // Recorded samples are kept. Caller's thread; it waits on each batch.
 
 #include <cstdint>

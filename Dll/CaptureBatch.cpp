@@ -55,9 +55,14 @@ bool CaptureBatch::submit() {
     }
     link->currentKind.store(m_kind);
     const UsbAnswer answer = m_usb.submitAndWait();
-    m_whole = m_whole && (!answer.answered || answer.inStep);
     link->out.clear();
-    return answer.answered;
+    if (answer.answered()) {
+        return true;
+    }
+    m_failed = true;
+    m_boxGone = m_boxGone || answer.outcome == UsbOutcome::NotSent || answer.outcome == UsbOutcome::WorkerEnded ||
+                (answer.outcome == UsbOutcome::TimedOut && !answer.heardBox);
+    return false;
 }
 
 }  // namespace qlink

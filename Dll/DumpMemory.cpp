@@ -114,6 +114,7 @@ int dumpMemoryWithCount(LinkModule& m, int count, const char* first, int firstSp
             break;
         }
     }
+    // A batch that failed ends the run: its result is 0 whatever follows.
     answered = answered && batch.submit() && batch.whole();
     if (!writeCaptureLog(m, kKindRepeatRead, kRepeatReadLogName)) {
         return 0;

@@ -34,11 +34,11 @@ bool reserve(OutBuffer& out, std::size_t n) {
 std::uint8_t portBits(int wirePort) { return static_cast<std::uint8_t>((wirePort & 3) << 5); }
 
 // A request's last word just went in: its answer can come from the next slot on.
-void noteRequest(OutBuffer& out, int wirePort) {
-    if (out.reads == 0 && out.writes == 0) {
-        out.firstAnswerSlot = out.expected / 3;
+void noteRequest(OutBuffer& out, int wirePort, bool write) {
+    if (out.requestCount < out.requests.size()) {
+        out.requests[out.requestCount++] = {static_cast<std::uint16_t>(out.expected / 3),
+                                            static_cast<std::uint8_t>(wirePort & 3), write};
     }
-    out.requestPorts = static_cast<std::uint8_t>(out.requestPorts | (1u << (wirePort & 3)));
 }
 
 }  // namespace
@@ -92,8 +92,7 @@ bool appendRead(OutBuffer& out, std::uint32_t address, int space, int wirePort, 
     appendFramedWord(out, static_cast<std::uint8_t>(address >> 16), static_cast<std::uint8_t>(address >> 8),
                      s | kTagReadFirst, fsDelay);
     appendFramedWord(out, static_cast<std::uint8_t>(address), 0x00, portBits(wirePort) | kTagReadSecond, fsDelay);
-    noteRequest(out, wirePort);
-    ++out.reads;
+    noteRequest(out, wirePort, false);
     return true;
 }
 
@@ -109,8 +108,7 @@ bool appendWrite(OutBuffer& out, std::uint32_t address, std::uint32_t value, int
                      fsDelay);
     appendFramedWord(out, static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
                      portBits(wirePort) | kTagWriteThird, fsDelay);
-    noteRequest(out, wirePort);
-    ++out.writes;
+    noteRequest(out, wirePort, true);
     return true;
 }
 

@@ -24,37 +24,42 @@ constexpr int kSpaceY = 0x80;
 // Bytes one framed word occupies in the out buffer for a given FS delay.
 constexpr std::size_t framedWordBytes(int fsDelay) { return 20 + 4 * static_cast<std::size_t>(fsDelay < 0 ? 0 : fsDelay); }
 
+// One request of an out buffer. The box answers requests in the order they
+// went out, so the buffer's notes are also the order of the answers it owes.
+struct RequestNote {
+    std::uint16_t answerSlot = 0;  // its answer can come from this word slot of the exchange on
+    std::uint8_t port = 0;         // wire port 0-3
+    bool write = false;            // owes a write acknowledgement; otherwise a read result
+};
+
+// The most requests one out buffer can hold (a read takes two framed words).
+constexpr std::size_t kMaxRequests = kOutBufferSize / (2 * framedWordBytes(0));
+
 struct OutBuffer {
     std::array<std::uint8_t, kOutBufferSize> bytes{};
     std::size_t fill = 0;      // bytes written into `bytes`
     std::size_t expected = 0;  // reply bytes the exchange will clock in
     bool overflow = false;     // sticky until clear()
-    std::size_t reads = 0;     // read requests in it; each is owed one read result
-    std::size_t writes = 0;    // write requests in it; each is owed one acknowledgement
-    std::uint8_t requestPorts = 0;     // bit w set: a request went to wire port w
-    std::size_t firstAnswerSlot = 0;   // no answer to this buffer's requests can come in an earlier slot
+    std::array<RequestNote, kMaxRequests> requests{};  // in the order they were appended
+    std::size_t requestCount = 0;
 
     void clear() {
         fill = 0;
         expected = 0;
         overflow = false;
-        reads = 0;
-        writes = 0;
-        requestPorts = 0;
-        firstAnswerSlot = 0;
+        requestCount = 0;
     }
-    // Takes other's bytes and request counts (a copy that allocates nothing).
+    // Takes other's bytes and request notes (a copy that allocates nothing).
     void copyFrom(const OutBuffer& other) {
         std::copy_n(other.bytes.begin(), other.fill, bytes.begin());
         fill = other.fill;
         expected = other.expected;
         overflow = other.overflow;
-        reads = other.reads;
-        writes = other.writes;
-        requestPorts = other.requestPorts;
-        firstAnswerSlot = other.firstAnswerSlot;
+        std::copy_n(other.requests.begin(), other.requestCount, requests.begin());
+        requestCount = other.requestCount;
     }
     std::span<const std::uint8_t> view() const { return {bytes.data(), fill}; }
+    std::span<const RequestNote> notes() const { return {requests.data(), requestCount}; }
 };
 
 // The module-wide poll counter; only its low 16 bits go on the wire.

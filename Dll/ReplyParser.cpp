@@ -47,9 +47,8 @@ void ioNote(const ParseTarget& t, const char* text) {
 }  // namespace
 
 void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
-    bool haveHigh = false;
-    std::uint8_t high0 = 0;
-    std::uint8_t high1 = 0;
+    HeldHigh local;
+    HeldHigh& high = t.high != nullptr ? *t.high : local;
     const bool traceIo = qplat::traceEnabled(qplat::TraceLevel::Io);
 
     for (std::size_t i = 0; i + 3 <= reply.size(); i += 3) {
@@ -78,15 +77,13 @@ void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
                 }
                 break;
             case ReplyKind::ReadHigh:
-                haveHigh = true;
-                high0 = w.b0;
-                high1 = w.b1;
+                high = {true, w.b0, w.b1};
                 break;
             case ReplyKind::ReadLow:
                 if (traceIo) {
                     ioNote(t, "\nREAD_ACKREAD2");
                 }
-                if (!haveHigh) {
+                if (!high.held) {
                     // Half a read: without its high word the value is unknown,
                     // so no result is made from it.
                     if (traceIo) {
@@ -95,10 +92,10 @@ void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
                     break;
                 }
                 rec.type = kRecReadResult;
-                rec.data = {w.b0, high1, high0};
+                rec.data = {w.b0, high.b1, high.b0};
                 rec.kind = kind;
                 made = true;
-                haveHigh = false;
+                high.held = false;
                 break;
             case ReplyKind::Nothing:
                 if (traceIo) {

@@ -51,12 +51,21 @@ struct ParseNotes {
     void flush();
 };
 
+// A read's high word kept until its low word comes. The USB worker keeps one
+// across its exchanges: a late answer may be split between two of them.
+struct HeldHigh {
+    bool held = false;
+    std::uint8_t b0 = 0;
+    std::uint8_t b1 = 0;
+};
+
 struct ParseTarget {
     RecordStore& store;
     SampleRing& ring;
     ParserState& state;
     std::uint32_t tick;
     ParseNotes* notes = nullptr;  // null: traces go out at once
+    HeldHigh* high = nullptr;     // null: a high word is kept within this reply only
 };
 
 void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget target);

@@ -7,6 +7,7 @@ namespace qlink {
 std::uint64_t UsbHandoff::submit() {
     std::lock_guard g(m_mutex);
     m_pendingId = ++m_lastId;
+    m_waitingId = m_pendingId;
     m_changed.notify_all();
     return m_pendingId;
 }
@@ -15,26 +16,41 @@ UsbAnswer UsbHandoff::wait(std::uint64_t id, int timeoutMs) {
     std::unique_lock g(m_mutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     m_changed.wait_until(g, deadline, [&] { return m_answeredId == id || m_worker == Worker::Ended; });
-    UsbAnswer a;
-    if (m_answeredId == id) {
-        a.answered = true;
-        a.recordsBegin = m_begin;
-        a.recordsEnd = m_end;
-        a.inStep = m_inStep;
+    if (m_waitingId == id) {
+        m_waitingId = 0;
     }
+    if (m_answeredId == id) {
+        return m_answer;
+    }
+    UsbAnswer a;
     if (m_pendingId == id) {
         m_pendingId = 0;  // never taken: nobody will exchange it now
+        a.outcome = UsbOutcome::NotSent;
+    } else {
+        a.outcome = UsbOutcome::TimedOut;
+        a.heardBox = m_heardId == id;
+    }
+    if (m_worker == Worker::Ended) {
+        a.outcome = UsbOutcome::WorkerEnded;
     }
     return a;
 }
 
-void UsbHandoff::answer(std::uint64_t id, std::size_t recordsBegin, std::size_t recordsEnd, bool inStep) {
+void UsbHandoff::answer(std::uint64_t id, const UsbAnswer& answer) {
     std::lock_guard g(m_mutex);
     m_answeredId = id;
-    m_inStep = inStep;
-    m_begin = recordsBegin;
-    m_end = recordsEnd;
+    m_answer = answer;
     m_changed.notify_all();
+}
+
+void UsbHandoff::heardBox(std::uint64_t id) {
+    std::lock_guard g(m_mutex);
+    m_heardId = id;
+}
+
+bool UsbHandoff::stillWaiting(std::uint64_t id) const {
+    std::lock_guard g(m_mutex);
+    return m_waitingId == id;
 }
 
 void UsbHandoff::workerStarted() {

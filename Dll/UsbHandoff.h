@@ -3,12 +3,13 @@
 // the answer back.
 //
 // The requester builds the link's out buffer, then submit() marks it pending
-// and wait() blocks (bounded) until the worker has exchanged and parsed it.
-// The worker copies the out buffer inside takePending(), under the hand-off
+// and wait() blocks (bounded) until the worker has taken its answers. The
+// worker copies the out buffer inside takePending(), under the hand-off
 // lock, so the requester may build the next request as soon as its wait
 // returns. Requests are numbered: an answer that comes after its requester
-// gave up is never taken as the answer of a later request, and a request that
-// timed out before the worker took it is withdrawn.
+// gave up is never taken as the answer of a later request, a request that
+// timed out before the worker took it is withdrawn, and the worker can ask
+// whether anyone still waits for the request it works on.
 //
 // wait() also returns at once when the worker has ended (after a failure),
 // since nothing can answer then; before the worker first starts it waits the
@@ -22,13 +23,23 @@
 
 namespace qlink {
 
-// What came of one request: answered when the worker exchanged and parsed it;
-// the records its reply added to the record store are [recordsBegin, recordsEnd).
+// What came of one request.
+enum class UsbOutcome {
+    Answered,     // its answers came, in order, and nothing else with them
+    OutOfStep,    // an answer came that it did not owe: which answer is whose is unknown
+    TimedOut,     // it went to the box, and its wait ran out with answers still owed
+    NotSent,      // its wait ran out before the worker could send it (the link was in doubt)
+    WorkerEnded,  // the worker has ended: nothing can answer
+};
+
+// The records its answers added to the record store are [recordsBegin, recordsEnd).
 struct UsbAnswer {
-    bool answered = false;
-    bool inStep = true;  // false: the reply was not exactly this request's answers
+    UsbOutcome outcome = UsbOutcome::NotSent;
+    bool heardBox = false;  // an answer word of any kind came while it was worked on
     std::size_t recordsBegin = 0;
     std::size_t recordsEnd = 0;
+
+    bool answered() const { return outcome == UsbOutcome::Answered; }
 };
 
 class UsbHandoff {
@@ -51,8 +62,13 @@ public:
         m_pendingId = 0;
         return id;
     }
-    // Worker: request `id` was exchanged and parsed.
-    void answer(std::uint64_t id, std::size_t recordsBegin, std::size_t recordsEnd, bool inStep = true);
+    // Worker: what came of request `id`.
+    void answer(std::uint64_t id, const UsbAnswer& answer);
+    // Worker: the requester of `id` is still waiting for it.
+    bool stillWaiting(std::uint64_t id) const;
+    // Worker: an answer word came while request `id` was worked on, so the
+    // box was heard even when the request's wait runs out.
+    void heardBox(std::uint64_t id);
 
     void workerStarted();
     void workerEnded();
@@ -68,9 +84,9 @@ private:
     std::uint64_t m_lastId = 0;
     std::uint64_t m_pendingId = 0;   // 0: nothing pending
     std::uint64_t m_answeredId = 0;
-    std::size_t m_begin = 0;
-    std::size_t m_end = 0;
-    bool m_inStep = true;
+    std::uint64_t m_waitingId = 0;  // 0: nobody waits
+    std::uint64_t m_heardId = 0;    // the last request during which the box was heard
+    UsbAnswer m_answer;
     Worker m_worker = Worker::NotStarted;
 };
 

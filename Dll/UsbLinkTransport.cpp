@@ -78,11 +78,13 @@ bool UsbLinkTransport::close() {
 
 UsbAnswer UsbLinkTransport::submitAndWait() {
     BoxLink* link = m_module.link();
-    if (link == nullptr || link->out.overflow) {
-        return {};
+    UsbAnswer answer;
+    if (link != nullptr && !link->out.overflow) {
+        const std::uint64_t id = m_handoff.submit();
+        answer = m_handoff.wait(id, m_module.timing().requestWaitMs);
     }
-    const std::uint64_t id = m_handoff.submit();
-    return m_handoff.wait(id, m_module.timing().requestWaitMs);
+    m_lastOutcome.store(answer.outcome);
+    return answer;
 }
 
 bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) {
@@ -106,11 +108,11 @@ bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, st
     bool found = false;
     {
         std::lock_guard g(m_module.lock());
-        // Only a result of this request's own reply counts, and only when
-        // the worker found that reply to be exactly this request's answer.
+        // Only a result of this request's own answers counts, and only when
+        // the worker matched them, in order, to this request.
         const auto& records = store->records();
         const std::size_t end = std::min(answer.recordsEnd, records.size());
-        for (std::size_t i = end; answer.answered && answer.inStep && i > answer.recordsBegin; --i) {
+        for (std::size_t i = end; answer.answered() && i > answer.recordsBegin; --i) {
             if (records[i - 1].type == kRecReadResult) {
                 value = fromBytes3(records[i - 1].data);
                 found = true;
@@ -144,9 +146,8 @@ bool UsbLinkTransport::writeMemory(int port, std::uint32_t address, std::uint32_
         store->add(request, space);
     }
     link->currentKind.store(space);
-    // Done once the words went out and came back, acknowledged or not; a
-    // write that never reached the box is not reported as done.
-    return submitAndWait().answered;
+    // Done once the box acknowledged it, in order.
+    return submitAndWait().answered();
 }
 
 void UsbLinkTransport::testWrite() {
@@ -164,10 +165,11 @@ void UsbLinkTransport::testWrite() {
     auto keepGoing = [this] { return m_module.connected().load(); };
     readExchange(*m_device, std::span(sink.data(), std::min(link->out.expected, sink.size())), keepGoing);
     link->out.clear();
-    // The write's acknowledgement comes in a slot the worker clocks next,
-    // where no request of its own asked for it.
+    // The write's acknowledgement comes in a slot the worker clocks, where no
+    // request of its own asked for it; told before the device is let go, so
+    // the worker's next exchange already owes it.
     if (m_worker != nullptr) {
-        m_worker->requestDoubt();
+        m_worker->oweTestWriteAck();
     }
 }
 

@@ -13,6 +13,7 @@
 // All public functions run on the caller's thread; the backend must outlive
 // the transport.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -44,9 +45,13 @@ public:
     void testWrite() override;
 
     // Hands the request now in the link's out buffer to the worker and waits
-    // for its answer. Not answered when the buffer overflowed, the wait ran
-    // out, or the worker has ended.
+    // for its answers. Not answered when the buffer overflowed (NotSent), the
+    // wait ran out, the answers came out of step, or the worker has ended.
     UsbAnswer submitAndWait();
+    // What came of the last request handed over, answered or why not: a
+    // layer above tells a box that stopped answering (TimedOut: it went out
+    // and its answer is still owed) from one that answered out of step.
+    UsbOutcome lastOutcome() const { return m_lastOutcome.load(); }
     // True while the worker thread runs and can answer requests.
     bool workerRunning() const { return m_handoff.workerRunning(); }
 
@@ -59,6 +64,7 @@ private:
     std::string m_serial;
     std::mutex m_deviceLock;  // one exchange or direct write at a time
     UsbHandoff m_handoff;
+    std::atomic<UsbOutcome> m_lastOutcome{UsbOutcome::Answered};
     std::unique_ptr<UsbWorker> m_worker;
     std::thread m_thread;
 };

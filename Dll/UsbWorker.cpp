@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "Dll/LinkModule.h"
-#include "Dll/UsbExchangeCheck.h"
 #include "Dll/UsbWire.h"
 #include "platform/Tick.h"
 #include "platform/TraceSink.h"
@@ -31,19 +30,32 @@ void UsbWorker::run() {
 }
 
 bool UsbWorker::cycle() {
-    if (m_doubtRequested.exchange(false)) {
-        m_doubt = true;
-        m_quietSlots = 0;
+    takeTestWriteAck();
+    if (m_live != 0 && !m_handoff.stillWaiting(m_live)) {
+        // Its requester gave up. Answers it still owes may come in any later
+        // slot, where they must not be taken for a later request's.
+        m_live = 0;
+        if (m_matcher.owed() > 0) {
+            enterDoubt(m_slot);
+        }
     }
     int kind = 0;
-    // While the link is in doubt a late answer could still come and sit in a
-    // request's exchange in place of its own: requests wait until it is over.
-    const std::uint64_t id = m_doubt ? 0 : m_handoff.takePending([&] {
-        m_write.copyFrom(m_link.out);
-        m_write.overflow = false;
-        kind = m_link.currentKind.load();
-    });
-    if (id == 0) {
+    std::uint64_t id = 0;
+    if (m_live == 0 && !m_doubt && m_matcher.owed() == 0) {
+        id = m_handoff.takePending([&] {
+            m_write.copyFrom(m_link.out);
+            m_write.overflow = false;
+            kind = m_link.currentKind.load();
+        });
+    }
+    if (id != 0) {
+        m_live = id;
+        m_liveKind = kind;
+        m_liveAnswer = {};
+        m_liveConfirm = confirmSlots(m_write);
+        m_liveLastMatched = m_slot;
+        m_matcher.owe(m_write, m_slot);
+    } else {
         m_write.clear();
         appendPollBlock(m_write, kIdlePollBytes, m_module.pollCounter(), m_module.fsDelay());
     }
@@ -58,6 +70,8 @@ bool UsbWorker::cycle() {
         if (m_device.queueStatus(status) != qplat::UsbStatus::Ok) {
             got.end = ReadEnd::StatusFailed;
         } else {
+            // A test write went out while this cycle waited for the device.
+            takeTestWriteAck();
             dropped = dropStaleBytes(status.rxBytes);
             writeAll(m_device, m_write.view(), 0, keepGoing, true);
             got = readExchange(m_device, std::span(m_read.data(), expected), keepGoing);
@@ -83,64 +97,94 @@ bool UsbWorker::cycle() {
     // buffer still holds an older exchange.
     const std::size_t bytes = got.got - got.got % 3;
     const auto reply = std::span<const std::uint8_t>(m_read.data(), bytes);
-    std::size_t begin = 0;
     std::size_t end = 0;
     {
         std::lock_guard g(m_module.lock());
         RecordStore* store = m_module.store();
         if (store != nullptr) {
-            begin = store->records().size();
-            parseReply(reply, id != 0 ? kind : 0,
-                       {*store, m_link.ring, m_module.parser(), qplat::tick32(), &m_notes});
+            if (id != 0) {
+                m_liveAnswer.recordsBegin = store->records().size();
+            }
+            ParseTarget target{*store, m_link.ring, m_module.parser(), qplat::tick32(), &m_notes};
+            target.high = &m_high;
+            parseReply(reply, m_live != 0 ? m_liveKind : 0, target);
             end = store->records().size();
         }
     }
     m_notes.flush();
-    const bool whole = settle(id != 0, checkExchange(reply, m_write), bytes / 3, got.end == ReadEnd::Complete);
-    if (id != 0) {
-        m_handoff.answer(id, begin, end, whole);
-    }
+    const MatchStep step = m_matcher.match(reply, m_slot);
+    m_slot += bytes / 3;
+    settle(step, end);
     return got.end != ReadEnd::StatusFailed && got.end != ReadEnd::Short;
 }
 
 // Why this keeps every result the answer of its own request: the box shifts a
 // word out only in a slot the host clocks, and answers each request in the
 // order the requests came, in a few slots, or when slow some hundreds of
-// slots later. A request's exchange is taken only when it brought exactly its
-// own answers (checkExchange). Anything else (an answer missing or cut off, an
-// answer too many, a stray word) leaves an answer of some request still able
-// to come: the link is in doubt. While in doubt the worker clocks only idle
+// slots later. The worker sends a request only when no answer is owed and the
+// link is not in doubt, so the answers it then matches in order are that
+// request's. A copy of an answer shows as one answer too many, which the
+// confirm slots give time to come. While in doubt the worker clocks only idle
 // polls, which carry no request, so what comes in them can belong to no later
-// request; every answer word seen then starts the quiet wait again and tells
-// how late this box answers. The doubt ends after the box stayed quiet for
-// the timing table's quiet slots, or twice the latest answer seen when that
-// is longer. The requester may hand over a request at any moment; it is the
-// worker that decides when to take it.
-bool UsbWorker::settle(bool request, const ExchangeCheck& check, std::size_t slots, bool complete) {
-    const std::size_t base = static_cast<std::size_t>(std::max(m_module.timing().usbQuietSlots, 0));
-    if (request) {
-        const bool whole = complete && check.whole(m_write);
-        m_slotsSinceRequest = slots >= m_write.firstAnswerSlot ? slots - m_write.firstAnswerSlot : 0;
-        if (!whole) {
-            m_doubt = true;
-            m_quietSlots = check.anyAnswer ? slots - check.lastAnswerSlot - 1 : m_slotsSinceRequest;
+// request; every answer word seen then starts the quiet wait again. The
+// requester may hand over a request at any moment; it is the worker that
+// decides when to take it.
+void UsbWorker::settle(const MatchStep& step, std::size_t recordsEnd) {
+    if (m_live != 0) {
+        if (step.anyAnswer && !m_liveAnswer.heardBox) {
+            m_liveAnswer.heardBox = true;
+            m_handoff.heardBox(m_live);
         }
-        return whole;
+        m_liveAnswer.recordsEnd = recordsEnd;
+        if (step.matched > 0) {
+            m_liveLastMatched = step.lastMatchedSlot;
+        }
+        if (step.strays > 0) {
+            m_liveAnswer.outcome = UsbOutcome::OutOfStep;
+            m_handoff.answer(m_live, m_liveAnswer);
+            m_live = 0;
+        } else if (m_matcher.owed() == 0 && m_slot >= m_liveLastMatched + 1 + m_liveConfirm) {
+            m_liveAnswer.outcome = UsbOutcome::Answered;
+            m_handoff.answer(m_live, m_liveAnswer);
+            m_live = 0;
+        }
     }
-    if (check.anyAnswer) {
-        // An answer no request was waiting for: a late or doubled one.
-        m_longestLateSlots = std::max(m_longestLateSlots, m_slotsSinceRequest + check.lastAnswerSlot);
-        m_doubt = true;
-        m_quietSlots = slots - check.lastAnswerSlot - 1;
-    } else {
-        m_quietSlots += slots;
+    if (step.strays > 0) {
+        enterDoubt(step.lastAnswerSlot + 1);
     }
-    m_slotsSinceRequest += slots;
-    const std::size_t needed = std::max(base, std::min(2 * m_longestLateSlots, kQuietSlotsCapFactor * base));
-    if (m_doubt && m_quietSlots >= needed) {
+    if (!m_doubt) {
+        return;
+    }
+    if (step.anyAnswer) {
+        m_quietFrom = std::max(m_quietFrom, step.lastAnswerSlot + 1);
+    }
+    if (m_slot - std::min(m_quietFrom, m_slot) >= quietSlotsNeeded()) {
+        // Whatever is still owed was lost on the way.
         m_doubt = false;
+        m_matcher.forget();
+        m_high = {};
     }
-    return true;
+}
+
+// The acknowledgement of a test write comes from the worker's next slot on.
+// Looked for before a request is taken, so none is sent while it is owed,
+// and again once the device is held, for a test write that went out while
+// this cycle waited for it.
+void UsbWorker::takeTestWriteAck() {
+    if (m_testWriteAck.exchange(false)) {
+        m_matcher.oweAck(0, m_slot);
+        enterDoubt(m_slot);
+    }
+}
+
+void UsbWorker::enterDoubt(std::uint64_t quietFrom) {
+    m_quietFrom = m_doubt ? std::max(m_quietFrom, quietFrom) : quietFrom;
+    m_doubt = true;
+}
+
+std::uint64_t UsbWorker::quietSlotsNeeded() const {
+    const auto base = static_cast<std::uint64_t>(std::max(m_module.timing().usbQuietSlots, 0));
+    return std::max(base, std::min(2 * m_matcher.recentLateness(), kQuietSlotsCapFactor * base));
 }
 
 std::size_t UsbWorker::dropStaleBytes(std::size_t count) {

@@ -2,20 +2,24 @@
 // The USB worker: performs every exchange with the box, one after another.
 //
 // A cycle takes the pending request (copying the link's out buffer) or, when
-// none is pending, builds an idle exchange of 50 polls; writes it; reads
+// none may be taken, builds an idle exchange of 50 polls; writes it; reads
 // exactly as many bytes as it clocked; parses the words that came under the
-// module's lock (with the request's record kind, or kind 0 when idle); and
-// answers the request. Bytes still waiting before a write are left over from
-// an exchange that ended early and are dropped, so replies stay in step.
+// module's lock (with the request's record kind while a request is worked
+// on, kind 0 otherwise); and matches the answer words to the requests that
+// owe them (AnswerMatcher), across exchanges. Bytes still waiting before a
+// write are left over from an exchange that ended early and are dropped, so
+// replies stay in step.
 //
-// The box's answers carry no request numbers, so the worker takes a
-// request's exchange only when its reply words answer exactly that request
-// (checkExchange, wire ports included). Any other reply puts the link in
-// doubt: the request fails, and the worker takes no new request until the box
-// has stayed quiet for the timing table's quiet slots (longer when this box
-// was seen answering later), so no answer of an earlier request can land in
-// a later request's exchange. Traces and the parser's notes go out after the
-// locks are released.
+// A request is answered once all its answers came, in order, and no other
+// answer word followed for its confirm slots; a slow box's answers come in
+// the idle exchanges after the request's own, within the request's wait.
+// The link is in doubt when an answer comes that nothing owes (the request
+// being worked on then fails at once), when a requester gave up with answers
+// still owed, or after the test write. In doubt the worker takes no request
+// until the box stayed quiet for the timing table's quiet slots, or twice
+// the latest of its recent real answers when that is longer (at most
+// kQuietSlotsCapFactor times the table's), and then gives up what is still
+// owed. Traces and the parser's notes go out after the locks are released.
 //
 // A failed queue status shows its box, turns the run flag and connected off
 // and ends the worker; so do reads that stay short for kReadWaitLimit waits
@@ -31,7 +35,7 @@
 
 #include "Dll/LinkProtocol.h"
 #include "Dll/ReplyParser.h"
-#include "Dll/UsbExchangeCheck.h"
+#include "Dll/UsbAnswerMatcher.h"
 #include "Dll/UsbHandoff.h"
 #include "platform/UsbDevice.h"
 
@@ -51,21 +55,24 @@ public:
     bool cycle();
 
     static constexpr int kIdlePollBytes = 150;  // 50 poll words
-    // The quiet wait after a doubt grows with the latest answer seen, up to
+    // The quiet wait after a doubt follows the latest recent answer, up to
     // this many times the timing table's quiet slots.
-    static constexpr std::size_t kQuietSlotsCapFactor = 10;
+    static constexpr std::uint64_t kQuietSlotsCapFactor = 10;
 
-    // Any thread: words went to the box outside the worker (the test write),
-    // so an answer may come that no request of the worker asked for. The
-    // next cycle starts in doubt.
-    void requestDoubt() { m_doubtRequested.store(true); }
+    // Any thread, holding the device lock: a write went to the box outside
+    // the worker (the test write); its acknowledgement comes in a slot the
+    // worker clocks. The worker's next exchange owes it, in doubt.
+    void oweTestWriteAck() { m_testWriteAck.store(true); }
 
 private:
     // Reads and drops bytes left from an earlier exchange; how many.
     std::size_t dropStaleBytes(std::size_t count);
-    // Updates the doubt after an exchange of `slots` word slots; for a
-    // request, true when its exchange came back whole.
-    bool settle(bool request, const ExchangeCheck& check, std::size_t slots, bool complete);
+    // Takes in what one exchange's words did, answers the request worked on
+    // when its answers are settled, and ends a doubt that has gone quiet.
+    void settle(const MatchStep& step, std::size_t recordsEnd);
+    void enterDoubt(std::uint64_t quietFrom);
+    void takeTestWriteAck();
+    std::uint64_t quietSlotsNeeded() const;
 
     LinkModule& m_module;
     BoxLink& m_link;
@@ -75,11 +82,20 @@ private:
     OutBuffer m_write;
     std::array<std::uint8_t, kOutBufferSize> m_read{};
     ParseNotes m_notes;
-    std::atomic<bool> m_doubtRequested{false};
-    bool m_doubt = false;                  // an earlier request's answer may still come
-    std::size_t m_quietSlots = 0;          // slots since the last answer word, while in doubt
-    std::size_t m_slotsSinceRequest = 0;   // slots since the last request could first be answered
-    std::size_t m_longestLateSlots = 0;    // the latest answer this box was seen to give
+    HeldHigh m_high;  // a read's high word whose low word comes in the next exchange
+    AnswerMatcher m_matcher;
+    std::atomic<bool> m_testWriteAck{false};
+    std::uint64_t m_slot = 0;  // word slots clocked since the worker started
+
+    // The request worked on: 0 when none.
+    std::uint64_t m_live = 0;
+    int m_liveKind = 0;
+    UsbAnswer m_liveAnswer;          // its records range and whether the box was heard
+    std::size_t m_liveConfirm = 0;   // confirm slots of its out buffer
+    std::uint64_t m_liveLastMatched = 0;
+
+    bool m_doubt = false;
+    std::uint64_t m_quietFrom = 0;  // while in doubt: the box has been quiet since this slot
 };
 
 }  // namespace qlink

@@ -210,7 +210,11 @@ void MpsseBox::queueAnswer(std::initializer_list<Word> words, int extraDelaySlot
     if (m_knobs.silent) {
         return;
     }
-    for (int i = 0; i < m_knobs.replyDelaySlots + extraDelaySlots; ++i) {
+    // The queue holds one entry per slot to come, so padding it to lateSlots
+    // puts the answer lateSlots slots later unless earlier answers already do.
+    const int queued = static_cast<int>(m_answers.size());
+    const int late = m_knobs.lateSlots > queued ? m_knobs.lateSlots - queued : 0;
+    for (int i = 0; i < late + m_knobs.replyDelaySlots + extraDelaySlots; ++i) {
         m_answers.emplace_back(std::nullopt);
     }
     for (Word w : words) {

@@ -67,6 +67,10 @@ struct MpsseBoxKnobs {
     // answer past the read's own exchange.
     int lateReadEvery = 0;
     int lateReadSlots = 0;
+    // Every answer, read or write, comes this many slots after a prompt box's
+    // would, in order: one due while an earlier answer is still waiting goes
+    // out right behind it. Nothing is dropped or doubled.
+    int lateSlots = 0;
     std::vector<DroppedRead> droppedReads;
     RandomAnswerFaults randomFaults;
 };

@@ -1,5 +1,7 @@
 // The analysis capture of QBAction code 5 over the emulated USB box.
 
+#include <chrono>
+
 #include "tests/dll_dump/DumpUsbFixture.h"
 
 namespace dumptest {
@@ -39,6 +41,7 @@ TEST_F(DumpUsb, AShortAttemptIsRepeated) {
     qsim::MpsseBoxKnobs knobs;
     knobs.droppedReads = {{kX, 0x1800 + 700, 1}};  // lost in the first attempt only
     backend->setBoxKnobs(knobs);
+    module().timing().requestWaitMs = 500;  // the batch that lost it waits this long
     connectAndStart();
     EXPECT_EQ(QBAction(5, 8), 2);
     EXPECT_EQ(fileBytes(dir() / "Ftbuf.log"), logOf(words));
@@ -50,11 +53,54 @@ TEST_F(DumpUsb, ABoxThatNeverAnswersWholeEndsTheCaptureAfterItsAttempts) {
     knobs.droppedReads = {{kY, 0x1E10, 1}, {kY, 0x1E10, 2}, {kY, 0x1E10, 3}};
     backend->setBoxKnobs(knobs);
     module().timing().captureAttempts = 3;
+    module().timing().requestWaitMs = 500;  // each batch that lost one waits this long
     connectAndStart();
     EXPECT_EQ(QBAction(5, 10), 0);
     // The last attempt's log holds what came: 511 words, the unpaired last one left out.
     const std::string log = fileBytes(dir() / "ChannelPhase.log");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 510);
+}
+
+// A slow box's answers, whole and in order, make a capture and repeated
+// reads as good as a prompt box's, only later.
+TEST_F(DumpUsb, ALateBoxIsCapturedWholeInOneAttempt) {
+    const auto words = fillBlock(model, kY, 0x1400, 512);
+    model.write(1, kX, 0x20, 0x00ABCD);
+    model.write(1, kY, 0x21, 0x0DCBA0);
+    for (int late : {10, 150}) {
+        SCOPED_TRACE(std::to_string(late) + " slots late");
+        qsim::MpsseBoxKnobs knobs;
+        knobs.lateSlots = late;
+        backend->setBoxKnobs(knobs);
+        if (!module().connected().load()) {
+            connectAndStart();
+        }
+        EXPECT_EQ(QBAction(5, 3), 1);
+        EXPECT_EQ(fileBytes(dir() / "ReverbNoCpNoise.log"), logOf(words));
+        EXPECT_EQ(DumpMemoryWithCount(40, "20", kX, "21", kY), 1);
+        std::vector<std::uint32_t> both;
+        for (int i = 0; i < 40; ++i) {
+            both.push_back(0x00ABCD);
+            both.push_back(0x0DCBA0);
+        }
+        EXPECT_EQ(fileBytes(dir() / "quelbrinadv.log"), logOf(both));
+    }
+}
+
+// A box that stopped answering costs a capture one request wait, not one per
+// batch and attempt.
+TEST_F(DumpUsb, ASilentBoxEndsTheCaptureAfterOneWait) {
+    fillBlock(model, kY, 0x1000, 512);
+    qsim::MpsseBoxKnobs silent;
+    silent.silent = true;
+    module().timing().requestWaitMs = 300;
+    connectAndStart();
+    backend->setBoxKnobs(silent);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(QBAction(5, 1), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * 300));
+    EXPECT_EQ(DumpMemoryWithCount(100, "20", kX, "NULL", 0), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6 * 300));
 }
 
 TEST_F(DumpUsb, NoCaptureWithoutAWorkerOrForUnknownKinds) {

@@ -49,6 +49,7 @@ TEST_F(DumpUsb, StopsAtTheTopOfMemoryAndAtTheFirstFailedRead) {
     qsim::MpsseBoxKnobs knobs;
     knobs.droppedReads = {{kP, 0x102, 1}};
     backend->setBoxKnobs(knobs);
+    module().timing().requestWaitMs = 300;  // the read whose answer never comes waits this long
     EXPECT_EQ(DumpMemory(1, kP, "100", 5, path.c_str(), 1), 0);
     EXPECT_EQ(fileBytes(path), "00000256\r\n00000257\r\n");  // the words before the failure stay
 }

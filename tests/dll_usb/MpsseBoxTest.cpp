@@ -62,6 +62,36 @@ TEST(MpsseBox, WriteStoresAndAcknowledges) {
     EXPECT_TRUE(e.model.violations().empty());
 }
 
+// A box late by n slots answers each request n slots after a prompt box
+// would, and an answer due before the one ahead of it has gone out follows
+// right behind it, so answers keep their order and none is lost.
+TEST(MpsseBox, LateBoxAnswersInOrderAfterItsSlots) {
+    Engine e;
+    e.model.write(1, qlink::kSpaceX, 0x10, 0x111111);
+    e.model.write(1, qlink::kSpaceX, 0x11, 0x222222);
+    qsim::MpsseBoxKnobs k;
+    k.lateSlots = 5;
+    e.box.setKnobs(k);
+    qlink::OutBuffer out;
+    qlink::PollCounter counter{0};
+    qlink::appendRead(out, 0x10, qlink::kSpaceX, 0, 0);  // answer due in slot 2 + 5
+    qlink::appendRead(out, 0x11, qlink::kSpaceX, 0, 0);  // due in slot 4 + 5, behind the first
+    qlink::appendWrite(out, 0x12, 0x333333, qlink::kSpaceX, 0, 0);
+    qlink::appendPollBlock(out, 60, counter, 0);
+    const Bytes in = e.send(out);
+    std::vector<std::size_t> answerSlots;
+    for (std::size_t i = 0; 3 * i < in.size(); ++i) {
+        if (slot(in, i) != Bytes{0, 0, 0}) {
+            answerSlots.push_back(i);
+        }
+    }
+    EXPECT_EQ(answerSlots, (std::vector<std::size_t>{7, 8, 9, 10, 12}));
+    EXPECT_EQ(slot(in, 7), (Bytes{0x11, 0x11, 0x1A}));
+    EXPECT_EQ(slot(in, 9), (Bytes{0x22, 0x22, 0x1A}));
+    EXPECT_EQ(slot(in, 12), (Bytes{0x33, 0x00, 0x12}));  // the write's acknowledgement, due in slot 7 + 5
+    EXPECT_TRUE(e.model.violations().empty());
+}
+
 TEST(MpsseBox, CommandsSplitAcrossWrites) {
     Engine e;
     qlink::OutBuffer out;

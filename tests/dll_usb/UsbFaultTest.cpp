@@ -11,20 +11,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// (An answer that comes after the read's own exchange, in order, is still its
+// answer: UsbLateAnswers covers boxes that answer late.)
 TEST_F(UsbLink, BoxAnswersThatAreNoReadFailTheRead) {
     struct Case {
         const char* name;
         qsim::MpsseBoxKnobs box;
     };
-    qsim::MpsseBoxKnobs silent, garbage, half, tooLate;
+    qsim::MpsseBoxKnobs silent, garbage, half;
     silent.silent = true;
     garbage.garbageTags = true;
     half.halfRead = true;
-    tooLate.replyDelaySlots = 40;  // past the 16 polls of the read's exchange
+    // A read whose answer never comes whole waits out its request's wait.
+    module().timing().requestWaitMs = 300;
     connectAndStart();
     model.write(1, 0x40, 0x20, 0x123456);
-    for (const Case& c : {Case{"silent", silent}, Case{"garbage tags", garbage}, Case{"half a read", half},
-                          Case{"answer after the exchange", tooLate}}) {
+    for (const Case& c : {Case{"silent", silent}, Case{"garbage tags", garbage}, Case{"half a read", half}}) {
         SCOPED_TRACE(c.name);
         backend->setBoxKnobs(c.box);
         EXPECT_EQ(read(1, "20", 0x40), "");

@@ -67,20 +67,23 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
         const char* name;
         qsim::RandomAnswerFaults faults;
         int reads;
-        int leastRight;  // a box that mostly answers in time is still read
+        int leastRight;  // a box that answers, late or not, is still read
     };
     const Case cases[] = {
-        {"in order, 105-140 slots late", {.seed = 11, .lateMinSlots = 105, .lateMaxSlots = 140}, 180, 0},
-        {"in order, 150-250 slots late", {.seed = 12, .lateMinSlots = 150, .lateMaxSlots = 250}, 180, 0},
+        {"in order, 105-140 slots late", {.seed = 11, .lateMinSlots = 105, .lateMaxSlots = 140}, 180, 180},
+        {"in order, 150-250 slots late", {.seed = 12, .lateMinSlots = 150, .lateMaxSlots = 250}, 180, 180},
         {"1-200 slots late, 10 % dropped, 10 % doubled",
          {.seed = 13, .lateMinSlots = 1, .lateMaxSlots = 200, .dropPercent = 10, .doublePercent = 10},
          300,
-         0},
+         180},
         {"well-behaved, 5 % stalled 131-400 slots",
          {.seed = 14, .stallPercent = 5, .stallMinSlots = 131, .stallMaxSlots = 400},
          2000,
-         1800},
+         2000},
     };
+    // A dropped answer costs its read the whole request wait; the slots of
+    // the latest answer here pass in well under it.
+    module().timing().requestWaitMs = 300;
     fastDevice();
     connectAndStart();
     for (const Case& c : cases) {
@@ -105,6 +108,95 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
     }
     EXPECT_TRUE(model.violations().empty());
     EXPECT_TRUE(recorder.boxes().empty());
+}
+
+// A slow box is slow, not unusable: answers that come many slots late, in
+// order and all of them, land in later idle exchanges and are still their
+// requests' answers, within each request's wait.
+TEST_F(UsbLateAnswers, InOrderBoxManySlotsLateGivesEveryReadAndWriteItsTrueValue) {
+    constexpr std::uint32_t kWords = 30;
+    fastDevice();
+    connectAndStart();
+    for (int late : {0, 20, 60, 150, 400}) {
+        SCOPED_TRACE(std::to_string(late) + " slots late");
+        qsim::MpsseBoxKnobs box;
+        box.lateSlots = late;
+        backend->setBoxKnobs(box);
+        int writes = 0;
+        Tally tally;
+        for (std::uint32_t i = 0; i < kWords; ++i) {
+            const std::uint32_t address = 0x2000 + i;
+            const std::uint32_t value = valueAt(address + static_cast<std::uint32_t>(late));
+            writes += WriteMemory(2, hex(address, "%x").c_str(), hex(value, "%06x").c_str(), 0x40);
+            EXPECT_EQ(model.read(2, 0x40, address), value);
+            fillMemory(1, address, 1);
+            readAndTally(1, address, tally);
+        }
+        std::printf("%d slots late: %d of %u writes done, %d reads right, %d wrong, %d failed\n", late, writes,
+                    kWords, tally.right.load(), tally.wrong.load(), tally.failed.load());
+        EXPECT_EQ(writes, static_cast<int>(kWords));
+        EXPECT_EQ(tally.right, static_cast<int>(kWords));
+    }
+    EXPECT_TRUE(model.violations().empty());
+    EXPECT_TRUE(recorder.boxes().empty());
+}
+
+// A doubt lasts until the box stayed quiet for twice the latest of its recent
+// real answers, at least the timing table's quiet slots: as long as a lost
+// answer of this box could still come, and no longer. A stray answer never
+// lengthens it, however long the link sat idle before it came.
+TEST_F(UsbLateAnswers, DoubtLastsAsLongAsTheBoxsRecentAnswersWereLate) {
+    constexpr int kQuietSlots = 200;  // 4 idle exchanges
+    constexpr std::size_t kIdleSlots = 50;
+    module().timing().usbQuietSlots = kQuietSlots;
+    fastDevice();
+    connectAndStart();
+    fillMemory(1, 0, 8);
+    // Exchanges from a read that an unknown answer word failed to the end of
+    // the next read, from a box late by `late` slots.
+    auto exchangesAfterADoubt = [&](int late) {
+        qsim::MpsseBoxKnobs garbage;
+        garbage.garbageTags = true;
+        backend->setBoxKnobs(garbage);
+        Tally failed;
+        readAndTally(1, 1, failed);
+        EXPECT_EQ(failed.failed, 1);
+        const std::size_t from = backend->exchanges();
+        qsim::MpsseBoxKnobs box;
+        box.lateSlots = late;
+        backend->setBoxKnobs(box);
+        Tally tally;
+        readAndTally(1, 2, tally);
+        EXPECT_EQ(tally.right, 1);
+        return backend->exchanges() - from;
+    };
+    const std::size_t promptLimit = kQuietSlots / kIdleSlots + 3;
+    EXPECT_LE(exchangesAfterADoubt(0), promptLimit);
+
+    // The test write's acknowledgement, after the link sat idle.
+    ASSERT_TRUE(moreExchanges(400));
+    ASSERT_EQ(QBAction(6, 0), 1);
+    Tally tally;
+    readAndTally(1, 3, tally);
+    EXPECT_EQ(tally.right, 1);
+    EXPECT_LE(exchangesAfterADoubt(0), promptLimit);
+
+    // A box 1000 slots late: a lost answer of its could come that late.
+    qsim::MpsseBoxKnobs late;
+    late.lateSlots = 1000;
+    backend->setBoxKnobs(late);
+    readAndTally(1, 4, tally);
+    EXPECT_EQ(tally.right, 2);
+    EXPECT_GE(exchangesAfterADoubt(1000), 2 * 1000 / kIdleSlots);
+
+    // Once its answers are prompt again, so are its doubts.
+    backend->setBoxKnobs({});
+    for (int i = 0; i < 40; ++i) {
+        readAndTally(1, 5, tally);
+    }
+    EXPECT_EQ(tally.right, 42);
+    EXPECT_LE(exchangesAfterADoubt(0), promptLimit);
+    EXPECT_TRUE(model.violations().empty());
 }
 
 TEST_F(UsbLateAnswers, TwoThreadsReadingAtOnceEachGetTheirOwnValues) {

@@ -112,8 +112,9 @@ TEST_F(UsbLink, LateAnswerNeverBecomesTheNextAnswer) {
     qsim::MpsseBoxKnobs silent;
     silent.silent = true;
     backend->setBoxKnobs(silent);
-    module().timing().requestWaitMs = 5000;
+    module().timing().requestWaitMs = 300;  // B's wait runs out
     EXPECT_EQ(read(1, "B", 0x40), "");
+    module().timing().requestWaitMs = 5000;
 
     // The worker goes on, and the next requests are answered in step.
     ASSERT_TRUE(moreExchanges(3));

@@ -1,6 +1,7 @@
 // Box reply words: decoding, the reply parser and the record store the
 // parsed records land in, with the store's lookups the painter and the
-// exports make afterwards.
+// exports make afterwards; and the USB worker's matching of answer words to
+// the requests that owe them, across two exchanges.
 //
 // Input: byte 0 the store mode and the reply kind, bytes 1-4 the lookup
 // arguments, the rest the reply as the USB worker reads it.
@@ -8,6 +9,7 @@
 #include "Dll/LinkProtocol.h"
 #include "Dll/RecordStore.h"
 #include "Dll/ReplyParser.h"
+#include "Dll/UsbAnswerMatcher.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +42,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ring.index > qlink::kRingBytes || ring.index % 3 != 0) {
         std::abort();
     }
-    // The worker parses a second reply into the same store before a reader takes it.
-    qlink::parseReply(reply.subspan(reply.size() / 2), kind, {store, ring, state, 8});
+    // The worker parses a second reply into the same store before a reader
+    // takes it, a read's high word held across the two.
+    qlink::HeldHigh held;
+    qlink::ParseTarget target{store, ring, state, 8};
+    target.high = &held;
+    qlink::parseReply(reply.first(reply.size() / 2), kind, target);
+    qlink::parseReply(reply.subspan(reply.size() / 2), kind, target);
+
+    // Requests as the control byte picks them, answered by the two halves.
+    qlink::OutBuffer sent;
+    qlink::PollCounter polls{0};
+    const std::size_t requests = 1 + control % 4;
+    for (std::size_t i = 0; i < requests; ++i) {
+        if (((control >> i) & 1) != 0) {
+            qlink::appendWrite(sent, 0x10, 0x20, qlink::kSpaceX, static_cast<int>(i & 3), 0);
+        } else {
+            qlink::appendRead(sent, 0x10, qlink::kSpaceX, static_cast<int>(i & 3), 0);
+        }
+        qlink::appendPollBlock(sent, a & 0x3F, polls, 0);
+    }
+    qlink::AnswerMatcher matcher;
+    if (!matcher.owe(sent, 3) || matcher.owed() != requests || qlink::confirmSlots(sent) < 2) {
+        std::abort();
+    }
+    const std::size_t half = reply.size() / 2 / 3 * 3;
+    const qlink::MatchStep one = matcher.match(reply.first(half), 0);
+    const qlink::MatchStep two = matcher.match(reply.subspan(half), half / 3);
+    if (one.matched + two.matched + matcher.owed() != requests ||
+        (two.anyAnswer && two.lastAnswerSlot < half / 3) || one.strays + two.strays > reply.size() / 3) {
+        std::abort();
+    }
 
     if (mode == qlink::StoreMode::Playback) {
         store.setMode(qlink::StoreMode::Playback);
