@@ -55,6 +55,15 @@ protected:
     std::optional<qtest::DemoBoxTicks> box;  // the shipped box's firmware, for the tests that load its image
     std::unique_ptr<QuelbrinLinkLibrary> link;
     std::unique_ptr<DeskModule> m;
+
+    // The box as quelbrin-boxsim ships it, its first line trained after the connect.
+    void startShippedBox() {
+        qsim::loadDemoImage(model);
+        qsim::loadDemoMib(model);
+        server.setMibSource(qsim::demoMibValue);
+        box.emplace(model);
+        ASSERT_TRUE(box->trainToShowtime(1));
+    }
 };
 
 TEST_F(MibOverLink, WatchWriteDumpAndListing) {
@@ -117,11 +126,7 @@ std::string field(const std::string& line, const std::string& key) {
 // quelbrin-boxsim ships it, with the header it writes, once its firmware
 // has trained the lines after the connect.
 TEST_F(MibOverLink, KindOneDumpHoldsTheShippedBoxsValues) {
-    qsim::loadDemoImage(model);
-    qsim::loadDemoMib(model);
-    server.setMibSource(qsim::demoMibValue);
-    box.emplace(model);
-    ASSERT_TRUE(box->trainToShowtime(1));
+    ASSERT_NO_FATAL_FAILURE(startShippedBox());
     ASSERT_TRUE(box->showtime(2));
     MibPicker p{*m};
     MibWatch w{*m, p, host};
@@ -193,11 +198,7 @@ std::vector<std::string> crLfLines(const std::string& text) {
 // the objects' words from the box's memory, so an object of several words
 // comes back as their hexadecimal text, which is written whole.
 TEST_F(MibOverLink, KindOneDumpWritesEveryObjectOfThePortInBothMibModes) {
-    qsim::loadDemoImage(model);
-    qsim::loadDemoMib(model);
-    server.setMibSource(qsim::demoMibValue);
-    box.emplace(model);
-    ASSERT_TRUE(box->trainToShowtime(1));
+    ASSERT_NO_FATAL_FAILURE(startShippedBox());
     for (const bool mib2 : {false, true}) {
         SCOPED_TRACE(mib2 ? "VDSL2=1" : "VDSL2=0");
         t.ctx->settings().bMIB2 = mib2;
@@ -258,11 +259,7 @@ TEST_F(MibOverLink, KindOneDumpWritesEveryObjectOfThePortInBothMibModes) {
 // The rate dump for plotting reads the line rates of the current port,
 // which the shipped box serves once its line is up.
 TEST_F(MibOverLink, KindFiveDumpWritesTheLineRates) {
-    qsim::loadDemoImage(model);
-    qsim::loadDemoMib(model);
-    server.setMibSource(qsim::demoMibValue);
-    box.emplace(model);
-    ASSERT_TRUE(box->trainToShowtime(1));
+    ASSERT_NO_FATAL_FAILURE(startShippedBox());
     ASSERT_TRUE(box->showtime(2));
     MibPicker p{*m};
     MibWatch w{*m, p, host};
