@@ -15,6 +15,7 @@
 #include "Dll/LinkModule.h"
 #include "Dll/TransportFactory.h"
 #include "Dll/UsbLinkTransport.h"
+#include "bench/dll_usb/UsbBenchBox.h"
 #include "bench/BenchFigures.h"
 #include "platform/MessageSink.h"
 #include "sim/box/MpsseUsbBackend.h"
@@ -78,13 +79,7 @@ int main() {
     });
     qsim::BoxModel model;
     auto backend = std::make_shared<qsim::MpsseUsbBackend>(model);
-    auto& m = qlink::LinkModule::instance();
-    m.timing().connectSettleMs = 0;
-    m.timing().usbStepSettleMs = 0;
-    m.timing().disconnectSettleMs = 0;
-    m.setTransportFactory([backend](qlink::LinkModule& mod, int) -> std::unique_ptr<qlink::LinkTransport> {
-        return std::make_unique<qlink::UsbLinkTransport>(mod, backend);
-    });
+    auto& m = qbench::useEmulatedUsbBox(backend);
     for (std::uint32_t a = 0; a < kAddresses; ++a) {
         model.write(1, 0x40, a, valueAt(a));
     }

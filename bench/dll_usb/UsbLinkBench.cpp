@@ -11,6 +11,7 @@
 #include "Dll/NullTransport.h"
 #include "Dll/TransportFactory.h"
 #include "Dll/UsbLinkTransport.h"
+#include "bench/dll_usb/UsbBenchBox.h"
 #include "Dll/UsbWorker.h"
 #include "platform/MessageSink.h"
 #include "sim/box/MpsseUsbBackend.h"
@@ -68,13 +69,7 @@ void BM_ReadMemoryRoundTrip(benchmark::State& state) {
     qsim::BoxModel model;
     auto backend = std::make_shared<qsim::MpsseUsbBackend>(model);
     backend->setKnobs(zeroLatency());
-    auto& m = qlink::LinkModule::instance();
-    m.timing().connectSettleMs = 0;
-    m.timing().usbStepSettleMs = 0;
-    m.timing().disconnectSettleMs = 0;
-    m.setTransportFactory([backend](qlink::LinkModule& mod, int) -> std::unique_ptr<qlink::LinkTransport> {
-        return std::make_unique<qlink::UsbLinkTransport>(mod, backend);
-    });
+    auto& m = qbench::useEmulatedUsbBox(backend);
     model.write(1, 0x40, 0x1234, 0xABCDEF);
     if (QBAction(1, 10) != 1 || QBAction(4, 0) != 1) {
         state.SkipWithError("connect failed");
