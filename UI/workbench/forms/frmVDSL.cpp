@@ -85,6 +85,7 @@ frmVDSL::frmVDSL(DeskModule& module, DeskConnection& connection, ProgramLauncher
     p.fx = &given(options.fx, m_ownFx);
     p.packet = &m_packet;
     p.analysis = &m_analysis;
+    p.numericTool = &given(options.numericTool, m_ownNumeric);
     p.launcher = &launcher;
     p.runner = &m_runner;
     // The sweep of the line simulator ends when the window goes.
