@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedPrompter.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +31,16 @@ public:
 
 class CountingPump final : public qdesk::EventPump {
 public:
-    void processEvents() override { ++calls; }
+    void processEvents() override {
+        ++calls;
+        if (onPump) {
+            onPump();
+        }
+    }
     int calls = 0;
+    // The test's own step where window messages would run (a click, the
+    // event loop); none by default.
+    std::function<void()> onPump;
 };
 
 class RecordingExit final : public qdesk::ProcessExit {

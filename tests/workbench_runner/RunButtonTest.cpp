@@ -191,7 +191,7 @@ TEST(RunButton, LineSimNoiseWaitEndsAtItsLimitAndOnStop) {
     EXPECT_EQ(g.runner->btnRunCaption(), "Run");
     ASSERT_FALSE(g.view.history.empty());
     EXPECT_EQ(g.view.history.back(),
-              "Run stopped at a wait, length 3000 with noise of linesim s.txt; nothing after it was run");
+              "Run stopped at length 3000 with noise of linesim s.txt; nothing after it was run");
 }
 
 // A stop during a wait of a script ends the script and every run around it:

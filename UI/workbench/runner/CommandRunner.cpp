@@ -104,17 +104,18 @@ void CommandRunner::finishStop() {
     changed();
 }
 
-// "\"sleep 30\", line 2 of script /x/a.txt, pass 1 of loop 3 a.txt", innermost first.
+// "\"sleep 30\", line 2 of script /x/a.txt, pass 1 of loop 3 a.txt", innermost
+// first; "its start" before any line or pass.
 std::string CommandRunner::placeText() const {
-    std::string text = m_currentLine.empty() ? std::string("a wait") : "\"" + m_currentLine + "\"";
+    std::string text = m_currentLine.empty() ? std::string() : "\"" + m_currentLine + "\"";
     for (auto place = m_places.rbegin(); place != m_places.rend(); ++place) {
-        text += ", ";
+        text += text.empty() ? "" : ", ";
         if (place->line > 0) {
             text += "line " + std::to_string(place->line) + " of ";
         }
         text += place->what;
     }
-    return text;
+    return text.empty() ? "its start" : text;
 }
 
 const std::vector<std::string>& CommandRunner::cmbTimeItems() {
