@@ -16,12 +16,33 @@ namespace {
 // outlived a map load): the number lab engineers know for a missing object.
 constexpr int kObjectNotSet = 91;
 
+// One pass on the stack: counted, and the pumping state of the pass below
+// kept aside until this one returns.
 class PassGuard {
 public:
-    explicit PassGuard(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~PassGuard() { m_flag = false; }
+    PassGuard(int& depth, bool& pumping) : m_depth(depth), m_pumping(pumping), m_outerPumping(pumping) {
+        ++m_depth;
+        m_pumping = false;
+    }
+    ~PassGuard() {
+        --m_depth;
+        m_pumping = m_outerPumping;
+    }
     PassGuard(const PassGuard&) = delete;
     PassGuard& operator=(const PassGuard&) = delete;
+
+private:
+    int& m_depth;
+    bool& m_pumping;
+    bool m_outerPumping;
+};
+
+class PumpingFlag {
+public:
+    explicit PumpingFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~PumpingFlag() { m_flag = false; }
+    PumpingFlag(const PumpingFlag&) = delete;
+    PumpingFlag& operator=(const PumpingFlag&) = delete;
 
 private:
     bool& m_flag;
@@ -60,11 +81,14 @@ std::string MonitorPoll::MonitorLogLine(const LocalTime& t, const std::string& k
 }
 
 PassOutcome MonitorPoll::runPass(const PollOptions& options) {
-    if (m_inPass) {
+    AppContext& ctx = m_module.ctx;
+    if (m_passDepth > 0 &&
+        (!m_pumping ||
+         ctx.clock().tickMs() - m_pumpSinceMs < static_cast<std::uint64_t>(std::max(timing.heldPassMs, 0)))) {
         return PassOutcome::Busy;
     }
-    PassGuard guard(m_inPass);
-    AppContext& ctx = m_module.ctx;
+    PassGuard guard(m_passDepth, m_pumping);
+    const std::uint64_t start = ++m_passStarts;
     LogHold hold(ctx.logs());
     m_codePos = 0;
     m_lastPumpMs = ctx.clock().tickMs();
@@ -84,6 +108,9 @@ PassOutcome MonitorPoll::runPass(const PollOptions& options) {
             } else if (++passedOver >= timing.rowsPerClockCheck) {
                 passedOver = 0;
                 letMessagesRunWhenDue();
+            }
+            if (m_passStarts != start) {
+                return PassOutcome::Ended;  // a newer pass ran while this one was held
             }
         }
         m_codePos = 26;
@@ -112,6 +139,8 @@ void MonitorPoll::letMessagesRunWhenDue() {
     }
     {
         LogRelease release(ctx.logs());
+        PumpingFlag pumping(m_pumping);
+        m_pumpSinceMs = ctx.clock().tickMs();
         ctx.events().processEvents();
     }
     m_lastPumpMs = ctx.clock().tickMs();

@@ -46,6 +46,9 @@ public:
 struct MonitorPollTiming {
     int pumpIntervalMs = 4;          // window messages at most this often
     int rowsPerClockCheck = 4096;    // rows passed over between clock looks
+    // A pass held this long where it lets messages run (a box they opened
+    // waits for OK) lets the next pass run above it.
+    int heldPassMs = 500;
 };
 
 struct PollOptions {
@@ -67,9 +70,15 @@ public:
                 MonitorPollHost& host)
         : m_module(module), m_rows(rows), m_log(log), m_fwInfo(fwInfo), m_linkState(linkState), m_host(host) {}
 
+    // One pass. A pass asked for while another runs is Busy, except when
+    // that one has been held for timing.heldPassMs where it lets window
+    // messages run (something they started, a box that waits for OK or
+    // another window's long run, holds it there): the new pass runs above
+    // it, and the held one ends (Ended) once it is back, its rows read
+    // meanwhile.
     PassOutcome runPass(const PollOptions& options);
     MonitorPollTiming timing;
-    bool inPass() const { return m_inPass; }
+    bool inPass() const { return m_passDepth > 0; }
 
     // "Monitoring -- update completed: HH:MM:SS" of the last completed pass.
     const std::string& completedMessage() const { return m_completed; }
@@ -91,7 +100,10 @@ private:
     FwInfo& m_fwInfo;
     LinkState& m_linkState;
     MonitorPollHost& m_host;
-    bool m_inPass = false;
+    int m_passDepth = 0;          // passes on the stack
+    bool m_pumping = false;       // the innermost pass lets messages run
+    std::uint64_t m_pumpSinceMs = 0;  // since when
+    std::uint64_t m_passStarts = 0;
     int m_codePos = 0;
     std::uint64_t m_lastPumpMs = 0;
     std::uint64_t m_passes = 0;

@@ -238,7 +238,11 @@ void frmMonitor::connectControls() {
     connect(cmbVarDisp, &QComboBox::activated, this,
             [this](int i) { m_module.ctx.settings().iVarDisp = i + 1; });
     connect(btnStart, &QPushButton::clicked, this, [this] { runHandler("btnStart_Click", [this] { startClicked(); }); });
-    connect(Timer1, &QTimer::timeout, this, [this] { pollTick(); });
+    // The pass runs from the event queue, not inside the timer's own call:
+    // a timer does not fire again while its call is on the stack, so a box
+    // opened by messages a pass lets run would stop the poll until OK.
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { pollTick(); }, Qt::QueuedConnection); });
     connect(m_repaint, &QTimer::timeout, this, [this] { repaintAll(); });
     // Only a picked item sets the period: typed text neither adds an item
     // nor, on Enter or leaving the box, activates the item it spells.

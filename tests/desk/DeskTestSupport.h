@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedPrompter.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

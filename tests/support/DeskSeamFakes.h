@@ -8,6 +8,7 @@
 #include "UI/core/base/ProcessExit.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qdesk::test {
@@ -30,8 +31,16 @@ public:
 
 class CountingPump final : public EventPump {
 public:
-    void processEvents() override { ++calls; }
+    void processEvents() override {
+        ++calls;
+        if (onPump) {
+            onPump();
+        }
+    }
     int calls = 0;
+    // The test's own step where window messages would run (a click, the
+    // event loop); none by default.
+    std::function<void()> onPump;
 };
 
 class RecordingExit final : public ProcessExit {

@@ -5,6 +5,9 @@ namespace qdesk {
 PromptAnswer ScriptedPrompter::message(const std::string& text, const std::string& caption,
                                        PromptButtons buttons, PromptIcon icon) {
     m_records.push_back({PromptKind::Message, text, caption, {}, buttons, icon});
+    if (whileShown) {
+        whileShown(text);
+    }
     if (m_answers.empty()) {
         ++m_unanswered;
         return (buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel) ? PromptAnswer::Yes

@@ -9,6 +9,7 @@
 #include "UI/core/base/Prompter.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace qdesk {
@@ -40,6 +41,10 @@ public:
                          const std::string& title) override;
     // Answered from the same queue as the file dialog.
     std::string chooseFolder(const std::string& initialFolder, const std::string& title) override;
+
+    // Runs while a message box is up, before it is answered: a test lets
+    // the event loop run there, as a real box does while it waits for OK.
+    std::function<void(const std::string& text)> whileShown;
 
     const std::vector<PromptRecord>& records() const { return m_records; }
     // The text of every message box, in order.

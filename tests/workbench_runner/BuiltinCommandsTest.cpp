@@ -281,11 +281,11 @@ TEST(BuiltinCommands, StopEndsEveryWait) {
     }
 }
 
-// Inside a loop form the wait ends and so does the loop: the rest of the
-// script still runs, no later script does.
+// Inside a loop form the wait ends and so does the run: neither the rest of
+// the script nor a later pass runs, and the history says where it stopped.
 TEST(BuiltinCommands, StopDuringAWaitInALoopEndsTheLoop) {
     RunnerFixture f;
-    writeBytes(f.file("w.txt"), "waitexist\r\nmsgcr after the wait\r\n");
+    writeBytes(f.file("w.txt"), "msgcr before\r\nwaitexist\r\nmsgcr after the wait\r\n");
     int pumps = 0;
     f.pump->onPump = [&] {
         if (++pumps == 5) {
@@ -296,9 +296,36 @@ TEST(BuiltinCommands, StopDuringAWaitInALoopEndsTheLoop) {
     };
     f.run("loop 3 w.txt");
     EXPECT_LT(pumps, 500);
-    EXPECT_EQ(f.services.calls, std::vector<std::string>{"AddReportLine after the wait "});
+    EXPECT_EQ(f.services.calls, std::vector<std::string>{"AddReportLine before "});
     EXPECT_FALSE(f.runner->bStopRun);
     EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+    ASSERT_FALSE(f.view.history.empty());
+    EXPECT_EQ(f.view.history.back(), "Run stopped at \"waitexist\", line 2 of script " + f.file("w.txt") +
+                                         ", pass 1 of loop 3 w.txt; nothing after it was run");
+}
+
+// A numeric tool command holds the line like a wait: Run reads "Stop", and
+// a click on it interrupts the tool and ends the run.
+TEST(BuiltinCommands, StopDuringAToolCommandInterruptsItAndEndsTheRun) {
+    RunnerFixture f;
+    writeBytes(f.file("t.txt"), "matlab slow\r\nmsgcr after the tool\r\n");
+    std::string captionWhileRunning;
+    f.services.onMatlab = [&] {
+        captionWhileRunning = f.runner->btnRunCaption();
+        f.runner->btnRun_Click();  // the operator's click, served while the tool works
+    };
+    f.run("run t.txt");
+    EXPECT_EQ(captionWhileRunning, "Stop");
+    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"RunMatlab slow ", "InterruptTool"}));
+    EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+    EXPECT_FALSE(f.runner->bStopRun);
+    EXPECT_TRUE(f.prompter->messages().empty());
+
+    // Without a stop the next line runs and nothing is interrupted.
+    f.services.calls.clear();
+    f.services.onMatlab = [] {};
+    f.run("run t.txt");
+    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"RunMatlab slow ", "AddReportLine after the tool "}));
 }
 
 TEST(BuiltinCommands, PlotDrawsTheScriptInTheWorkFolder) {

@@ -165,16 +165,92 @@ TEST(RunButton, LineSimNoiseWaitEndsAtItsLimitAndOnStop) {
         EXPECT_EQ(c.find("AddReportLine"), std::string::npos) << c;
     }
 
-    // A stop request during the wait ends the pass.
+    // A stop request during the wait ends the script's play and the sweep:
+    // no later length, no script.
     RunnerFixture g;
-    g.view.quietDistances = {};
+    writeBytes(g.file("s.txt"), "msgcr ran\r\n");
+    g.view.quietDistances = {"1000"};
     g.view.noiseDistances = {"3000", "4000"};
-    g.pump->onPump = [&] { g.runner->btnRun_Click(); };
+    g.services.onStopNoise = [&] { g.view.setupNoise = true; };
+    g.pump->onPump = [&] {
+        if (!g.view.setupNoise) {
+            g.runner->btnRun_Click();
+        }
+    };
     g.run("linesim s.txt");
-    EXPECT_EQ(std::count_if(g.services.calls.begin(), g.services.calls.end(),
-                            [](const std::string& c) { return c.rfind("SetupLineSim", 0) == 0; }),
-              1);
+    const std::string noisePath = g.folder.path() + "/5500_3000.scr";
+    EXPECT_EQ(g.services.calls, (std::vector<std::string>{
+                                    "SetupNoiseGenerator 1 " + g.folder.path() + "/5500_reset.scr",
+                                    "SetupLineSim 1 1 1000",
+                                    "AddReportLine ran ",
+                                    "SetupLineSim 1 1 3000",
+                                    "SetupNoiseGenerator 1 " + noisePath,
+                                    "StopNoiseGenerator",
+                                }));
     EXPECT_FALSE(g.runner->bStopRun);
+    EXPECT_EQ(g.runner->btnRunCaption(), "Run");
+    ASSERT_FALSE(g.view.history.empty());
+    EXPECT_EQ(g.view.history.back(),
+              "Run stopped at length 3000 with noise of linesim s.txt; nothing after it was run");
+}
+
+// A stop during a wait of a script ends the script and every run around it:
+// no later line of the script, of the group or script that ran it, or of a
+// loop; the history says where the run stopped.
+TEST(RunButton, StopEndsTheWholeRun) {
+    struct Case {
+        const char* line;
+        const char* where;  // "@" stands for the program folder
+    };
+    const Case cases[] = {
+        {"run s.txt", "line 2 of script @/s.txt"},
+        {"rungrp g", "line 2 of group g"},
+        {"run outer.txt", "line 2 of group g, line 1 of script @/outer.txt"},
+        {"loop 3 s.txt", "line 2 of script @/s.txt, pass 1 of loop 3 s.txt"},
+        {"loop s.txt", "line 2 of script @/s.txt, port 1-P01 of loop s.txt"},
+    };
+    const char* const lines[] = {"msgcr m0", "sleep 30", "msgcr m1", "sleep 5", "msgcr m2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunnerFixture f;
+        std::string script;
+        clsscr group;
+        group.setname("g");
+        for (const char* line : lines) {
+            script += std::string(line) + "\r\n";
+            group.addLine(line);
+        }
+        writeBytes(f.file("s.txt"), script);
+        writeBytes(f.file("outer.txt"), "rungrp g\r\nmsgcr after the group\r\n");
+        f.module->scriptGroups.add(group);
+        int pumps = 0;
+        std::vector<std::string> captions;
+        f.pump->onPump = [&] {
+            if (++pumps == 3) {
+                captions.push_back(f.runner->btnRunCaption());
+                f.runner->btnRun_Click();
+                captions.push_back(f.runner->btnRunCaption());
+            }
+        };
+        f.run(c.line);
+        EXPECT_EQ(f.services.calls, std::vector<std::string>{"AddReportLine m0 "});
+        EXPECT_LT(pumps, 10) << "a wait ran after the stop";
+        EXPECT_EQ(captions, (std::vector<std::string>{"Stop", "Stop"}));
+        EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+        EXPECT_FALSE(f.runner->bStopRun);
+        std::string where = c.where;
+        if (const std::size_t at = where.find('@'); at != std::string::npos) {
+            where.replace(at, 1, f.folder.path());
+        }
+        ASSERT_FALSE(f.view.history.empty());
+        EXPECT_EQ(f.view.history.back(), "Run stopped at \"sleep 30\", " + where + "; nothing after it was run");
+
+        // The next run is not stopped by the last one's request.
+        f.pump->onPump = {};
+        f.services.calls.clear();
+        f.run("msgcr again");
+        EXPECT_EQ(f.services.calls, std::vector<std::string>{"AddReportLine again "});
+    }
 }
 
 TEST(RepeatButton, NeedsALinkAndANumber) {
@@ -277,6 +353,20 @@ TEST(RunButton, FilesALineNamesAreFoundWhateverTheirCase) {
     f.prompter->clear();
     f.run("run c.txt");
     EXPECT_EQ(f.prompter->messages(), std::vector<std::string>{"UI script(" + f.file("c.txt") + ") does not exist"});
+
+    // Folders are found whatever their case too, and names in UTF-8 as the
+    // file system stores them.
+    std::filesystem::create_directories(f.file("Scripts/Daily Ü"));
+    writeBytes(f.file("Scripts/Daily Ü/Inner.txt"), "msgcr from inner\r\n");
+    writeBytes(f.file("Scripts/Prüfung.txt"), "msgcr from prüfung\r\n");
+    for (const char* line : {"run SCRIPTS\\daily Ü\\inner.txt", "run scripts\\Prüfung.txt"}) {
+        SCOPED_TRACE(line);
+        f.services.calls.clear();
+        f.prompter->clear();
+        f.run(line);
+        EXPECT_EQ(f.services.calls.size(), 1u);
+        EXPECT_TRUE(f.prompter->messages().empty()) << f.prompter->messages()[0];
+    }
 }
 
 // A memo that cannot be written (its Log Path folder does not exist) is

@@ -92,6 +92,10 @@ public:
     void SetupNoiseGenerator(int mode, const std::string& scriptPath) override {
         calls.push_back("SetupNoiseGenerator " + std::to_string(mode) + " " + scriptPath);
     }
+    void StopNoiseGenerator() override {
+        calls.push_back("StopNoiseGenerator");
+        onStopNoise();
+    }
     void SetPower(bool on) override { calls.push_back(on ? "SetPower on" : "SetPower off"); }
     void SetTrafficTester(bool on) override { calls.push_back(on ? "SetTrafficTester on" : "SetTrafficTester off"); }
     std::string PacketChecker(std::int32_t port, const std::string& arg) override {
@@ -102,7 +106,11 @@ public:
         calls.push_back("PacketChecker2Way " + std::to_string(port) + " " + arg);
         return "x";
     }
-    void RunMatlab(const std::string& command) override { calls.push_back("RunMatlab " + command); }
+    void RunMatlab(const std::string& command) override {
+        calls.push_back("RunMatlab " + command);
+        onMatlab();
+    }
+    void InterruptTool() override { calls.push_back("InterruptTool"); }
     void ToFreq(const std::string& file, std::int32_t n, bool flag) override {
         calls.push_back("ToFreq " + file + " " + std::to_string(n) + (flag ? " true" : " false"));
     }
@@ -119,6 +127,8 @@ public:
     std::int32_t average = 0;
     std::string startFailure;
     std::string plotMessage;  // what a drawn plot says (a picture written without a display)
+    std::function<void()> onMatlab = [] {};     // runs inside RunMatlab (a tool command's wait)
+    std::function<void()> onStopNoise = [] {};  // runs inside StopNoiseGenerator
 };
 
 class StepPump final : public EventPump {

@@ -26,6 +26,39 @@ TEST(ScriptRun, PlainAndEnciphered) {
     }
 }
 
+// Lines end as the editor that wrote the script ends them: CR LF, LF alone
+// or CR alone, each line one command. (The cipher's stored form carries CR
+// line ends only, so enciphered scripts are tried with those.)
+TEST(ScriptRun, AnyLineEndSplitsTheLines) {
+    struct Case {
+        const char* text;
+        bool cipherCarries;
+    };
+    const Case cases[] = {
+        {"msgcr one\r\nmsgcr two\r\nmsgcr three\r\n", true},
+        {"msgcr one\nmsgcr two\nmsgcr three\n", false},
+        {"msgcr one\rmsgcr two\rmsgcr three", true},
+        {"msgcr one\nmsgcr two\r\nmsgcr three\r", false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        for (const char* name : {"x.txt", "x.ic"}) {
+            const bool enciphered = std::string(name) == "x.ic";
+            if (enciphered && !c.cipherCarries) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(name) + ": " + text);
+            RunnerFixture f;
+            writeBytes(f.file(name),
+                       enciphered ? EncryptText(f.ctx->random(), f.ctx->settings().strCipherKey, text) : text);
+            f.runner->ScriptRun(name);
+            EXPECT_EQ(f.services.calls, (std::vector<std::string>{"AddReportLine one ", "AddReportLine two ",
+                                                                  "AddReportLine three "}));
+            EXPECT_TRUE(f.prompter->messages().empty());
+        }
+    }
+}
+
 TEST(ScriptRun, StopWhenEndsTheScriptAfterItsLine) {
     RunnerFixture f;
     f.ctx->settings().bConnected = true;

@@ -180,7 +180,9 @@ void frmMD::fifoTick() {
         }
         if (FiFoTimer->isActive() && !m_debugger.runToneStudy(false, chosen())) {
             stopRepeat();
-            m_module.ctx.prompter().message(m_debugger.failureText());
+            if (const std::string text = m_debugger.failureText(); !text.empty()) {
+                m_module.ctx.prompter().message(text);
+            }
         }
     });
     m_inTick = false;

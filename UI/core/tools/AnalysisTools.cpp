@@ -89,7 +89,10 @@ void AnalysisTools::RunMatlab(const std::string& command) {
     const bool ok = m_numericTool.connect() && m_numericTool.Execute("cd " + m_module.ctx.programFolder()) &&
                     m_numericTool.Execute(command);
     if (!ok) {
-        m_module.ctx.prompter().message(numericToolFailureText(m_numericTool, kNoNumericToolMessage));
+        const std::string text = numericToolFailureText(m_numericTool, kNoNumericToolMessage);
+        if (!text.empty()) {
+            m_module.ctx.prompter().message(text);
+        }
     }
 }
 

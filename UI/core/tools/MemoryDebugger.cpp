@@ -237,7 +237,10 @@ std::string MemoryDebugger::failureText() const {
 
 void MemoryDebugger::PlotWithMatlab(bool first, const CaptureChoice& chosen) {
     if (!runToneStudy(first, chosen)) {
-        m_module.ctx.prompter().message(failureText());
+        const std::string text = failureText();
+        if (!text.empty()) {
+            m_module.ctx.prompter().message(text);
+        }
     }
 }
 

@@ -83,7 +83,8 @@ public:
     void PlotWithMatlab(bool first, const CaptureChoice& chosen);
     // The same without the message; false when the tool failed.
     bool runToneStudy(bool first, const CaptureChoice& chosen);
-    // What a failed tone study shows: the tool's error line when the
+    // What a failed tone study shows (numericToolFailureText): the busy
+    // message, nothing after an interrupt, the tool's error line when the
     // command failed, else kNoNumericToolMessage.
     std::string failureText() const;
 

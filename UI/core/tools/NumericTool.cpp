@@ -93,6 +93,12 @@ constexpr const char* kSettingsFileToolNote =
 }  // namespace
 
 std::string numericToolFailureText(const NumericTool& tool, const std::string& noToolMessage) {
+    if (tool.busy()) {
+        return kNumericToolBusyMessage;
+    }
+    if (tool.interrupted()) {
+        return {};
+    }
     if (const std::string error = tool.commandError(); !error.empty()) {
         return kNumericToolErrorPrefix + error;
     }
@@ -192,6 +198,7 @@ bool NumericToolSession::Execute(const std::string& command) {
         return false;
     }
     m_commandError.clear();
+    m_interrupted = false;
     if (m_pid <= 0) {
         m_lastError = "no numeric tool instance";
         return false;
@@ -222,10 +229,19 @@ bool NumericToolSession::Execute(const std::string& command) {
 }
 
 void NumericToolSession::interrupt() {
+    interruptWith("the numeric tool was stopped by a termination signal");
+}
+
+void NumericToolSession::stopCommand() {
+    interruptWith("the numeric tool's command was stopped");
+}
+
+void NumericToolSession::interruptWith(const std::string& why) {
     if (!m_waiting || m_pid <= 0) {
         return;
     }
-    m_lastError = "the numeric tool was stopped by a termination signal";
+    m_lastError = why;
+    m_interrupted = true;
     stop(false);
 }
 

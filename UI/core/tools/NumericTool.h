@@ -47,11 +47,20 @@ public:
     // When the last connect() found no tool: why, naming the program that
     // could not be started; else "".
     virtual std::string startFailure() const { return {}; }
+    // A command is being waited for; another one is refused meanwhile.
+    virtual bool busy() const { return false; }
+    // The operator's Stop: ends the command being waited for at once, its
+    // tool killed and reaped; nothing when none is. That Execute fails.
+    virtual void stopCommand() {}
+    // The last Execute was ended by stopCommand() (or a termination signal).
+    virtual bool interrupted() const { return false; }
 };
 
-// The text a caller shows for a failed step: the tool's own error line
-// when the command failed, else noToolMessage (the tool is missing or lost)
-// followed by the start failure in brackets, when there is one.
+// The text a caller shows for a failed step: kNumericToolBusyMessage while
+// another command runs; "" (nothing to show) when the command was
+// interrupted on request; the tool's own error line when the command
+// failed; else noToolMessage (the tool is missing or lost) followed by the
+// start failure in brackets, when there is one.
 std::string numericToolFailureText(const NumericTool& tool, const std::string& noToolMessage);
 
 inline constexpr const char* kNumericToolSetting = "NUMERICTOOL";
@@ -59,6 +68,8 @@ inline constexpr const char* kNumericToolEnvironment = "QUELBRIN_NUMERIC_TOOL";
 inline constexpr const char* kNumericToolReady = "QUELBRIN_READY ";
 inline constexpr const char* kNumericToolError = "QUELBRIN_ERROR ";
 inline constexpr const char* kNumericToolErrorPrefix = "Numeric tool error: ";
+inline constexpr const char* kNumericToolBusyMessage =
+    "The numeric tool is busy with another command; this command was not run";
 
 struct NumericToolTiming {
     int commandWaitMs = 60000;  // one command, analysis scripts included
@@ -90,10 +101,13 @@ public:
     bool Execute(const std::string& command) override;
     std::string commandError() const override { return m_commandError; }
     std::string startFailure() const override { return m_startFailure; }
+    bool busy() const override { return m_waiting; }
 
     // A termination signal: a command being waited for ends at once, and
     // its tool is killed and reaped; without one nothing happens.
     void interrupt();
+    void stopCommand() override;
+    bool interrupted() const override { return m_interrupted; }
 
     const std::string& lastError() const { return m_lastError; }
     bool running() const { return m_pid > 0; }
@@ -107,6 +121,7 @@ private:
     // The complete lines read so far: Pending until the ready marker.
     Outcome takeLines(std::uint64_t sequence);
     void stop(bool closeInputFirst);
+    void interruptWith(const std::string& why);
 
     std::function<std::string()> m_program;
     NumericToolTiming m_timing;
@@ -117,6 +132,7 @@ private:
     std::string m_pending;  // output read past the last full line
     std::uint64_t m_sequence = 0;
     bool m_waiting = false;
+    bool m_interrupted = false;  // the last command was ended by interrupt()
     bool m_errorSeen = false;  // the command's error marker came
     std::string m_commandError;
     std::string m_lastError;

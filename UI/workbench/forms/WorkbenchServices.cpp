@@ -35,6 +35,10 @@ void WorkbenchServices::SetupNoiseGenerator(int mode, const std::string& scriptP
     parts.noise->SetupNoiseGenerator(mode, scriptPath);
 }
 
+void WorkbenchServices::StopNoiseGenerator() {
+    parts.noise->stopPlaying();
+}
+
 void WorkbenchServices::SetPower(bool on) {
     qdesk::SetPower(parts.module->ctx, *parts.comm2, on);
 }
@@ -53,6 +57,10 @@ std::string WorkbenchServices::PacketChecker2Way(std::int32_t port, const std::s
 
 void WorkbenchServices::RunMatlab(const std::string& command) {
     parts.analysis->RunMatlab(command);
+}
+
+void WorkbenchServices::InterruptTool() {
+    parts.numericTool->stopCommand();
 }
 
 void WorkbenchServices::ToFreq(const std::string& file, std::int32_t n, bool flag) {

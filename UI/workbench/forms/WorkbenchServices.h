@@ -40,6 +40,7 @@ struct WorkbenchParts {
     FxApi* fx = nullptr;
     PacketCheck* packet = nullptr;
     AnalysisTools* analysis = nullptr;
+    NumericTool* numericTool = nullptr;
     ProgramLauncher* launcher = nullptr;
     CommandRunner* runner = nullptr;
 };
@@ -55,11 +56,13 @@ public:
     void PD_Matrix() override;
     void SetupLineSim(int mode, std::int32_t channel, std::int32_t length) override;
     void SetupNoiseGenerator(int mode, const std::string& scriptPath) override;
+    void StopNoiseGenerator() override;
     void SetPower(bool on) override;
     void SetTrafficTester(bool on) override;
     std::string PacketChecker(std::int32_t port, const std::string& arg) override;
     std::string PacketChecker2Way(std::int32_t port, const std::string& arg) override;
     void RunMatlab(const std::string& command) override;
+    void InterruptTool() override;
     void ToFreq(const std::string& file, std::int32_t n, bool flag) override;
     PlotOutcome plot(const std::string& script, const std::string& workingFolder) override;
 

@@ -85,6 +85,7 @@ frmVDSL::frmVDSL(DeskModule& module, DeskConnection& connection, ProgramLauncher
     p.fx = &given(options.fx, m_ownFx);
     p.packet = &m_packet;
     p.analysis = &m_analysis;
+    p.numericTool = &given(options.numericTool, m_ownNumeric);
     p.launcher = &launcher;
     p.runner = &m_runner;
     // The sweep of the line simulator ends when the window goes.
@@ -281,7 +282,7 @@ void frmVDSL::selectPort(int index) {
 
 void frmVDSL::addHistory(const std::string& text) {
     m_history.push_back(text);
-    lstHis->addItem(QString::fromLatin1(text.c_str()));
+    lstHis->addItem(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
     lstHis->scrollToBottom();
 }
 
@@ -304,12 +305,12 @@ bool frmVDSL::disableLoopTicked() const {
 }
 
 std::string frmVDSL::logPath() const {
-    return txtPath->text().toLatin1().toStdString();
+    return txtPath->text().toLocal8Bit().toStdString();
 }
 
 std::string frmVDSL::memo() const {
     // Text files end their lines with CR LF.
-    return txtMemo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toLatin1().toStdString();
+    return txtMemo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toLocal8Bit().toStdString();
 }
 
 std::vector<std::string> frmVDSL::distanceItems() const {

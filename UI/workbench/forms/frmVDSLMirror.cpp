@@ -17,8 +17,10 @@
 namespace qdesk {
 namespace {
 
+// The desk's text (the locale's encoding) as shown; the same encoding as
+// what is typed (ss), so a line shown and edited comes back unchanged.
 QString qs(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void mirrorItems(QComboBox* c, const std::vector<std::string>& items) {

@@ -15,8 +15,11 @@
 namespace qdesk {
 namespace {
 
+// Typed text in the desk's encoding, the locale's (as script files and
+// file names hold it), so a typed line logs and finds files as a script
+// line does.
 std::string ss(const QString& text) {
-    return text.toLatin1().toStdString();
+    return text.toLocal8Bit().toStdString();
 }
 
 }  // namespace

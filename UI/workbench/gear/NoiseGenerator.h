@@ -46,6 +46,10 @@ public:
     // lineType other than 1 does nothing. Returns 0.
     std::int32_t SetupNoiseGenerator(std::int32_t lineType, const std::string& scriptPath);
 
+    // Ends the run playing, if any, as its end does (the connection closes,
+    // btnSetupNoise is enabled again): the runner's Stop.
+    void stopPlaying() { endRun(true); }
+
     // The enabled state of btnSetupNoise.
     bool setupNoiseEnabled() const { return m_btnSetupNoiseEnabled; }
     void setSetupNoiseEnabled(bool enabled) { m_btnSetupNoiseEnabled = enabled; }

@@ -73,9 +73,12 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
     case Keyword::WaitShowtime:
         waitShowtime(field(a, 1));
         break;
-    case Keyword::Matlab:
+    case Keyword::Matlab: {
+        // Run reads "Stop" while the tool works; a click interrupts it.
+        const CommandRunner::StoppableWait wait(m_r, true);
         services.RunMatlab(a);
         break;
+    }
     case Keyword::Plot: {
         const PlotOutcome drawn = services.plot(field(a, 1), m_r.programPath("work"));
         if (drawn.failed) {

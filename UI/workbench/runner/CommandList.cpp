@@ -1,6 +1,7 @@
 #include "UI/workbench/runner/CommandList.h"
 
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/FileLines.h"
 #include "UI/core/vars/ScriptGroups.h"
 #include "UI/workbench/runner/CommandRunner.h"
 
@@ -26,19 +27,7 @@ void GetRawCmd(AppContext& ctx, const std::string& path, std::vector<std::string
         return;
     }
     // One command a line; CR LF, LF or a lone CR ends a line.
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            items.push_back(bytes.substr(start));
-            break;
-        }
-        items.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') {
-            ++start;
-        }
-    }
+    items = fileLines(bytes);
     if (!items.empty()) {
         text = items.front();
     }

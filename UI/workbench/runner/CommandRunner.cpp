@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace qdesk {
 
 namespace {
@@ -23,25 +25,41 @@ std::size_t findForm(const std::string& line, std::string_view form) {
     return std::string::npos;
 }
 
+// The path with every part found whatever its case, its folders as well as
+// the file (FindFileAnyCase matches one part in the folder found so far).
+// A path that exists as written is taken as it is.
+std::string findPathAnyCase(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) == 0) {
+        return path;
+    }
+    std::string found = path[0] == '/' ? "/" : "";
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!part.empty()) {
+            found = FindFileAnyCase(found.empty() || found.back() == '/' ? found + part : found + "/" + part);
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return found;
+}
+
 }  // namespace
-
-class CommandRunner::DepthGuard {
-public:
-    explicit DepthGuard(CommandRunner& r) : m_r(r) { ++m_r.m_depth; }
-    ~DepthGuard() { --m_r.m_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    CommandRunner& m_r;
-};
-
 
 CommandRunner::CommandRunner(DeskModule& module, FwInfo& fwInfo, WorkbenchView& view, RunnerServices& services,
                              RunnerTiming timing)
     : m_module(module), m_fwInfo(fwInfo), m_view(view), m_services(services), m_timing(timing) {}
 
-CommandRunner::StoppableWait::StoppableWait(CommandRunner& r) : m_r(r) {
+CommandRunner::StoppableWait::StoppableWait(CommandRunner& r, bool interruptsTool)
+    : m_r(r), m_interruptsTool(interruptsTool) {
+    ++m_r.m_depth;
+    if (m_interruptsTool) {
+        ++m_r.m_toolWaits;
+    }
     if (m_r.m_runCaption != "Stop") {
         m_showsStop = true;
         ++m_r.m_waitsShowingStop;
@@ -51,12 +69,53 @@ CommandRunner::StoppableWait::StoppableWait(CommandRunner& r) : m_r(r) {
 }
 
 CommandRunner::StoppableWait::~StoppableWait() {
+    if (m_interruptsTool) {
+        --m_r.m_toolWaits;
+    }
     if (m_showsStop) {
         --m_r.m_waitsShowingStop;
-        m_r.bStopRun = false;
         m_r.m_runCaption = "Run";
         m_r.changed();
     }
+    m_r.leave();
+}
+
+void CommandRunner::leave() {
+    if (--m_depth == 0 && bStopRun) {
+        finishStop();
+    }
+}
+
+void CommandRunner::requestStop() {
+    if (!bStopRun) {
+        bStopRun = true;
+        m_stoppedAt = placeText();
+    }
+    if (m_toolWaits > 0) {
+        m_services.InterruptTool();
+    }
+}
+
+void CommandRunner::finishStop() {
+    bStopRun = false;
+    m_view.addHistory("Run stopped at " + m_stoppedAt + "; nothing after it was run");
+    m_stoppedAt.clear();
+    m_runCaption = "Run";
+    changed();
+}
+
+// "\"sleep 30\", line 2 of script /x/a.txt, pass 1 of loop 3 a.txt", innermost
+// first; "its start" before any line or pass.
+std::string CommandRunner::placeText() const {
+    std::string text = m_currentLine.empty() ? std::string() : "\"" + m_currentLine + "\"";
+    for (auto place = m_places.rbegin(); place != m_places.rend(); ++place) {
+        text += text.empty() ? "" : ", ";
+        if (place->line > 0) {
+            text += "line " + std::to_string(place->line) + " of ";
+        }
+        text += place->what;
+    }
+    return text.empty() ? "its start" : text;
 }
 
 const std::vector<std::string>& CommandRunner::cmbTimeItems() {
@@ -92,8 +151,8 @@ std::string CommandRunner::programPath(const std::string& name) const {
     const bool absolute = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
                           (name.size() >= 2 && name[1] == ':');
     // Lines are lower-cased before they run: the file meant is found
-    // whatever the case of its name.
-    return FindFileAnyCase(absolute ? m_module.ctx.localPath(name)
+    // whatever the case of its name and of its folders' names.
+    return findPathAnyCase(absolute ? m_module.ctx.localPath(name)
                                     : m_module.ctx.localPath(m_module.ctx.programFile(name)));
 }
 
@@ -106,7 +165,7 @@ void CommandRunner::cmbCmd_KeyPress(int keyAscii) {
 void CommandRunner::btnRun_Click() {
     DepthGuard depth(*this);
     if (m_runCaption == "Stop") {
-        bStopRun = true;
+        requestStop();
         return;
     }
     const std::string line = trimBlanks(m_cmdText);
@@ -134,24 +193,22 @@ void CommandRunner::btnRun_Click() {
 }
 
 void CommandRunner::runForms(const std::string& line) {
-    bool found = false;
     const std::size_t runAt = findForm(line, "run ");
+    const std::size_t loopAt = findForm(line, "loop ");
+    const std::size_t simAt = findForm(line, "linesim ");
+    if (runAt == std::string::npos && loopAt == std::string::npos && simAt == std::string::npos) {
+        CmdRun(line);
+        return;
+    }
     if (runAt != std::string::npos) {
-        found = true;
         ScriptRun(trimBlanks(line.substr(runAt + 4)));
     }
-    const std::size_t loopAt = findForm(line, "loop ");
-    if (loopAt != std::string::npos && !m_closing) {
-        found = true;
+    // A stop (or the close) during the run form ends the line's later forms too.
+    if (loopAt != std::string::npos && !stopRequested()) {
         runLoop(line.substr(loopAt + 5));
     }
-    const std::size_t simAt = findForm(line, "linesim ");
-    if (simAt != std::string::npos && !m_closing) {
-        found = true;
+    if (simAt != std::string::npos && !stopRequested()) {
         runLineSim(line.substr(simAt + 8));
-    }
-    if (!found) {
-        CmdRun(line);
     }
 }
 
@@ -171,13 +228,11 @@ void CommandRunner::runLoop(const std::string& rest) {
     if (isNumericText(w1)) {
         const std::int32_t times = ToLong(w1);
         for (std::int32_t i = 0; i < times; ++i) {
-            if (pumpEvents()) {
+            pumpEvents();
+            if (stopRequested()) {
                 return;
             }
-            if (bStopRun) {
-                bStopRun = false;
-                return;
-            }
+            const PlaceGuard place(*this, "pass " + std::to_string(i + 1) + " of loop " + trimBlanks(rest));
             testLogDir.Counter = i;
             ScriptRun(w2);
         }
@@ -185,13 +240,11 @@ void CommandRunner::runLoop(const std::string& rest) {
     }
     const std::vector<std::string> ports = m_view.portItems();
     for (std::size_t i = 0; i < ports.size(); ++i) {
-        if (pumpEvents()) {
+        pumpEvents();
+        if (stopRequested()) {
             return;
         }
-        if (bStopRun) {
-            bStopRun = false;
-            return;
-        }
+        const PlaceGuard place(*this, "port " + ports[i] + " of loop " + trimBlanks(rest));
         m_view.selectPort(static_cast<int>(i));
         ScriptRun(w1);
     }

@@ -15,6 +15,11 @@
 // events can re-enter the runner. Every such wait also ends when the window
 // is closing (setClosing()); the window must keep the runner alive while
 // running() is true. User-interface thread only.
+//
+// A click on Run while it reads "Stop" is a stop request for the whole run:
+// the running wait ends, no further line of a script or group starts, the
+// loop or linesim form ends, and once the outermost run has returned the
+// history says where it stopped and Run reads "Run" again.
 
 #include "UI/core/vars/DeskModule.h"
 #include "UI/core/vars/FwInfo.h"
@@ -35,7 +40,7 @@ public:
     CommandRunner& operator=(const CommandRunner&) = delete;
 
     // Form-level state of the window that the runner keeps.
-    bool bStopRun = false;        // stop request of the loop and linesim forms
+    bool bStopRun = false;        // stop request of the running run, kept until it has ended
     bool bAbortScript = false;    // abort request of the running script
     std::int32_t nRunCount = 0;   // Run clicks since the repeat started
     std::int32_t iRepeatLeft = 0;
@@ -77,24 +82,29 @@ public:
     void SetupDumpParByUI();
 
     // Held by a built-in command while it waits (sleep, waitshowtime,
-    // waitexist, waitnotexist). The Run button reads "Stop" while it waits,
-    // as it does in the loop and linesim forms, so a click on it is the stop
-    // request. Inside such a form the request stays set and the form ends at
-    // its next step; a wait that showed "Stop" itself clears the request and
-    // puts "Run" back when it ends.
+    // waitexist, waitnotexist, a numeric tool command). The Run button reads
+    // "Stop" while it waits, as it does in the loop and linesim forms, so a
+    // click on it is the stop request; with interruptsTool the click also
+    // interrupts the tool command the wait is for. A wait that showed "Stop"
+    // itself puts "Run" back when it ends; the request stays set until the
+    // whole run has ended.
     class StoppableWait {
     public:
-        explicit StoppableWait(CommandRunner& r);
+        explicit StoppableWait(CommandRunner& r, bool interruptsTool = false);
         ~StoppableWait();
         StoppableWait(const StoppableWait&) = delete;
         StoppableWait& operator=(const StoppableWait&) = delete;
         // True when the wait must end: a stop request or the window closing.
-        bool mustEnd() const { return m_r.bStopRun || m_r.m_closing; }
+        bool mustEnd() const { return m_r.stopRequested(); }
 
     private:
         CommandRunner& m_r;
         bool m_showsStop = false;
+        bool m_interruptsTool = false;
     };
+
+    // A stop request or the window closing: nothing more of the run starts.
+    bool stopRequested() const { return bStopRun || m_closing; }
 
     // The window is closing: every running wait and loop ends at its next step.
     void setClosing() { m_closing = true; }
@@ -113,11 +123,41 @@ public:
     // (the window is closing).
     bool pumpEvents();
     // A local path for a file name of a command or script: relative names
-    // lie in the program folder.
+    // lie in the program folder; each part of the path is found whatever
+    // its case.
     std::string programPath(const std::string& name) const;
 
 private:
-    class DepthGuard;
+    // Counts a click, tick, line or wait in hand; the last one out ends a
+    // stopped run (finishStop).
+    class DepthGuard {
+    public:
+        explicit DepthGuard(CommandRunner& r) : m_r(r) { ++m_r.m_depth; }
+        ~DepthGuard() { m_r.leave(); }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+
+    private:
+        CommandRunner& m_r;
+    };
+    // Where the run is: a script or group and its line, a pass of a loop or
+    // a length of the linesim form (innermost last), for the history line
+    // of a stop.
+    struct RunPlace {
+        std::string what;
+        std::size_t line = 0;  // 1-based; 0 when it has no lines
+    };
+    class PlaceGuard {
+    public:
+        PlaceGuard(CommandRunner& r, std::string what) : m_r(r) { m_r.m_places.push_back({std::move(what), 0}); }
+        ~PlaceGuard() { m_r.m_places.pop_back(); }
+        void setLine(std::size_t line) { m_r.m_places.back().line = line; }
+        PlaceGuard(const PlaceGuard&) = delete;
+        PlaceGuard& operator=(const PlaceGuard&) = delete;
+
+    private:
+        CommandRunner& m_r;
+    };
     // Puts the Run button back to "Run" however a long form ends, a failure
     // included, so the button never stays "Stop" with nothing running.
     class RunCaptionReset {
@@ -133,7 +173,7 @@ private:
     private:
         CommandRunner& m_r;
     };
-    enum class LengthStep { Next, Skip, EndPass, EndRun };
+    enum class LengthStep { Next, Skip, EndRun };
 
     void runForms(const std::string& line);
     void runLoop(const std::string& rest);
@@ -144,6 +184,14 @@ private:
     bool expandMacros(std::string& line, std::string& varName);
     void sendRawPerPort(const std::string& line, std::size_t pos);
     void changed();
+    void leave();
+    // The click on "Stop": the request, where the run is, and the tool
+    // command it waits for interrupted.
+    void requestStop();
+    // The end of a stopped run: its history line, the request cleared and
+    // Run back to "Run".
+    void finishStop();
+    std::string placeText() const;
 
     DeskModule& m_module;
     FwInfo& m_fwInfo;
@@ -161,6 +209,10 @@ private:
     bool m_closing = false;
     int m_depth = 0;
     int m_waitsShowingStop = 0;  // plain waits (outside a form) that show "Stop"
+    int m_toolWaits = 0;         // waits for a tool command that a stop interrupts
+    std::vector<RunPlace> m_places;
+    std::string m_currentLine;   // the line CmdRun runs, innermost
+    std::string m_stoppedAt;     // where the run was when the stop came
     std::vector<std::string> m_runningScripts;  // lower-case names, innermost last
     std::vector<std::string> m_runningGroups;
 };

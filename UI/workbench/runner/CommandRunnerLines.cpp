@@ -7,6 +7,7 @@
 #include "UI/workbench/runner/CommandRunner.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qdesk {
 namespace {
@@ -19,7 +20,8 @@ void CommandRunner::CmdRun(const std::string& line) {
     if (trimBlanks(line).empty()) {
         return;
     }
-    ++m_depth;
+    const DepthGuard depth(*this);
+    const std::string outerLine = std::exchange(m_currentLine, trimBlanks(line));
     std::string work = line;
     std::string varName;
     try {
@@ -38,7 +40,7 @@ void CommandRunner::CmdRun(const std::string& line) {
         ctx().prompter().message("CmdRun Exception: maybe Variable(" + varName + ")  not exist, or Cmd(" + work +
                                  ") error");
     }
-    --m_depth;
+    m_currentLine = outerLine;
 }
 
 // The macros of one line, in their fixed order. False when the line is done
@@ -128,18 +130,18 @@ void CommandRunner::runLineSim(const std::string& rest) {
         const std::vector<std::string> lengths = m_view.distanceItems();
         for (std::size_t i = 0; i < lengths.size(); ++i) {
             m_view.selectDistance(static_cast<int>(i));
-            if (pumpEvents()) {
+            pumpEvents();
+            if (stopRequested()) {
                 return;
             }
             if (!isNumericText(lengths[i])) {
                 continue;
             }
+            const PlaceGuard place(*this, "length " + lengths[i] + (noise ? " with" : " without") +
+                                              " noise of linesim " + trimBlanks(rest));
             const LengthStep step = lineSimLength(script, lengths[i], memoWritten);
             if (step == LengthStep::EndRun) {
                 return;
-            }
-            if (step == LengthStep::EndPass) {
-                break;
             }
         }
     }
@@ -173,12 +175,9 @@ CommandRunner::LengthStep CommandRunner::lineSimLength(const std::string& script
         }
         memoWritten = true;
     }
-    if (pumpEvents()) {
+    pumpEvents();
+    if (stopRequested()) {
         return LengthStep::EndRun;
-    }
-    if (bStopRun) {
-        bStopRun = false;
-        return LengthStep::EndPass;
     }
     ctx().clock().sleepMs(m_timing.lineSimScriptPauseMs);
     ScriptRun(script);
@@ -186,18 +185,18 @@ CommandRunner::LengthStep CommandRunner::lineSimLength(const std::string& script
 }
 
 // Waits, letting messages through, until the noise script's end enables
-// btnSetupNoise again. A stop request ends the pass; a generator that never
+// btnSetupNoise again; Run reads "Stop" meanwhile. A stop request (or the
+// close) ends the script's play and the sweep; a generator that never
 // finishes costs this length only, after the limit.
 CommandRunner::LengthStep CommandRunner::waitForNoiseScript(const std::string& scriptPath, const std::string& length) {
     const std::uint64_t deadline =
         ctx().clock().tickMs() + static_cast<std::uint64_t>(std::max<std::int64_t>(m_timing.noiseScriptLimitMs, 0));
+    const StoppableWait wait(*this);
     while (!m_view.setupNoiseEnabled()) {
-        if (pumpEvents()) {
+        pumpEvents();
+        if (wait.mustEnd()) {
+            m_services.StopNoiseGenerator();
             return LengthStep::EndRun;
-        }
-        if (bStopRun) {
-            bStopRun = false;
-            return LengthStep::EndPass;
         }
         if (ctx().clock().tickMs() > deadline) {
             m_view.setSetupNoiseEnabled(true);

@@ -2,6 +2,7 @@
 // groups.
 
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/FileLines.h"
 #include "UI/core/base/TextCipher.h"
 #include "UI/core/base/TextHelpers.h"
 #include "UI/workbench/runner/CommandLine.h"
@@ -16,20 +17,15 @@ namespace {
 // however the run ends.
 class RunningName {
 public:
-    RunningName(std::vector<std::string>& stack, std::string name, int& depth) : m_stack(stack), m_depth(depth) {
+    RunningName(std::vector<std::string>& stack, std::string name) : m_stack(stack) {
         m_stack.push_back(std::move(name));
-        ++m_depth;
     }
-    ~RunningName() {
-        m_stack.pop_back();
-        --m_depth;
-    }
+    ~RunningName() { m_stack.pop_back(); }
     RunningName(const RunningName&) = delete;
     RunningName& operator=(const RunningName&) = delete;
 
 private:
     std::vector<std::string>& m_stack;
-    int& m_depth;
 };
 
 }  // namespace
@@ -49,20 +45,23 @@ void CommandRunner::ScriptRun(const std::string& file) {
     }
     const std::string text = path.find(".ic") != std::string::npos ? DecryptFile(c, path) : GetTextFromFile(c, path);
     // The run keeps its own lines: nested runs and other splits never
-    // change them.
-    const std::vector<std::string> lines = SplitToArray(text, "\r\n");
+    // change them. Lines end as any editor ends them (CR LF, LF or CR).
+    const std::vector<std::string> lines = fileLines(text);
     {
-        const RunningName running(m_runningScripts, path, m_depth);
+        const DepthGuard depth(*this);
+        const RunningName running(m_runningScripts, path);
+        PlaceGuard place(*this, "script " + path);
         c.settings().bScriptRun = true;
         bAbortScript = false;
-        for (const std::string& line : lines) {
-            if (m_closing) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (stopRequested()) {
                 break;
             }
-            if (line.find('\'') != std::string::npos) {
+            if (lines[i].find('\'') != std::string::npos) {
                 continue;
             }
-            CmdRun(line);
+            place.setLine(i + 1);
+            CmdRun(lines[i]);
             if (bAbortScript) {
                 break;
             }
@@ -91,15 +90,18 @@ void CommandRunner::RunGrp(const std::string& group) {
     for (std::int32_t i = 1; i <= found->getlines(); ++i) {
         lines.push_back(found->getLine(i));
     }
-    const RunningName running(m_runningGroups, key, m_depth);
-    for (const std::string& line : lines) {
-        if (m_closing) {
+    const DepthGuard depth(*this);
+    const RunningName running(m_runningGroups, key);
+    PlaceGuard place(*this, "group " + found->getname());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (stopRequested()) {
             break;
         }
-        if (line.find('\'') != std::string::npos) {
+        if (lines[i].find('\'') != std::string::npos) {
             continue;
         }
-        CmdRun(line);
+        place.setLine(i + 1);
+        CmdRun(lines[i]);
     }
 }
 

@@ -79,6 +79,9 @@ public:
     virtual void SetupLineSim(int mode, std::int32_t channel, std::int32_t length) = 0;
     // Starts playing a noise script; its end enables btnSetupNoise again.
     virtual void SetupNoiseGenerator(int mode, const std::string& scriptPath) = 0;
+    // Ends the noise script playing, if any: its connection closes and
+    // btnSetupNoise is enabled again.
+    virtual void StopNoiseGenerator() = 0;
     virtual void SetPower(bool on) = 0;
     virtual void SetTrafficTester(bool on) = 0;
     virtual std::string PacketChecker(std::int32_t port, const std::string& arg) = 0;
@@ -86,6 +89,9 @@ public:
 
     // Outside tools.
     virtual void RunMatlab(const std::string& command) = 0;
+    // Interrupts the numeric tool command RunMatlab waits for (its tool is
+    // ended); nothing when none runs.
+    virtual void InterruptTool() = 0;
     virtual void ToFreq(const std::string& file, std::int32_t n, bool flag) = 0;
     // Draws a gnuplot script run in a working folder (PlotLauncher).
     virtual PlotOutcome plot(const std::string& script, const std::string& workingFolder) = 0;
