@@ -83,6 +83,8 @@ const char* tcpFaultName(TcpFault fault) {
         case TcpFault::RandomBytes: return "random bytes";
         case TcpFault::Refusal: return "refusal";
         case TcpFault::Silence: return "silence";
+        case TcpFault::Doubled: return "doubled";
+        case TcpFault::ResentPrevious: return "previous reply re-sent";
     }
     return "?";
 }
@@ -101,10 +103,13 @@ TcpFault TcpBoxServer::takeFault() {
         f.script.pop_front();
         return next;
     }
-    if (f.mixPercent <= 0 || static_cast<int>(m_random() % 100) >= f.mixPercent) {
-        return TcpFault::None;
+    if (f.mixPercent > 0 && static_cast<int>(m_random() % 100) < f.mixPercent) {
+        return static_cast<TcpFault>(1 + m_random() % (kTcpFaultKinds - 1));
     }
-    return static_cast<TcpFault>(1 + m_random() % (kTcpFaultKinds - 1));
+    if (f.duplicatePercent > 0 && static_cast<int>(m_random() % 100) < f.duplicatePercent) {
+        return m_random() % 2 == 0 ? TcpFault::Doubled : TcpFault::ResentPrevious;
+    }
+    return TcpFault::None;
 }
 
 std::uint32_t TcpBoxServer::random() {

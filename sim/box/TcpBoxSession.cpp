@@ -166,11 +166,39 @@ bool TcpBoxSession::faultyReply(std::span<const std::uint8_t> bytes) {
         }
         case TcpFault::Silence:
             return true;
+        case TcpFault::Doubled:
+            return sendRaw(bytes) && sendSecond(bytes);
+        case TcpFault::ResentPrevious: {
+            // Nothing to re-send on a connection's first request: a plain reply.
+            const std::vector<std::uint8_t> previous = m_lastReply;
+            return previous.empty() ? sendRaw(bytes) : sendRaw(previous) && sendSecond(bytes);
+        }
     }
     return true;
 }
 
+bool TcpBoxSession::sendSecond(std::span<const std::uint8_t> bytes) {
+    if (m_knobs.faults.duplicateGapMs > 0 && !waitOrPeerGone(m_knobs.faults.duplicateGapMs)) {
+        return false;
+    }
+    if (!sendRaw(bytes)) {
+        return false;
+    }
+    m_server.record([](TcpBoxStats& s) { ++s.duplicatesSent; });
+    return true;
+}
+
 bool TcpBoxSession::reply(std::span<const std::uint8_t> bytes) {
+    const bool first = m_firstReply;
+    m_firstReply = false;
+    const bool sent = sendReply(bytes);
+    if (first) {
+        m_lastReply.assign(bytes.begin(), bytes.end());
+    }
+    return sent;
+}
+
+bool TcpBoxSession::sendReply(std::span<const std::uint8_t> bytes) {
     if (m_fault != TcpFault::None) {
         m_misbehaved = true;
         return faultyReply(bytes);
@@ -252,6 +280,7 @@ void TcpBoxSession::serve() {
         // The close command is left alone: a test ends its run through it.
         const TcpFault fault = request[0] == 5 ? TcpFault::None : m_server.takeFault();
         m_fault = fault;
+        m_firstReply = true;
         m_logIndex = m_server.logExchange(
             {connection, std::vector<std::uint8_t>(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(size)),
              {}, fault});
