@@ -30,14 +30,18 @@ int LinkModule::dispatchAction(int code, int value) {
             return 1;
         case 4:  // ACTION_INITQUELBRIN
             return start();
-        case 5:  // ACTION_DUMPLOG: the number of attempts, 0 when the capture could not complete
-            return runAnalysisCapture(*this, value);
-        case 6:  // ACTION_TESTWRITE
-            if (m_link == nullptr || m_transport == nullptr) {
+        case 5: {  // ACTION_DUMPLOG: the number of attempts, 0 when the capture could not complete
+            const LinkStall::Admission admitted(m_stall);
+            return admitted ? runAnalysisCapture(*this, value) : 0;
+        }
+        case 6: {  // ACTION_TESTWRITE
+            const LinkStall::Admission admitted(m_stall);
+            if (!admitted || m_link == nullptr || m_transport == nullptr) {
                 return 0;
             }
             m_transport->testWrite();
             return 1;
+        }
         case 7:  // ACTION_DISPLAYALL
             if (m_link == nullptr) {
                 return 0;

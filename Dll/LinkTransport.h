@@ -6,6 +6,7 @@
 // only after stop() has ended any I/O thread. Memory operations take the line
 // port as the caller gave it; each transport maps it as its wire requires.
 
+#include <atomic>
 #include <cstdint>
 
 namespace qlink {
@@ -28,6 +29,13 @@ public:
 
     // Writes a fixed test word straight to the device (QBAction code 6).
     virtual void testWrite() {}
+
+    // Off the caller's thread, while the box is taken as stalled and no call
+    // is inside the link: reconnects where the transport must and sends one
+    // harmless request; true once the box answered anything. Waits at most
+    // about a second per call and gives up early when `stop` is set. A
+    // transport that cannot ask the box anything never answers.
+    virtual bool probe(const std::atomic<bool>& /*stop*/) { return false; }
 };
 
 }  // namespace qlink

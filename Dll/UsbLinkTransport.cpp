@@ -86,6 +86,28 @@ UsbAnswer UsbLinkTransport::submitAndWait() {
 }
 
 bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) {
+    if (m_module.stall().stalled()) {
+        return false;  // the box is silent: nothing is sent
+    }
+    return readWord(port, address, space, value);
+}
+
+bool UsbLinkTransport::probe(const std::atomic<bool>& /*stop*/) {
+    // The worker's own end (disconnect turns the run flag off first) ends
+    // the wait early.
+    std::uint32_t value = 0;
+    return workerRunning() && readWord(1, 0, kSpaceX, value);
+}
+
+void UsbLinkTransport::noteIfSilent(const UsbAnswer& answer) {
+    // A request the worker never answered within its wait, while it still
+    // runs, met a box that stopped answering.
+    if (!answer.answered && workerRunning()) {
+        m_module.stall().noteSilence();
+    }
+}
+
+bool UsbLinkTransport::readWord(int port, std::uint32_t address, int space, std::uint32_t& value) {
     BoxLink* link = m_module.link();
     RecordStore* store = m_module.store();
     if (link == nullptr || store == nullptr || m_device == nullptr) {
@@ -102,6 +124,7 @@ bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, st
     }
     link->currentKind.store(space);
     const UsbAnswer answer = submitAndWait();
+    noteIfSilent(answer);
 
     bool found = false;
     {
@@ -130,7 +153,7 @@ bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, st
 bool UsbLinkTransport::writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) {
     BoxLink* link = m_module.link();
     RecordStore* store = m_module.store();
-    if (link == nullptr || store == nullptr || m_device == nullptr) {
+    if (m_module.stall().stalled() || link == nullptr || store == nullptr || m_device == nullptr) {
         return false;
     }
     const int fsDelay = m_module.fsDelay();
@@ -146,7 +169,9 @@ bool UsbLinkTransport::writeMemory(int port, std::uint32_t address, std::uint32_
     link->currentKind.store(space);
     // Done once the words went out and came back, acknowledged or not; a
     // write that never reached the box is not reported as done.
-    return submitAndWait().answered;
+    const UsbAnswer answer = submitAndWait();
+    noteIfSilent(answer);
+    return answer.answered;
 }
 
 void UsbLinkTransport::testWrite() {

@@ -7,6 +7,8 @@
 // submitAndWait(), which waits up to the timing table's request wait.
 // stop() turns the run flag off, waits for the worker's end up to the
 // thread-end wait, then joins it; close() closes the device after that.
+// A request the worker left unanswered past its wait tells the module's stall
+// watch; while the box is taken as stalled, reads and writes fail at once.
 //
 // Which device layer is used is the constructor's choice: the library passes
 // the libftdi1 backend; tests and the demo pass the box emulator's.
@@ -42,6 +44,8 @@ public:
     bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
     bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
     void testWrite() override;
+    // One read of a harmless word; true when its value came back.
+    bool probe(const std::atomic<bool>& stop) override;
 
     // Hands the request now in the link's out buffer to the worker and waits
     // for its answer. Not answered when the buffer overflowed, the wait ran
@@ -53,6 +57,9 @@ public:
     const std::string& serial() const { return m_serial; }
 
 private:
+    bool readWord(int port, std::uint32_t address, int space, std::uint32_t& value);
+    void noteIfSilent(const UsbAnswer& answer);
+
     LinkModule& m_module;
     std::shared_ptr<qplat::UsbBackend> m_backend;
     std::unique_ptr<qplat::UsbDevice> m_device;
