@@ -205,6 +205,21 @@ bool TcpBoxServer::pause(int ms) {
     return !m_cv.wait_for(lk, std::chrono::milliseconds(ms), [&] { return m_stop; });
 }
 
+void TcpBoxServer::setStopped(bool stopped) {
+    {
+        std::lock_guard g(m_mutex);
+        m_stopped = stopped;
+    }
+    m_cv.notify_all();
+}
+
+bool TcpBoxServer::waitWhileStopped() {
+    std::unique_lock lk(m_mutex);
+    const bool was = m_stopped;
+    m_cv.wait(lk, [&] { return !m_stopped || m_stop; });
+    return was;
+}
+
 bool TcpBoxServer::stopping() const {
     std::lock_guard g(m_mutex);
     return m_stop;

@@ -113,6 +113,12 @@ public:
     void stop();
     std::uint16_t port() const { return m_port; }
 
+    // A box stopped as a debugger or SIGSTOP stops it: requests that arrive
+    // are read but not answered until it runs again; then it carries on with
+    // them in order. Connections wait in the listen queue meanwhile.
+    void setStopped(bool stopped);
+    // Session: waits while the box is stopped; true when it stopped at all.
+    bool waitWhileStopped();
     void setKnobs(const TcpBoxKnobs& knobs);
     TcpBoxKnobs knobs() const;
     TcpBoxStats stats() const;
@@ -161,6 +167,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
     bool m_stop = false;
+    bool m_stopped = false;  // setStopped()
     TcpBoxKnobs m_knobs;
     TcpBoxStats m_stats;
     std::mt19937 m_random{1};

@@ -271,6 +271,10 @@ void TcpBoxSession::serve() {
             }
             return;
         }
+        if (m_server.waitWhileStopped()) {
+            // The peer may well have given up on this connection meanwhile.
+            m_misbehaved = true;
+        }
         ++m_request;
         m_server.record([](TcpBoxStats& s) { ++s.requests; });
         m_knobs = m_server.knobs();
