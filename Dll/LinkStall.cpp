@@ -23,11 +23,16 @@ LinkStall::Admission::~Admission() {
     if (!m_admitted) {
         return;
     }
+    bool probeWaits = false;
     {
         std::lock_guard g(m_stall.m_mutex);
-        --m_stall.m_inFlight;
+        probeWaits = --m_stall.m_inFlight == 0 && m_stall.m_stalled.load();
     }
-    m_stall.m_changed.notify_all();
+    // Only the probe waits for the last call to end, and only while stalled:
+    // waking it after every call would cost each call a thread switch.
+    if (probeWaits) {
+        m_stall.m_changed.notify_all();
+    }
 }
 
 void LinkStall::arm(Probe probe, int periodMs) {

@@ -205,8 +205,10 @@ IoResult TcpSocket::request(std::span<const std::uint8_t> request, std::span<std
     if (!sent.ok()) {
         return sent;
     }
-    // Room for one byte more than the reply: a reply that runs long in the
-    // same read shows.
+    // Room for one byte more than the reply: a reply that runs long, or a
+    // second reply already waiting behind this one (a box that doubles or
+    // re-sends replies: the first of the two may be the stale one), shows in
+    // the same read, which takes whatever has arrived.
     std::array<std::uint8_t, kMaxCheckedReply + 1> in{};
     const IoResult got = receiveAtLeast(std::span(in).first(reply.size() + 1), reply.size(), timeoutMs,
                                         [this](std::span<std::uint8_t> room) {
@@ -216,9 +218,7 @@ IoResult TcpSocket::request(std::span<const std::uint8_t> request, std::span<std
         return got;
     }
     r.bytes = got.bytes;
-    // A second reply already behind this one (a box that doubles or re-sends
-    // replies) leaves this one in doubt too: the first of two may be the stale.
-    if (r.bytes != reply.size() || waiting() == Waiting::Bytes) {
+    if (r.bytes != reply.size()) {
         r.status = IoStatus::OutOfStep;
         return r;
     }

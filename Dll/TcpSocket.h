@@ -49,10 +49,11 @@ public:
     bool quiet() const;
 
     // One request and its whole fixed-size reply: a peek that finds nothing
-    // waiting, the send, one receive with room for a byte more than the
-    // reply, and a peek that finds nothing behind it. A byte waiting before
-    // the request, a reply that runs long, or more bytes already behind it
-    // give OutOfStep. reply.size() is at most kMaxCheckedReply.
+    // waiting, the send, and one receive with room for a byte more than the
+    // reply. A byte waiting before the request, or a reply that runs long or
+    // has more bytes already behind it, gives OutOfStep. A byte that comes
+    // after the reply was read is found by the next request's peek.
+    // reply.size() is at most kMaxCheckedReply.
     IoResult request(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, int timeoutMs);
     static constexpr std::size_t kMaxCheckedReply = 64;
     // True when the peer has ended its side and nothing is left to read.
