@@ -62,7 +62,7 @@ struct TcpBoxFaults {
     int mixPercent = 0;           // share of requests that meet a random fault
     int linkTimeoutMs = 1000;     // the link's time-out that "late" and "past" go beyond
     int duplicatePercent = 0;     // share of the other requests that meet Doubled or ResentPrevious
-    int duplicateGapMs = 10;      // between the two replies of those faults
+    int duplicateGapMs = 10;      // between the two replies of those faults; 0: in one piece
 };
 
 // One request as the box saw it and what it really sent back.

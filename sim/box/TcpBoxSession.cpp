@@ -167,21 +167,25 @@ bool TcpBoxSession::faultyReply(std::span<const std::uint8_t> bytes) {
         case TcpFault::Silence:
             return true;
         case TcpFault::Doubled:
-            return sendRaw(bytes) && sendSecond(bytes);
+            return sendTwo(bytes, bytes);
         case TcpFault::ResentPrevious: {
             // Nothing to re-send on a connection's first request: a plain reply.
             const std::vector<std::uint8_t> previous = m_lastReply;
-            return previous.empty() ? sendRaw(bytes) : sendRaw(previous) && sendSecond(bytes);
+            return previous.empty() ? sendRaw(bytes) : sendTwo(previous, bytes);
         }
     }
     return true;
 }
 
-bool TcpBoxSession::sendSecond(std::span<const std::uint8_t> bytes) {
-    if (m_knobs.faults.duplicateGapMs > 0 && !waitOrPeerGone(m_knobs.faults.duplicateGapMs)) {
-        return false;
-    }
-    if (!sendRaw(bytes)) {
+bool TcpBoxSession::sendTwo(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) {
+    if (m_knobs.faults.duplicateGapMs <= 0) {
+        // Both in one piece: the peer finds the second behind the first.
+        std::vector<std::uint8_t> both(first.begin(), first.end());
+        both.insert(both.end(), second.begin(), second.end());
+        if (!sendRaw(both)) {
+            return false;
+        }
+    } else if (!sendRaw(first) || !waitOrPeerGone(m_knobs.faults.duplicateGapMs) || !sendRaw(second)) {
         return false;
     }
     m_server.record([](TcpBoxStats& s) { ++s.duplicatesSent; });

@@ -55,8 +55,9 @@ private:
     std::size_t m_logIndex = 0;         // the current request in the server's log
     bool m_firstReply = true;           // the next reply is the request's first
     std::vector<std::uint8_t> m_lastReply;  // the first reply of the previous request
-    // Sends the second reply of a duplicate fault after the gap.
-    bool sendSecond(std::span<const std::uint8_t> bytes);
+    // Sends the two replies of a duplicate fault, duplicateGapMs apart (in
+    // one piece when the gap is 0).
+    bool sendTwo(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
 };
 
 }  // namespace qsim
