@@ -69,6 +69,7 @@ void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
                 break;
             }
             case ReplyKind::WriteAck:
+                ++t.state.answerWords;
                 rec.type = kRecWriteAck;
                 rec.data = {w.b0, 0, 0};
                 rec.kind = kind;
@@ -78,11 +79,13 @@ void parseReply(std::span<const std::uint8_t> reply, int kind, ParseTarget t) {
                 }
                 break;
             case ReplyKind::ReadHigh:
+                ++t.state.answerWords;
                 haveHigh = true;
                 high0 = w.b0;
                 high1 = w.b1;
                 break;
             case ReplyKind::ReadLow:
+                ++t.state.answerWords;
                 if (traceIo) {
                     ioNote(t, "\nREAD_ACKREAD2");
                 }

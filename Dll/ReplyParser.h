@@ -31,6 +31,9 @@ struct SampleRing {
 struct ParserState {
     int lastSamplePort = -1;
     int samePortRun = 100;
+    // Answer words (read halves, acknowledgements) parsed so far: a box that
+    // sends any is answering, however late.
+    std::uint64_t answerWords = 0;
 
     void countPort(int port);
 };

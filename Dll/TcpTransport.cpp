@@ -143,7 +143,9 @@ bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std
     if (got.ok()) {
         return true;
     }
-    if (got.status == IoStatus::TimedOut) {
+    if (got.status == IoStatus::TimedOut && got.bytes == 0) {
+        // Not one byte through the whole wait: the box stopped answering. A
+        // box that trickles its reply is slow, not stalled.
         m_module.stall().noteSilence();
     }
     char what[24];

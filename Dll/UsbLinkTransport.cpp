@@ -99,10 +99,16 @@ bool UsbLinkTransport::probe(const std::atomic<bool>& /*stop*/) {
     return workerRunning() && readWord(1, 0, kSpaceX, value);
 }
 
-void UsbLinkTransport::noteIfSilent(const UsbAnswer& answer) {
-    // A request the worker never answered within its wait, while it still
-    // runs, met a box that stopped answering.
-    if (!answer.answered && workerRunning()) {
+std::uint64_t UsbLinkTransport::answerWordsHeard() {
+    std::lock_guard g(m_module.lock());
+    return m_module.parser().answerWords;
+}
+
+void UsbLinkTransport::noteIfSilent(const UsbAnswer& answer, std::uint64_t heardBefore) {
+    // A request left unanswered through its whole wait, while the worker
+    // still runs and not one answer word came meanwhile, met a box that
+    // stopped answering; one that answers, however late, has not.
+    if (!answer.answered && workerRunning() && answerWordsHeard() == heardBefore) {
         m_module.stall().noteSilence();
     }
 }
@@ -123,8 +129,9 @@ bool UsbLinkTransport::readWord(int port, std::uint32_t address, int space, std:
         store->add(request, space);
     }
     link->currentKind.store(space);
+    const std::uint64_t heard = answerWordsHeard();
     const UsbAnswer answer = submitAndWait();
-    noteIfSilent(answer);
+    noteIfSilent(answer, heard);
 
     bool found = false;
     {
@@ -169,8 +176,9 @@ bool UsbLinkTransport::writeMemory(int port, std::uint32_t address, std::uint32_
     link->currentKind.store(space);
     // Done once the words went out and came back, acknowledged or not; a
     // write that never reached the box is not reported as done.
+    const std::uint64_t heard = answerWordsHeard();
     const UsbAnswer answer = submitAndWait();
-    noteIfSilent(answer);
+    noteIfSilent(answer, heard);
     return answer.answered;
 }
 

@@ -7,8 +7,9 @@
 // submitAndWait(), which waits up to the timing table's request wait.
 // stop() turns the run flag off, waits for the worker's end up to the
 // thread-end wait, then joins it; close() closes the device after that.
-// A request the worker left unanswered past its wait tells the module's stall
-// watch; while the box is taken as stalled, reads and writes fail at once.
+// A request the worker left unanswered through its wait, with no answer word
+// from the box meanwhile, tells the module's stall watch; while the box is
+// taken as stalled, reads and writes fail at once.
 //
 // Which device layer is used is the constructor's choice: the library passes
 // the libftdi1 backend; tests and the demo pass the box emulator's.
@@ -58,7 +59,8 @@ public:
 
 private:
     bool readWord(int port, std::uint32_t address, int space, std::uint32_t& value);
-    void noteIfSilent(const UsbAnswer& answer);
+    std::uint64_t answerWordsHeard();
+    void noteIfSilent(const UsbAnswer& answer, std::uint64_t heardBefore);
 
     LinkModule& m_module;
     std::shared_ptr<qplat::UsbBackend> m_backend;
