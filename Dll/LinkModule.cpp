@@ -163,7 +163,9 @@ int LinkModule::connect(int transportCode) {
         return 0;
     }
     m_connected.store(true);
-    m_stall.arm([t = m_transport.get()](const std::atomic<bool>& stop) { return t->probe(stop); },
+    m_stall.arm([t = m_transport.get(), timing = m_timing](const std::atomic<bool>& stop) {
+        return t->probe(stop, timing);
+    },
                 m_timing.stallProbeMs);
     qplat::sleepMs(m_timing.connectSettleMs);
     return 1;

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Dll/LinkTiming.h"
+
 namespace qlink {
 
 class LinkTransport {
@@ -33,9 +35,11 @@ public:
     // Off the caller's thread, while the box is taken as stalled and no call
     // is inside the link: reconnects where the transport must and sends one
     // harmless request; true once the box answered anything. Waits at most
-    // about a second per call and gives up early when `stop` is set. A
-    // transport that cannot ask the box anything never answers.
-    virtual bool probe(const std::atomic<bool>& /*stop*/) { return false; }
+    // about a second per call and gives up early when `stop` is set. Its
+    // waits come from `timing`, the table as it was at connect: the module's
+    // own table belongs to the caller's thread. A transport that cannot ask
+    // the box anything never answers.
+    virtual bool probe(const std::atomic<bool>& /*stop*/, const LinkTiming& /*timing*/) { return false; }
 };
 
 }  // namespace qlink

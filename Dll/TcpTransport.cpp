@@ -85,7 +85,7 @@ bool TcpTransport::close() {
     return ok;
 }
 
-bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek) {
+bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek, int connectTimeoutMs) {
     if (!m_open) {
         return false;
     }
@@ -94,7 +94,7 @@ bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek) {
         // earlier reply arrives after this request went out.
         m_socket.close();
         m_probePending = false;
-        const int err = m_socket.connect(m_address, m_port, m_module.timing().socketTimeoutMs);
+        const int err = m_socket.connect(m_address, m_port, connectTimeoutMs);
         if (err != 0) {
             if (err == ETIMEDOUT) {
                 m_module.stall().noteSilence();
@@ -136,7 +136,7 @@ bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std
                             DeferredNotes& notes) {
     // The socket's checked request sees for itself whether a byte was
     // waiting before the request or came after the reply's end.
-    if (m_module.stall().stalled() || !prepareRequest(notes, false)) {
+    if (m_module.stall().stalled() || !prepareRequest(notes, false, m_module.timing().socketTimeoutMs)) {
         return false;
     }
     const IoResult got = m_socket.request(request, reply, m_module.timing().socketTimeoutMs);
@@ -204,10 +204,9 @@ bool TcpTransport::writeMib(int port, std::int32_t group, std::int32_t table, st
     return exchange(request, reply, notes) && statusAccepted(reply);
 }
 
-bool TcpTransport::probe(const std::atomic<bool>& stop) {
+bool TcpTransport::probe(const std::atomic<bool>& stop, const LinkTiming& timing) {
     DeferredNotes notes;
     std::lock_guard g(m_mutex);
-    const LinkTiming& timing = m_module.timing();
     const auto now = std::chrono::steady_clock::now();
     // One read on one connection, waited for across probes: a box that is
     // only stopped answers it the moment it runs again, and its listen queue
@@ -216,7 +215,7 @@ bool TcpTransport::probe(const std::atomic<bool>& stop) {
     const auto giveUp = m_probeSentAt + 3 * std::chrono::milliseconds(timing.socketTimeoutMs);
     if (!m_probePending || !m_socket.isOpen() || now > giveUp) {
         m_outOfStep = true;  // whatever the old connection still carries stays there
-        if (!prepareRequest(notes, false)) {
+        if (!prepareRequest(notes, false, timing.socketTimeoutMs)) {
             return false;
         }
         const ReadWordRequest request = buildReadWord(1, 0, kSpaceX);

@@ -51,7 +51,7 @@ public:
 
     bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
     bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
-    bool probe(const std::atomic<bool>& stop) override;
+    bool probe(const std::atomic<bool>& stop, const LinkTiming& timing) override;
 
     // MIB objects straight from the box (commands 3 and 4).
     std::optional<std::int32_t> readMib(int port, std::int32_t group, std::int32_t table, std::int32_t index,
@@ -71,7 +71,7 @@ private:
     // Under m_mutex: a connection fit for a new request (reconnects when out
     // of step; with `peek`, also checks that no byte is waiting); false when
     // there is none, and the call fails.
-    bool prepareRequest(DeferredNotes& notes, bool peek);
+    bool prepareRequest(DeferredNotes& notes, bool peek, int connectTimeoutMs);
     // Under m_mutex: the request's replies were read; the link stays in step
     // only when they were whole and nothing more is waiting.
     bool finishRequest(bool whole, const char* what, DeferredNotes& notes);
@@ -107,7 +107,7 @@ bool TcpTransport::withSocket(F&& f) {
         return false;  // the box is silent: nothing is sent
     }
     std::lock_guard g(m_mutex);
-    if (!prepareRequest(notes, true)) {
+    if (!prepareRequest(notes, true, m_module.timing().socketTimeoutMs)) {
         return false;
     }
     const bool whole = f(m_socket, static_cast<const LinkTiming&>(m_module.timing()));

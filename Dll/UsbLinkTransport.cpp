@@ -77,26 +77,30 @@ bool UsbLinkTransport::close() {
 }
 
 UsbAnswer UsbLinkTransport::submitAndWait() {
+    return submitAndWait(m_module.timing().requestWaitMs);
+}
+
+UsbAnswer UsbLinkTransport::submitAndWait(int waitMs) {
     BoxLink* link = m_module.link();
     if (link == nullptr || link->out.overflow) {
         return {};
     }
     const std::uint64_t id = m_handoff.submit();
-    return m_handoff.wait(id, m_module.timing().requestWaitMs);
+    return m_handoff.wait(id, waitMs);
 }
 
 bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) {
     if (m_module.stall().stalled()) {
         return false;  // the box is silent: nothing is sent
     }
-    return readWord(port, address, space, value);
+    return readWord(port, address, space, value, m_module.timing().requestWaitMs);
 }
 
-bool UsbLinkTransport::probe(const std::atomic<bool>& /*stop*/) {
+bool UsbLinkTransport::probe(const std::atomic<bool>& /*stop*/, const LinkTiming& timing) {
     // The worker's own end (disconnect turns the run flag off first) ends
     // the wait early.
     std::uint32_t value = 0;
-    return workerRunning() && readWord(1, 0, kSpaceX, value);
+    return workerRunning() && readWord(1, 0, kSpaceX, value, timing.requestWaitMs);
 }
 
 std::uint64_t UsbLinkTransport::answerWordsHeard() {
@@ -113,7 +117,7 @@ void UsbLinkTransport::noteIfSilent(const UsbAnswer& answer, std::uint64_t heard
     }
 }
 
-bool UsbLinkTransport::readWord(int port, std::uint32_t address, int space, std::uint32_t& value) {
+bool UsbLinkTransport::readWord(int port, std::uint32_t address, int space, std::uint32_t& value, int waitMs) {
     BoxLink* link = m_module.link();
     RecordStore* store = m_module.store();
     if (link == nullptr || store == nullptr || m_device == nullptr) {
@@ -130,7 +134,7 @@ bool UsbLinkTransport::readWord(int port, std::uint32_t address, int space, std:
     }
     link->currentKind.store(space);
     const std::uint64_t heard = answerWordsHeard();
-    const UsbAnswer answer = submitAndWait();
+    const UsbAnswer answer = submitAndWait(waitMs);
     noteIfSilent(answer, heard);
 
     bool found = false;

@@ -46,19 +46,20 @@ public:
     bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
     void testWrite() override;
     // One read of a harmless word; true when its value came back.
-    bool probe(const std::atomic<bool>& stop) override;
+    bool probe(const std::atomic<bool>& stop, const LinkTiming& timing) override;
 
     // Hands the request now in the link's out buffer to the worker and waits
     // for its answer. Not answered when the buffer overflowed, the wait ran
     // out, or the worker has ended.
     UsbAnswer submitAndWait();
+    UsbAnswer submitAndWait(int waitMs);
     // True while the worker thread runs and can answer requests.
     bool workerRunning() const { return m_handoff.workerRunning(); }
 
     const std::string& serial() const { return m_serial; }
 
 private:
-    bool readWord(int port, std::uint32_t address, int space, std::uint32_t& value);
+    bool readWord(int port, std::uint32_t address, int space, std::uint32_t& value, int waitMs);
     std::uint64_t answerWordsHeard();
     void noteIfSilent(const UsbAnswer& answer, std::uint64_t heardBefore);
 
