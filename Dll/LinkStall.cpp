@@ -12,26 +12,28 @@ LinkStall::~LinkStall() {
 }
 
 LinkStall::Admission::Admission(LinkStall& stall) : m_stall(stall) {
-    std::lock_guard g(m_stall.m_mutex);
+    // Counted first, then the stall looked at (both sequentially consistent):
+    // either this call sees the stall and goes, or the probe sees the call
+    // and waits for it. No lock on the way of every call.
+    m_stall.m_inFlight.fetch_add(1);
     m_admitted = !m_stall.m_stalled.load();
-    if (m_admitted) {
-        ++m_stall.m_inFlight;
+    if (!m_admitted) {
+        m_stall.leave();
     }
 }
 
 LinkStall::Admission::~Admission() {
-    if (!m_admitted) {
-        return;
+    if (m_admitted) {
+        m_stall.leave();
     }
-    bool probeWaits = false;
-    {
-        std::lock_guard g(m_stall.m_mutex);
-        probeWaits = --m_stall.m_inFlight == 0 && m_stall.m_stalled.load();
-    }
+}
+
+void LinkStall::leave() {
     // Only the probe waits for the last call to end, and only while stalled:
     // waking it after every call would cost each call a thread switch.
-    if (probeWaits) {
-        m_stall.m_changed.notify_all();
+    if (m_inFlight.fetch_sub(1) == 1 && m_stalled.load()) {
+        std::lock_guard g(m_mutex);  // the probe is either before its check or in its wait
+        m_changed.notify_all();
     }
 }
 
@@ -78,7 +80,7 @@ void LinkStall::noteSilence() {
 void LinkStall::run() {
     std::unique_lock lk(m_mutex);
     while (!m_quit) {
-        m_changed.wait(lk, [this] { return m_quit || (m_stalled.load() && m_inFlight == 0); });
+        m_changed.wait(lk, [this] { return m_quit || (m_stalled.load() && m_inFlight.load() == 0); });
         if (m_quit) {
             break;
         }

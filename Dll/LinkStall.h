@@ -65,12 +65,13 @@ public:
 
 private:
     void run();
+    void leave();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     Probe m_probe;               // guarded by m_mutex
     int m_periodMs = 1000;       // guarded by m_mutex
-    int m_inFlight = 0;          // admitted calls still running; guarded by m_mutex
+    std::atomic<int> m_inFlight{0};  // calls inside the link (and ones about to be refused)
     bool m_quit = false;         // guarded by m_mutex
     std::atomic<bool> m_stop{false};  // ends a probe's wait early
     std::atomic<bool> m_stalled{false};

@@ -81,6 +81,13 @@ public:
             ::kill(m_pid, sig);
         }
     }
+    // Stops the program and returns once it really stands still (a signal
+    // reaches every thread of it only a moment later).
+    bool stop() {
+        int status = 0;
+        return m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0 && ::waitpid(m_pid, &status, WUNTRACED) == m_pid &&
+               WIFSTOPPED(status);
+    }
     int wait() {
         int status = -1;
         if (m_pid > 0) {
@@ -249,7 +256,7 @@ TEST(BoxSimProgram, AStoppedBoxCostsOneTimeOutAndIsHeardAgainWhenItRuns) {
     timing.socketTimeoutMs = 1000;
     ASSERT_EQ(readWord("4A0"), "030102");
 
-    child.signal(SIGSTOP);
+    ASSERT_TRUE(child.stop());
     auto start = Clock::now();
     EXPECT_EQ(readWord("4A0"), "fail");
     const long long firstMs = msSince(start);
