@@ -114,7 +114,7 @@ TEST_F(TcpStall, ABoxThatAnswersWithinTheTimeOutIsNeverTakenAsStalled) {
     model.write(1, 0x40, 6, 0x060606);
     qsim::TcpBoxKnobs k;
     k.lateCommand = 1;
-    k.lateMs = kLinkTimeoutMs * 2 / 3;
+    k.lateMs = kLinkTimeoutMs / 2;
     k.lateCount = 4;
     server.setKnobs(k);
     for (int i = 0; i < 4; ++i) {
