@@ -51,6 +51,9 @@ int dumpMemory(LinkModule& m, int port, int space, const char* start, int count,
         !parseHex24(start, address)) {
         return 0;
     }
+    // While the box is stalled the dump fails as its first read would: the
+    // file is replaced, nothing is sent.
+    const LinkStall::Admission admitted(m.stall());
     FilePtr file(std::fopen(path, "wb"));
     if (file == nullptr) {
         char text[512];
@@ -59,9 +62,9 @@ int dumpMemory(LinkModule& m, int port, int space, const char* start, int count,
         return 0;
     }
     const bool tcp = m.link()->transport == kTransportTcp;
-    bool ok = true;
+    bool ok = static_cast<bool>(admitted);
     std::string bytes;
-    for (int n = 0; n < count && address <= kTopAddress; ++n, ++address) {
+    for (int n = 0; ok && n < count && address <= kTopAddress; ++n, ++address) {
         std::uint32_t value = 0;
         if (!m.transport()->readMemory(port, address, space, value)) {
             ok = false;
@@ -88,7 +91,8 @@ int dumpMemoryWithCount(LinkModule& m, int count, const char* first, int firstSp
         return 0;
     }
     auto* usb = dynamic_cast<UsbLinkTransport*>(m.transport());
-    if (usb == nullptr || !m.connected().load() || m.store() == nullptr || !usb->workerRunning()) {
+    const LinkStall::Admission admitted(m.stall());
+    if (!admitted || usb == nullptr || !m.connected().load() || m.store() == nullptr || !usb->workerRunning()) {
         return 0;
     }
     {

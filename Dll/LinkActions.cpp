@@ -31,14 +31,18 @@ int LinkModule::dispatchAction(int code, int value) {
             return 1;
         case ACTION_INITQUELBRIN:
             return start();
-        case ACTION_DUMPLOG:  // the number of attempts, 0 when the capture could not complete
-            return runAnalysisCapture(*this, value);
-        case ACTION_TESTWRITE:
-            if (m_link == nullptr || m_transport == nullptr) {
+        case ACTION_DUMPLOG: {  // the number of attempts, 0 when the capture could not complete
+            const LinkStall::Admission admitted(m_stall);
+            return admitted ? runAnalysisCapture(*this, value) : 0;
+        }
+        case ACTION_TESTWRITE: {
+            const LinkStall::Admission admitted(m_stall);
+            if (!admitted || m_link == nullptr || m_transport == nullptr) {
                 return 0;
             }
             m_transport->testWrite();
             return 1;
+        }
         case ACTION_DISPLAYALL:
             if (m_link == nullptr) {
                 return 0;

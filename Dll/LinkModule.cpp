@@ -38,11 +38,13 @@ bool parseHex24(const char* text, std::uint32_t& value) {
 
 bool NullTransport::readMemory(int, std::uint32_t, int, std::uint32_t&) {
     qplat::sleepMs(m_module.timing().requestWaitMs);
+    m_module.stall().noteSilence();
     return false;
 }
 
 bool NullTransport::writeMemory(int, std::uint32_t, std::uint32_t, int) {
     qplat::sleepMs(m_module.timing().requestWaitMs);
+    m_module.stall().noteSilence();
     return false;
 }
 
@@ -111,8 +113,9 @@ int LinkModule::readMemory(int port, const char* address, char* valueOut, int sp
     if (!m_connected.load() || m_transport == nullptr || valueOut == nullptr || !parseHex24(address, addr)) {
         return 0;
     }
+    const LinkStall::Admission admitted(m_stall);
     std::uint32_t value = 0;
-    if (!m_transport->readMemory(port, addr, space, value)) {
+    if (!admitted || !m_transport->readMemory(port, addr, space, value)) {
         return 0;
     }
     std::snprintf(valueOut, 7, "%02X%02X%02X", (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
@@ -126,7 +129,8 @@ int LinkModule::writeMemory(int port, const char* address, const char* value, in
     if (!m_connected.load() || m_transport == nullptr || !parseHex24(address, addr) || !parseHex24(value, word)) {
         return 0;
     }
-    return m_transport->writeMemory(port, addr, word, space) ? 1 : 0;
+    const LinkStall::Admission admitted(m_stall);
+    return admitted && m_transport->writeMemory(port, addr, word, space) ? 1 : 0;
 }
 
 int LinkModule::connect(int transportCode) {
@@ -159,6 +163,10 @@ int LinkModule::connect(int transportCode) {
         return 0;
     }
     m_connected.store(true);
+    m_stall.arm([t = m_transport.get(), timing = m_timing](const std::atomic<bool>& stop) {
+        return t->probe(stop, timing);
+    },
+                m_timing.stallProbeMs);
     qplat::sleepMs(m_timing.connectSettleMs);
     return 1;
 }
@@ -168,6 +176,7 @@ int LinkModule::disconnect() {
         return 1;
     }
     m_run.store(false);
+    m_stall.disarm();  // its probe may be using the transport
     bool closed = true;
     if (m_transport != nullptr) {
         m_transport->stop();

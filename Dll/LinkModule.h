@@ -18,6 +18,7 @@
 
 #include "Dll/BoxLink.h"
 #include "Dll/LinkCallGate.h"
+#include "Dll/LinkStall.h"
 #include "Dll/DisplayPort.h"
 #include "Dll/LinkTiming.h"
 #include "Dll/LinkTransport.h"
@@ -62,6 +63,10 @@ public:
 
     // Held by every exported call that touches the link (the ones above take it themselves).
     LinkCallGate& callGate() { return m_gate; }
+
+    // Whether the box stopped answering; every call that reaches the box
+    // takes an admission first and fails at once without one.
+    LinkStall& stall() { return m_stall; }
 
     // Connection pieces the transports, the display and the dumps use.
     LinkTiming& timing() { return m_timing; }
@@ -115,6 +120,7 @@ private:
     std::unique_ptr<BoxLink> m_link;
     std::unique_ptr<RecordStore> m_store;
     std::unique_ptr<LinkTransport> m_transport;
+    LinkStall m_stall;  // its probe uses m_transport: disarmed before the transport goes
     std::unique_ptr<DisplayPort> m_display;
     ParserState m_parser;
     PollCounter m_pollCounter{0};

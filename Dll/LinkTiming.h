@@ -16,6 +16,9 @@ struct LinkTiming {
     int socketTimeoutMs = 5000;    // TCP send, receive and connect
     int keepAliveMs = 3000;        // raw command keep-alives over TCP
     int serialReadTimeoutMs = 1000;
+    // While the box is stalled: how often it is probed, at most, and how
+    // long one probe waits on its answer before it looks again.
+    int stallProbeMs = 1000;
     int captureAttempts = 20;      // analysis capture gives up after this many
     // USB: after a request whose answers did not come back whole, word slots
     // the box must stay quiet before the next request goes out (one slot is

@@ -6,7 +6,10 @@
 // only after stop() has ended any I/O thread. Memory operations take the line
 // port as the caller gave it; each transport maps it as its wire requires.
 
+#include <atomic>
 #include <cstdint>
+
+#include "Dll/LinkTiming.h"
 
 namespace qlink {
 
@@ -28,6 +31,15 @@ public:
 
     // Writes a fixed test word straight to the device (QBAction code 6).
     virtual void testWrite() {}
+
+    // Off the caller's thread, while the box is taken as stalled and no call
+    // is inside the link: reconnects where the transport must and sends one
+    // harmless request; true once the box answered anything. Waits at most
+    // about a second per call and gives up early when `stop` is set. Its
+    // waits come from `timing`, the table as it was at connect: the module's
+    // own table belongs to the caller's thread. A transport that cannot ask
+    // the box anything never answers.
+    virtual bool probe(const std::atomic<bool>& /*stop*/, const LinkTiming& /*timing*/) { return false; }
 };
 
 }  // namespace qlink

@@ -208,7 +208,8 @@ int writeMibToMemory(LinkModule& m, int port, int group, int table, int index, i
 }  // namespace
 
 int readMib(LinkModule& m, int port, int group, int table, int index, int param, int interval, char* out) {
-    if (out == nullptr) {
+    const LinkStall::Admission admitted(m.stall());
+    if (!admitted || out == nullptr) {
         return 0;
     }
     switch (routeOf(m)) {
@@ -230,7 +231,8 @@ int readMib(LinkModule& m, int port, int group, int table, int index, int param,
 }
 
 int writeMib(LinkModule& m, int port, int group, int table, int index, int param, const char* value) {
-    if (value == nullptr) {
+    const LinkStall::Admission admitted(m.stall());
+    if (!admitted || value == nullptr) {
         return 0;
     }
     switch (routeOf(m)) {
@@ -252,7 +254,8 @@ int writeMib(LinkModule& m, int port, int group, int table, int index, int param
 }
 
 int descMib(LinkModule& m, int port, int group, int table, int index, int param, char* out) {
-    if (out == nullptr || routeOf(m) != Route::Memory || m.link()->transport != kTransportUsb) {
+    const LinkStall::Admission admitted(m.stall());
+    if (!admitted || out == nullptr || routeOf(m) != Route::Memory || m.link()->transport != kTransportUsb) {
         return 0;
     }
     const Resolved r = resolve(m, port, group, table, index, param);

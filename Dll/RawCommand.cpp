@@ -51,7 +51,8 @@ RawCommandResult rawCommandOver(TcpSocket& socket, const LinkTiming& timing, std
 }
 
 int rawCommand(LinkModule& module, const char* text) {
-    if (!module.connected().load() || text == nullptr) {
+    const LinkStall::Admission admitted(module.stall());
+    if (!admitted || !module.connected().load() || text == nullptr) {
         return 0;
     }
     auto* tcp = dynamic_cast<TcpTransport*>(module.transport());

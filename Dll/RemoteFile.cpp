@@ -7,8 +7,7 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <algorithm>
 
 #include "Dll/LinkModule.h"
 #include "Dll/TcpTransport.h"
@@ -17,11 +16,6 @@
 
 namespace qlink {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 bool bothRefused(const ShortReply& r) {
     return r[0] == kTcpStatusRefused && r[1] == kTcpStatusRefused;
@@ -63,10 +57,20 @@ bool storeIntoPath(const std::string& path, std::span<const std::uint8_t> bytes)
     struct stat st {};
     const int flags = ::fcntl(fd, F_GETFL);
     bool ok = ::fstat(fd, &st) == 0 && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-    // Only a regular file is emptied first; a device or other special file
-    // takes the bytes as a stream.
-    ok = ok && (!S_ISREG(st.st_mode) || ::ftruncate(fd, 0) == 0);
-    ok = ok && writeAllTo(fd, bytes);
+    if (ok && S_ISREG(st.st_mode)) {
+        // Room for the new content is taken before the old is touched, so a
+        // full disk fails here and leaves the old file whole. The old file's
+        // own blocks count, so a file that shrinks or stays needs no more.
+        // The new bytes then go over the old ones and the length follows.
+        const auto size = static_cast<off_t>(bytes.size());
+        const int reserved = size > 0 ? ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) : 0;
+        // A file system that cannot reserve is written as before.
+        ok = reserved == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+        ok = ok && ::lseek(fd, 0, SEEK_SET) == 0 && writeAllTo(fd, bytes) && ::ftruncate(fd, size) == 0;
+    } else {
+        // A device or other special file takes the bytes as a stream.
+        ok = ok && writeAllTo(fd, bytes);
+    }
     ok = ::close(fd) == 0 && ok;
     return ok;
 }
@@ -131,12 +135,43 @@ RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing,
     return result;
 }
 
-RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, const std::string& localPath,
+std::optional<std::vector<std::uint8_t>> loadLocalFile(const std::string& path, std::uint64_t maxBytes) {
+    // Not blocking: a FIFO without a writer must not hold the caller (and
+    // every other caller of the link) for ever. Only a regular file within
+    // the bound is taken; a device such as /dev/zero never ends.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= maxBytes) {
+        bytes.emplace();
+        std::array<std::uint8_t, 65536> chunk{};
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > maxBytes) {
+                bytes.reset();  // unreadable, or grew past the bound while read
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            bytes->insert(bytes->end(), chunk.begin(), chunk.begin() + n);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, std::span<const std::uint8_t> bytes,
                                      std::string_view remoteName) {
     RemoteFileResult result;
-    FilePtr file(std::fopen(localPath.c_str(), "rb"));
     const auto request = buildTextFrame(TcpCommand::WriteFile, remoteName);
-    if (!file || !request) {
+    if (!request) {
         return result;
     }
     const int timeoutMs = timing.socketTimeoutMs;
@@ -144,15 +179,12 @@ RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing
         result.inStep = false;
         return result;
     }
-    std::array<std::uint8_t, kFileBlockMaxData> chunk{};
     ShortReply answer{};
-    bool readOk = true;
+    std::size_t at = 0;
     for (;;) {
-        const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file.get());
-        if (n < chunk.size() && std::ferror(file.get()) != 0) {
-            readOk = false;  // this short block ends the transfer on both sides
-        }
-        const auto block = buildFileBlock(std::span(chunk).first(n));
+        const std::size_t n = std::min(kFileBlockMaxData, bytes.size() - at);
+        const auto block = buildFileBlock(bytes.subspan(at, n));
+        at += n;
         if (!socket.sendAll(*block, timeoutMs).ok() || !socket.receiveExact(answer, timeoutMs).ok()) {
             result.inStep = false;
             return result;
@@ -161,20 +193,20 @@ RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing
             break;
         }
     }
-    file.reset();
     const ShortReply finish{0x00, answer[1]};
     if (!socket.sendAll(finish, timeoutMs).ok()) {
         result.inStep = false;
         return result;
     }
     // A block the box did not acknowledge means the file did not arrive whole.
-    result.done = readOk && answer == kFileBlockAck;
+    result.done = answer == kFileBlockAck;
     return result;
 }
 
 int readRemoteFile(LinkModule& module, const char* localPath, const char* remoteName) {
+    const LinkStall::Admission admitted(module.stall());
     TcpTransport* tcp = tcpTransportOf(module);
-    if (tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
+    if (!admitted || tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
         return 0;
     }
     // The whole file is gathered first, so a transfer that fails leaves the
@@ -192,13 +224,20 @@ int readRemoteFile(LinkModule& module, const char* localPath, const char* remote
 }
 
 int writeRemoteFile(LinkModule& module, const char* localPath, const char* remoteName) {
+    const LinkStall::Admission admitted(module.stall());
     TcpTransport* tcp = tcpTransportOf(module);
-    if (tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
+    if (!admitted || tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
+        return 0;
+    }
+    // Read whole before anything goes out: a file that cannot be taken
+    // fails the call with nothing sent.
+    const auto bytes = loadLocalFile(localPath, module.timing().remoteFileMaxBytes);
+    if (!bytes) {
         return 0;
     }
     RemoteFileResult result;
     const bool inStep = tcp->withSocket([&](TcpSocket& socket, const LinkTiming& timing) {
-        result = writeRemoteFileOver(socket, timing, localPath, remoteName);
+        result = writeRemoteFileOver(socket, timing, *bytes, remoteName);
         return result.inStep;
     });
     return inStep && result.done ? 1 : 0;

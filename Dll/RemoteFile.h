@@ -11,9 +11,14 @@
 // opening that path for writing would: through a symlink, into the same file
 // (hard links see it), keeping its mode and owner; a device or other special
 // file takes it as a stream and stays what it is. A failed transfer, or a
-// file past the bound, leaves the local file untouched and returns 0.
+// file past the bound, leaves the local file untouched and returns 0; so does
+// a disk without room for the new content, which is reserved before the old
+// content is touched.
+//
+// A file write takes only a regular local file within the same bound, read
+// whole before the request goes out; anything else fails with nothing sent.
 
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <span>
@@ -39,7 +44,11 @@ RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing,
 // Writes bytes into the file at path, as described above; false when the
 // open or a write fails.
 bool storeIntoPath(const std::string& path, std::span<const std::uint8_t> bytes);
-RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, const std::string& localPath,
+// The bytes of a regular file of at most maxBytes, read whole; none for a
+// file that cannot be opened without blocking, is no regular file (a FIFO,
+// a device), or is or grows larger.
+std::optional<std::vector<std::uint8_t>> loadLocalFile(const std::string& path, std::uint64_t maxBytes);
+RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, std::span<const std::uint8_t> bytes,
                                      std::string_view remoteName);
 
 // Exported behaviour: 1 done, 0 failed, refused, not connected or not over TCP.

@@ -31,7 +31,6 @@ struct SampleRing {
 struct ParserState {
     int lastSamplePort = -1;
     int samePortRun = 100;
-
     void countPort(int port);
 };
 

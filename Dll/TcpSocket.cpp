@@ -9,32 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <array>
 #include <cerrno>
 #include <chrono>
 
 namespace qlink {
 namespace {
-
-// The kernel stamps arriving packets only while some socket asks for stamps,
-// and switches stamping for the whole system a little after that count
-// changes. A reconnect closes one connection and opens the next, so stamping
-// could be switched off under the new connection after its first stamped
-// reply, and a clean reply would then come back unstamped (and fail as out of
-// step). One socket of the library's own keeps asking for as long as the
-// program runs.
-void keepArrivalStampsOn() {
-    static const int keeper = [] {
-        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (s >= 0) {
-            const int one = 1;
-            ::setsockopt(s, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
-        }
-        return s;
-    }();
-    (void)keeper;
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -79,7 +59,6 @@ void TcpSocket::close() {
         m_fd = -1;
     }
     m_receiveTimeoutMs = -1;
-    m_stamps = false;
 }
 
 int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeoutMs) {
@@ -124,11 +103,6 @@ int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeo
         close();
         return err;
     }
-    // Arrival stamps let a reply prove it came after its request; without
-    // them every request peeks first.
-    keepArrivalStampsOn();
-    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
-    m_stamps = false;
     return 0;
 }
 
@@ -213,67 +187,38 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
                           [this](std::span<std::uint8_t> room) { return ::recv(m_fd, room.data(), room.size(), 0); });
 }
 
-ssize_t TcpSocket::receiveStamped(std::span<std::uint8_t> out, const timespec& sentAt, bool& stamped,
-                                  bool& stale) {
-    iovec iov{out.data(), out.size()};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(timespec))> control{};
-    msghdr msg{};
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control.data();
-    msg.msg_controllen = control.size();
-    const ssize_t n = ::recvmsg(m_fd, &msg, 0);
-    if (n <= 0) {
-        return n;
-    }
-    stamped = false;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS && c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
-            timespec at{};
-            std::memcpy(&at, CMSG_DATA(c), sizeof at);
-            stamped = true;
-            stale = stale || at.tv_sec < sentAt.tv_sec || (at.tv_sec == sentAt.tv_sec && at.tv_nsec < sentAt.tv_nsec);
-        }
-    }
-    return n;
-}
-
 IoResult TcpSocket::request(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, int timeoutMs) {
     IoResult r;
     if (m_fd < 0 || reply.size() > kMaxCheckedReply) {
         r.error = EBADF;
         return r;
     }
-    if (!m_stamps && !quiet()) {
+    // The replies carry no request number: only a connection with nothing
+    // waiting lets the next bytes be this request's. Checked before every
+    // request, with no clock involved, so no step of any clock can let a
+    // stray byte through or fail a good reply.
+    if (!quiet()) {
         r.status = IoStatus::OutOfStep;
         return r;
     }
-    timespec sentAt{};
-    ::clock_gettime(CLOCK_REALTIME, &sentAt);
     const IoResult sent = sendAll(request, timeoutMs);
     if (!sent.ok()) {
         return sent;
     }
-    // Room for one byte more than the reply: a reply that runs long shows.
+    // Room for one byte more than the reply: a reply that runs long, or a
+    // second reply already waiting behind this one (a box that doubles or
+    // re-sends replies: the first of the two may be the stale one), shows in
+    // the same read, which takes whatever has arrived.
     std::array<std::uint8_t, kMaxCheckedReply + 1> in{};
-    bool allStamped = true;
-    bool stale = false;
     const IoResult got = receiveAtLeast(std::span(in).first(reply.size() + 1), reply.size(), timeoutMs,
-                                        [&](std::span<std::uint8_t> room) {
-                                            bool stamped = false;
-                                            const ssize_t n = receiveStamped(room, sentAt, stamped, stale);
-                                            allStamped = allStamped && (n <= 0 || stamped);
-                                            return n;
+                                        [this](std::span<std::uint8_t> room) {
+                                            return ::recv(m_fd, room.data(), room.size(), 0);
                                         });
     if (!got.ok()) {
         return got;
     }
     r.bytes = got.bytes;
-    const bool checkedBefore = !m_stamps;  // this request peeked first
-    m_stamps = allStamped;
-    if (r.bytes != reply.size() || stale || (!allStamped && !checkedBefore)) {
-        // Too long, or a byte that was there before the request, or a reply
-        // whose arrival cannot be told when nothing was checked before it.
+    if (r.bytes != reply.size()) {
         r.status = IoStatus::OutOfStep;
         return r;
     }

@@ -12,7 +12,6 @@
 #include <string>
 
 #include <sys/types.h>
-#include <time.h>
 
 namespace qlink {
 
@@ -49,14 +48,12 @@ public:
     // only state in which a request may go out and its reply be trusted.
     bool quiet() const;
 
-    // One request and its whole fixed-size reply, in as few system calls as
-    // the checks allow (usually a send and one receive). The reply must be
-    // exactly reply.size() bytes that all arrived after the request went
-    // out: the kernel stamps each arriving segment, so a byte that was
-    // already waiting shows by its stamp, and one receive with room for more
-    // than the reply shows a reply that runs long. Where the stamps are not
-    // to be had, a peek before the send checks that nothing was waiting.
-    // Either fault gives OutOfStep. reply.size() is at most kMaxCheckedReply.
+    // One request and its whole fixed-size reply: a peek that finds nothing
+    // waiting, the send, and one receive with room for a byte more than the
+    // reply. A byte waiting before the request, or a reply that runs long or
+    // has more bytes already behind it, gives OutOfStep. A byte that comes
+    // after the reply was read is found by the next request's peek.
+    // reply.size() is at most kMaxCheckedReply.
     IoResult request(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, int timeoutMs);
     static constexpr std::size_t kMaxCheckedReply = 64;
     // True when the peer has ended its side and nothing is left to read.
@@ -72,13 +69,8 @@ private:
     // receive(room) is one receive call.
     template <typename Receive>
     IoResult receiveAtLeast(std::span<std::uint8_t> room, std::size_t want, int timeoutMs, Receive&& receive);
-    // One receive into out; sets `stale` when a stamped byte arrived before
-    // `sentAt` and `stamped` when the kernel stamped what came.
-    ssize_t receiveStamped(std::span<std::uint8_t> out, const timespec& sentAt, bool& stamped, bool& stale);
-
     int m_fd = -1;
     int m_receiveTimeoutMs = -1;  // what SO_RCVTIMEO holds now
-    bool m_stamps = false;        // the last reply came with arrival stamps
 };
 
 }  // namespace qlink

@@ -1,7 +1,10 @@
 #include "Dll/TcpTransport.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#include "Dll/LinkProtocol.h"
 #include "Dll/TcpWire.h"
 #include "Dll/TransportFactory.h"
 
@@ -9,6 +12,7 @@ namespace qlink {
 namespace {
 
 constexpr const char* kSocketCaption = "Socket Error";
+constexpr int kProbeSliceMs = 100;  // a probe looks at its stop flag this often
 
 }  // namespace
 
@@ -47,7 +51,11 @@ bool TcpTransport::close() {
         return true;  // a reconnect already failed: nothing is left to close
     }
     bool ok = false;
-    if (m_socket.peerClosed()) {
+    if (m_module.stall().stalled()) {
+        // A box that stopped answering would let the close exchange wait out
+        // its time-out too: it fails at once, as that receive would.
+        socketBox("recv", EAGAIN, notes);
+    } else if (m_socket.peerClosed()) {
         // What the close exchange would meet: the box's end of stream.
         notes.box(kSocketCaption, "Server closed connection\n", qplat::MessageIcon::Warning);
     } else {
@@ -77,7 +85,7 @@ bool TcpTransport::close() {
     return ok;
 }
 
-bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek) {
+bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek, int connectTimeoutMs) {
     if (!m_open) {
         return false;
     }
@@ -85,8 +93,12 @@ bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek) {
         // A new connection is the only way to be sure that no byte of an
         // earlier reply arrives after this request went out.
         m_socket.close();
-        const int err = m_socket.connect(m_address, m_port, m_module.timing().socketTimeoutMs);
+        m_probePending = false;
+        const int err = m_socket.connect(m_address, m_port, connectTimeoutMs);
         if (err != 0) {
+            if (err == ETIMEDOUT) {
+                m_module.stall().noteSilence();
+            }
             notes.trace(qplat::TraceLevel::Warn, "tcp: reconnect to " + m_address + ":" + std::to_string(m_port) +
                                                      " failed, error " + std::to_string(err));
             m_outOfStep = true;
@@ -124,12 +136,17 @@ bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std
                             DeferredNotes& notes) {
     // The socket's checked request sees for itself whether a byte was
     // waiting before the request or came after the reply's end.
-    if (!prepareRequest(notes, false)) {
+    if (m_module.stall().stalled() || !prepareRequest(notes, false, m_module.timing().socketTimeoutMs)) {
         return false;
     }
     const IoResult got = m_socket.request(request, reply, m_module.timing().socketTimeoutMs);
     if (got.ok()) {
         return true;
+    }
+    if (got.status == IoStatus::TimedOut && got.bytes == 0) {
+        // Not one byte through the whole wait: the box stopped answering. A
+        // box that trickles its reply is slow, not stalled.
+        m_module.stall().noteSilence();
     }
     char what[24];
     std::snprintf(what, sizeof what, "command %u", static_cast<unsigned>(request[0]));
@@ -185,6 +202,52 @@ bool TcpTransport::writeMib(int port, std::int32_t group, std::int32_t table, st
     const MibRequest request = buildMib(TcpCommand::WriteMib, port, group, table, index, param, value);
     ShortReply reply{};
     return exchange(request, reply, notes) && statusAccepted(reply);
+}
+
+bool TcpTransport::probe(const std::atomic<bool>& stop, const LinkTiming& timing) {
+    DeferredNotes notes;
+    std::lock_guard g(m_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    // One read on one connection, waited for across probes: a box that is
+    // only stopped answers it the moment it runs again, and its listen queue
+    // fills with no more connections. A probe that went unanswered for
+    // several time-outs (a box that lost it) is asked again on a new one.
+    const auto giveUp = m_probeSentAt + 3 * std::chrono::milliseconds(timing.socketTimeoutMs);
+    if (!m_probePending || !m_socket.isOpen() || now > giveUp) {
+        m_outOfStep = true;  // whatever the old connection still carries stays there
+        if (!prepareRequest(notes, false, timing.socketTimeoutMs)) {
+            return false;
+        }
+        const ReadWordRequest request = buildReadWord(1, 0, kSpaceX);
+        if (!m_socket.sendAll(request, timing.socketTimeoutMs).ok()) {
+            m_outOfStep = true;
+            return false;
+        }
+        m_probePending = true;
+        m_probeHave = 0;
+        m_probeSentAt = now;
+    }
+    const auto deadline = now + std::chrono::milliseconds(timing.stallProbeMs);
+    while (m_probeHave < m_probeReply.size()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (stop.load() || left <= 0) {
+            return false;
+        }
+        const IoResult got = m_socket.receiveExact(std::span(m_probeReply).subspan(m_probeHave),
+                                                   static_cast<int>(std::min<long long>(left, kProbeSliceMs)));
+        m_probeHave += got.bytes;
+        if (got.status == IoStatus::Closed || got.status == IoStatus::Failed) {
+            m_probePending = false;
+            m_outOfStep = true;
+            return false;
+        }
+    }
+    // Any whole answer, a refusal too, shows a box that answers.
+    m_probePending = false;
+    m_outOfStep = !m_socket.quiet();
+    notes.trace(qplat::TraceLevel::Info, "tcp: the box answered a probe");
+    return true;
 }
 
 }  // namespace qlink

@@ -14,7 +14,15 @@
 // the link out of step: the call that met it fails, and the next request first
 // reconnects (close, connect again to the address and port of the open), so
 // nothing the box still sends on the old connection can reach it.
+//
+// A request whose reply did not come within the time-out tells the module's
+// stall watch that the box went silent; from then on requests fail at once,
+// unsent, and probe() (on the watch's thread) looks for the box's answer on
+// one probe connection until it comes.
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -43,6 +51,7 @@ public:
 
     bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
     bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
+    bool probe(const std::atomic<bool>& stop, const LinkTiming& timing) override;
 
     // MIB objects straight from the box (commands 3 and 4).
     std::optional<std::int32_t> readMib(int port, std::int32_t group, std::int32_t table, std::int32_t index,
@@ -62,7 +71,7 @@ private:
     // Under m_mutex: a connection fit for a new request (reconnects when out
     // of step; with `peek`, also checks that no byte is waiting); false when
     // there is none, and the call fails.
-    bool prepareRequest(DeferredNotes& notes, bool peek);
+    bool prepareRequest(DeferredNotes& notes, bool peek, int connectTimeoutMs);
     // Under m_mutex: the request's replies were read; the link stays in step
     // only when they were whole and nothing more is waiting.
     bool finishRequest(bool whole, const char* what, DeferredNotes& notes);
@@ -78,6 +87,11 @@ private:
     std::uint16_t m_port = 0;
     bool m_open = false;        // between a successful open() and close()
     bool m_outOfStep = false;   // reconnect before the next request
+    // The probe's read on the current connection, while it waits for its answer.
+    bool m_probePending = false;
+    std::size_t m_probeHave = 0;                 // reply bytes gathered so far
+    std::array<std::uint8_t, 4> m_probeReply{};
+    std::chrono::steady_clock::time_point m_probeSentAt;
 };
 
 }  // namespace qlink
@@ -89,8 +103,11 @@ namespace qlink {
 template <typename F>
 bool TcpTransport::withSocket(F&& f) {
     DeferredNotes notes;  // speaks after the unlock
+    if (m_module.stall().stalled()) {
+        return false;  // the box is silent: nothing is sent
+    }
     std::lock_guard g(m_mutex);
-    if (!prepareRequest(notes, true)) {
+    if (!prepareRequest(notes, true, m_module.timing().socketTimeoutMs)) {
         return false;
     }
     const bool whole = f(m_socket, static_cast<const LinkTiming&>(m_module.timing()));

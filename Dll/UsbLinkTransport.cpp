@@ -77,17 +77,44 @@ bool UsbLinkTransport::close() {
 }
 
 UsbAnswer UsbLinkTransport::submitAndWait() {
+    return submitAndWait(m_module.timing().requestWaitMs);
+}
+
+UsbAnswer UsbLinkTransport::submitAndWait(int waitMs) {
     BoxLink* link = m_module.link();
     UsbAnswer answer;
     if (link != nullptr && !link->out.overflow) {
         const std::uint64_t id = m_handoff.submit();
-        answer = m_handoff.wait(id, m_module.timing().requestWaitMs);
+        answer = m_handoff.wait(id, waitMs);
     }
     m_lastOutcome.store(answer.outcome);
     return answer;
 }
 
 bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) {
+    if (m_module.stall().stalled()) {
+        return false;  // the box is silent: nothing is sent
+    }
+    return readWord(port, address, space, value, m_module.timing().requestWaitMs);
+}
+
+bool UsbLinkTransport::probe(const std::atomic<bool>& /*stop*/, const LinkTiming& timing) {
+    // The worker's own end (disconnect turns the run flag off first) ends
+    // the wait early.
+    std::uint32_t value = 0;
+    return workerRunning() && readWord(1, 0, kSpaceX, value, timing.requestWaitMs);
+}
+
+void UsbLinkTransport::noteIfSilent(const UsbAnswer& answer) {
+    // A request whose whole wait ran out, while the worker still runs and not
+    // one answer word came meanwhile, met a box that stopped answering; one
+    // that answers, however late, has not.
+    if (answer.outcome == UsbOutcome::TimedOut && !answer.heardBox && workerRunning()) {
+        m_module.stall().noteSilence();
+    }
+}
+
+bool UsbLinkTransport::readWord(int port, std::uint32_t address, int space, std::uint32_t& value, int waitMs) {
     BoxLink* link = m_module.link();
     RecordStore* store = m_module.store();
     if (link == nullptr || store == nullptr || m_device == nullptr) {
@@ -103,7 +130,8 @@ bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, st
         store->add(request, space);
     }
     link->currentKind.store(space);
-    const UsbAnswer answer = submitAndWait();
+    const UsbAnswer answer = submitAndWait(waitMs);
+    noteIfSilent(answer);
 
     bool found = false;
     {
@@ -132,7 +160,7 @@ bool UsbLinkTransport::readMemory(int port, std::uint32_t address, int space, st
 bool UsbLinkTransport::writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) {
     BoxLink* link = m_module.link();
     RecordStore* store = m_module.store();
-    if (link == nullptr || store == nullptr || m_device == nullptr) {
+    if (m_module.stall().stalled() || link == nullptr || store == nullptr || m_device == nullptr) {
         return false;
     }
     const int fsDelay = m_module.fsDelay();
@@ -147,7 +175,9 @@ bool UsbLinkTransport::writeMemory(int port, std::uint32_t address, std::uint32_
     }
     link->currentKind.store(space);
     // Done once the box acknowledged it, in order.
-    return submitAndWait().answered();
+    const UsbAnswer answer = submitAndWait();
+    noteIfSilent(answer);
+    return answer.answered();
 }
 
 void UsbLinkTransport::testWrite() {

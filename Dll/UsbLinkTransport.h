@@ -7,6 +7,9 @@
 // submitAndWait(), which waits up to the timing table's request wait.
 // stop() turns the run flag off, waits for the worker's end up to the
 // thread-end wait, then joins it; close() closes the device after that.
+// A request the worker left unanswered through its wait, with no answer word
+// from the box meanwhile, tells the module's stall watch; while the box is
+// taken as stalled, reads and writes fail at once.
 //
 // Which device layer is used is the constructor's choice: the library passes
 // the libftdi1 backend; tests and the demo pass the box emulator's.
@@ -43,11 +46,14 @@ public:
     bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
     bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
     void testWrite() override;
+    // One read of a harmless word; true when its value came back.
+    bool probe(const std::atomic<bool>& stop, const LinkTiming& timing) override;
 
     // Hands the request now in the link's out buffer to the worker and waits
     // for its answers. Not answered when the buffer overflowed (NotSent), the
     // wait ran out, the answers came out of step, or the worker has ended.
     UsbAnswer submitAndWait();
+    UsbAnswer submitAndWait(int waitMs);
     // What came of the last request handed over, answered or why not: a
     // layer above tells a box that stopped answering (TimedOut: it went out
     // and its answer is still owed) from one that answered out of step.
@@ -58,6 +64,10 @@ public:
     const std::string& serial() const { return m_serial; }
 
 private:
+    bool readWord(int port, std::uint32_t address, int space, std::uint32_t& value, int waitMs);
+    // Tells the stall watch of a request that met a silent box.
+    void noteIfSilent(const UsbAnswer& answer);
+
     LinkModule& m_module;
     std::shared_ptr<qplat::UsbBackend> m_backend;
     std::unique_ptr<qplat::UsbDevice> m_device;

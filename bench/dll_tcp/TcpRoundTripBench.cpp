@@ -1,7 +1,9 @@
 // ReadMemory round trips per second over loopback TCP, against a bare socket
 // ping-pong of the same sizes (6-byte request, 4-byte reply) with the same
 // peer, in one run. Prints both rates and their ratio for every round, and
-// the median ratio of the rounds as a figure against its limit (0.9 or more).
+// the median ratio of the rounds as a figure against its limit (0.85 or more:
+// the link looks for waiting bytes before every request, one system call
+// more than the bare socket makes).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,7 +32,7 @@ namespace {
 
 constexpr int kRoundTrips = 10000;
 constexpr int kRounds = 15;
-constexpr double kMinRatio = 0.9;  // of the bare rate, median of the rounds
+constexpr double kMinRatio = 0.85;  // of the bare rate, median of the rounds
 
 bool readExact(int fd, std::uint8_t* p, std::size_t n) {
     while (n > 0) {

@@ -83,6 +83,8 @@ const char* tcpFaultName(TcpFault fault) {
         case TcpFault::RandomBytes: return "random bytes";
         case TcpFault::Refusal: return "refusal";
         case TcpFault::Silence: return "silence";
+        case TcpFault::Doubled: return "doubled";
+        case TcpFault::ResentPrevious: return "previous reply re-sent";
     }
     return "?";
 }
@@ -101,10 +103,13 @@ TcpFault TcpBoxServer::takeFault() {
         f.script.pop_front();
         return next;
     }
-    if (f.mixPercent <= 0 || static_cast<int>(m_random() % 100) >= f.mixPercent) {
-        return TcpFault::None;
+    if (f.mixPercent > 0 && static_cast<int>(m_random() % 100) < f.mixPercent) {
+        return static_cast<TcpFault>(1 + m_random() % (kTcpFaultKinds - 1));
     }
-    return static_cast<TcpFault>(1 + m_random() % (kTcpFaultKinds - 1));
+    if (f.duplicatePercent > 0 && static_cast<int>(m_random() % 100) < f.duplicatePercent) {
+        return m_random() % 2 == 0 ? TcpFault::Doubled : TcpFault::ResentPrevious;
+    }
+    return TcpFault::None;
 }
 
 std::uint32_t TcpBoxServer::random() {
@@ -198,6 +203,21 @@ void TcpBoxServer::record(const std::function<void(TcpBoxStats&)>& change) {
 bool TcpBoxServer::pause(int ms) {
     std::unique_lock lk(m_mutex);
     return !m_cv.wait_for(lk, std::chrono::milliseconds(ms), [&] { return m_stop; });
+}
+
+void TcpBoxServer::setStopped(bool stopped) {
+    {
+        std::lock_guard g(m_mutex);
+        m_stopped = stopped;
+    }
+    m_cv.notify_all();
+}
+
+bool TcpBoxServer::waitWhileStopped() {
+    std::unique_lock lk(m_mutex);
+    const bool was = m_stopped;
+    m_cv.wait(lk, [&] { return !m_stopped || m_stop; });
+    return was;
 }
 
 bool TcpBoxServer::stopping() const {

@@ -48,8 +48,12 @@ enum class TcpFault {
     RandomBytes,          // 1 to 12 random bytes instead of the reply
     Refusal,              // the reply with status 0xFF
     Silence,              // no reply at all
+    // Drawn only by duplicatePercent (or a script): a protocol without request
+    // numbers cannot always tell these from a good reply.
+    Doubled,              // the reply, then the same reply again after duplicateGapMs
+    ResentPrevious,       // the previous reply again, then after duplicateGapMs the right one
 };
-constexpr int kTcpFaultKinds = 10;
+constexpr int kTcpFaultKinds = 10;  // None to Silence: the kinds mixPercent draws from
 const char* tcpFaultName(TcpFault fault);
 
 struct TcpBoxFaults {
@@ -57,6 +61,8 @@ struct TcpBoxFaults {
     std::uint32_t seed = 1;       // after the script: the generator's seed
     int mixPercent = 0;           // share of requests that meet a random fault
     int linkTimeoutMs = 1000;     // the link's time-out that "late" and "past" go beyond
+    int duplicatePercent = 0;     // share of the other requests that meet Doubled or ResentPrevious
+    int duplicateGapMs = 10;      // between the two replies of those faults; 0: in one piece
 };
 
 // One request as the box saw it and what it really sent back.
@@ -90,6 +96,7 @@ struct TcpBoxStats {
     int answered = 0;       // requests whose answer went out whole
     int keepAlives = 0;     // raw commands with the text "null"
     int closeCommands = 0;
+    int duplicatesSent = 0;  // second replies of Doubled and ResentPrevious, once sent whole
     std::vector<std::string> rawCommands;  // texts of the other raw commands, the last kRawCommandLimit
 };
 
@@ -106,6 +113,12 @@ public:
     void stop();
     std::uint16_t port() const { return m_port; }
 
+    // A box stopped as a debugger or SIGSTOP stops it: requests that arrive
+    // are read but not answered until it runs again; then it carries on with
+    // them in order. Connections wait in the listen queue meanwhile.
+    void setStopped(bool stopped);
+    // Session: waits while the box is stopped; true when it stopped at all.
+    bool waitWhileStopped();
     void setKnobs(const TcpBoxKnobs& knobs);
     TcpBoxKnobs knobs() const;
     TcpBoxStats stats() const;
@@ -154,6 +167,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
     bool m_stop = false;
+    bool m_stopped = false;  // setStopped()
     TcpBoxKnobs m_knobs;
     TcpBoxStats m_stats;
     std::mt19937 m_random{1};

@@ -166,11 +166,43 @@ bool TcpBoxSession::faultyReply(std::span<const std::uint8_t> bytes) {
         }
         case TcpFault::Silence:
             return true;
+        case TcpFault::Doubled:
+            return sendTwo(bytes, bytes);
+        case TcpFault::ResentPrevious: {
+            // Nothing to re-send on a connection's first request: a plain reply.
+            const std::vector<std::uint8_t> previous = m_lastReply;
+            return previous.empty() ? sendRaw(bytes) : sendTwo(previous, bytes);
+        }
     }
     return true;
 }
 
+bool TcpBoxSession::sendTwo(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) {
+    if (m_knobs.faults.duplicateGapMs <= 0) {
+        // Both in one piece: the peer finds the second behind the first.
+        std::vector<std::uint8_t> both(first.begin(), first.end());
+        both.insert(both.end(), second.begin(), second.end());
+        if (!sendRaw(both)) {
+            return false;
+        }
+    } else if (!sendRaw(first) || !waitOrPeerGone(m_knobs.faults.duplicateGapMs) || !sendRaw(second)) {
+        return false;
+    }
+    m_server.record([](TcpBoxStats& s) { ++s.duplicatesSent; });
+    return true;
+}
+
 bool TcpBoxSession::reply(std::span<const std::uint8_t> bytes) {
+    const bool first = m_firstReply;
+    m_firstReply = false;
+    const bool sent = sendReply(bytes);
+    if (first) {
+        m_lastReply.assign(bytes.begin(), bytes.end());
+    }
+    return sent;
+}
+
+bool TcpBoxSession::sendReply(std::span<const std::uint8_t> bytes) {
     if (m_fault != TcpFault::None) {
         m_misbehaved = true;
         return faultyReply(bytes);
@@ -243,6 +275,10 @@ void TcpBoxSession::serve() {
             }
             return;
         }
+        if (m_server.waitWhileStopped()) {
+            // The peer may well have given up on this connection meanwhile.
+            m_misbehaved = true;
+        }
         ++m_request;
         m_server.record([](TcpBoxStats& s) { ++s.requests; });
         m_knobs = m_server.knobs();
@@ -252,6 +288,7 @@ void TcpBoxSession::serve() {
         // The close command is left alone: a test ends its run through it.
         const TcpFault fault = request[0] == 5 ? TcpFault::None : m_server.takeFault();
         m_fault = fault;
+        m_firstReply = true;
         m_logIndex = m_server.logExchange(
             {connection, std::vector<std::uint8_t>(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(size)),
              {}, fault});

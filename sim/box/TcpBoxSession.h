@@ -25,6 +25,7 @@ private:
     // reply of a request, its fault; false when the link was cut or the
     // peer is gone.
     bool reply(std::span<const std::uint8_t> bytes);
+    bool sendReply(std::span<const std::uint8_t> bytes);
     // The first reply of a request under the request's fault.
     bool faultyReply(std::span<const std::uint8_t> bytes);
     bool sendRaw(std::span<const std::uint8_t> bytes);
@@ -52,6 +53,11 @@ private:
     TcpFault m_fault = TcpFault::None;  // still to be applied to this request's first reply
     bool m_misbehaved = false;          // the box broke the protocol on this connection
     std::size_t m_logIndex = 0;         // the current request in the server's log
+    bool m_firstReply = true;           // the next reply is the request's first
+    std::vector<std::uint8_t> m_lastReply;  // the first reply of the previous request
+    // Sends the two replies of a duplicate fault, duplicateGapMs apart (in
+    // one piece when the gap is 0).
+    bool sendTwo(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
 };
 
 }  // namespace qsim

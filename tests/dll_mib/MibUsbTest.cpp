@@ -185,6 +185,7 @@ TEST_F(MibUsb, RefusedWithoutTheFlagOutsideTheLayoutOrWhenAWordIsLost) {
     const auto lost = readMib(1, 2, 3, 1, 8);
     EXPECT_EQ(lost.result, 0);
     EXPECT_EQ(lost.text, "");
+    ASSERT_TRUE(boxHeardAgain());  // the lost word held the link until the box was heard again
     EXPECT_EQ(readMib(1, 2, 3, 1, 8).text.size(), 128u * 6);  // the next read is whole again
 }
 

@@ -75,10 +75,18 @@ public:
         return text;
     }
 
-    void terminate() {
+    void terminate() { signal(SIGTERM); }
+    void signal(int sig) {
         if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
+            ::kill(m_pid, sig);
         }
+    }
+    // Stops the program and returns once it really stands still (a signal
+    // reaches every thread of it only a moment later).
+    bool stop() {
+        int status = 0;
+        return m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0 && ::waitpid(m_pid, &status, WUNTRACED) == m_pid &&
+               WIFSTOPPED(status);
     }
     int wait() {
         int status = -1;
@@ -221,6 +229,60 @@ TEST(BoxSimProgram, MapNamesTheDesksVariablesAndTheModemTrainsAfterAConnect) {
     child.terminate();
     const int status = child.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+std::string readWord(const char* address) {
+    char buf[16] = "               ";
+    return ReadMemory(1, address, buf, 0x40) == 1 ? std::string(buf) : "fail";
+}
+
+// The demo box stopped (as a hung box or a debugger stops it): the first call
+// waits out its time-out, the ones after it fail at once, and once the box
+// runs again the link finds that out by itself.
+TEST(BoxSimProgram, AStoppedBoxCostsOneTimeOutAndIsHeardAgainWhenItRuns) {
+    Child child({program(), "--port", "0"});
+    ASSERT_NO_FATAL_FAILURE(connectToProgram(child));
+    auto& timing = qlink::LinkModule::instance().timing();
+    timing.socketTimeoutMs = 1000;
+    ASSERT_EQ(readWord("4A0"), "030102");
+
+    ASSERT_TRUE(child.stop());
+    auto start = Clock::now();
+    EXPECT_EQ(readWord("4A0"), "fail");
+    const long long firstMs = msSince(start);
+    EXPECT_GE(firstMs, timing.socketTimeoutMs - 50);
+    EXPECT_LT(firstMs, timing.socketTimeoutMs + 1000);
+
+    start = Clock::now();
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(readWord("4A0"), "fail");
+    }
+    EXPECT_LT(msSince(start), 3000);
+
+    child.signal(SIGCONT);
+    start = Clock::now();
+    std::string got = "fail";
+    while (got == "fail" && msSince(start) < tcptest::kWaitMs) {
+        got = readWord("4A0");
+        if (got == "fail") {
+            std::this_thread::yield();
+        }
+    }
+    EXPECT_EQ(got, "030102");
+    EXPECT_LT(msSince(start), 1000);
+    EXPECT_EQ(QBAction(2, 0), 1);
+    child.terminate();
+    child.wait();
 }
 
 }  // namespace

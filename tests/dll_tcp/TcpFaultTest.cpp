@@ -91,6 +91,7 @@ TEST_F(TcpLink, LateReplyPastTheTimeOutIsDroppedBeforeTheNextRequest) {
     EXPECT_EQ(read(1, "1", 0x40), "fail");
     // Once the late answer has gone out, the next read must not take it for its own.
     ASSERT_TRUE(server.waitUntil([](const qsim::TcpBoxStats& s) { return s.answered >= 1; }, kWaitMs));
+    ASSERT_TRUE(boxAnswersAgain());
     t.socketTimeoutMs = 2000;
     EXPECT_EQ(read(1, "2", 0x40), "000222");
 }

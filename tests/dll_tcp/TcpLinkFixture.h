@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Dll/LinkModule.h"
@@ -48,6 +50,17 @@ protected:
     }
 
     void connect() { ASSERT_EQ(QBAction(1, 30), 1); }
+
+    // A request that timed out makes the link take the box as stalled: calls
+    // fail at once until its probe hears the box again. Waits for that.
+    static bool boxAnswersAgain() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        const auto& stall = qlink::LinkModule::instance().stall();
+        while (stall.stalled() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        return !stall.stalled();
+    }
 
     // The word ReadMemory gives, or "fail" when it returns 0.
     std::string read(int port, const char* address, int space) {

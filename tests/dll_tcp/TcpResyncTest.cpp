@@ -107,6 +107,9 @@ TEST_F(TcpResync, AfterAFaultyReplyFiveReadsAreEachRightOrZeroAndTheLastThreeRig
             for (std::uint32_t a = 1; a < 6; ++a) {
                 char address[8];
                 std::snprintf(address, sizeof address, "%x", 0x200 + a);
+                if (a == 3) {
+                    ASSERT_TRUE(boxAnswersAgain());  // after a time-out, once the probe heard it
+                }
                 const std::string got = read(1, address, space);
                 if (a >= 3) {
                     EXPECT_EQ(got, hex6(values[a])) << "read " << a;
@@ -165,6 +168,7 @@ TEST_F(TcpResync, EveryCommandFailsOnALateReplyAndTheNextOneIsItsOwn) {
         SCOPED_TRACE(c.name);
         script({TcpFault::LatePastTimeout});
         EXPECT_EQ(c.late(), 0);
+        ASSERT_TRUE(boxAnswersAgain());
         c.next();
         EXPECT_EQ(leftoversBeside(local), std::vector<std::string>{});
     }
@@ -251,17 +255,18 @@ TEST_F(TcpResync, ACallIntoTheLinkFromInsideABoxOrATraceReturns) {
         connect();
         script({TcpFault::LatePastTimeout});  // the link traces the missing reply
         EXPECT_EQ(read(1, "5", 0x40), "fail");
+        ASSERT_TRUE(boxAnswersAgain());
         qsim::TcpBoxKnobs k;
-        k.closeAtRequest = 2;  // the close command, after the nested read's reconnect
+        k.closeAtRequest = 2;  // the close command, after the probe's reconnect and read
         k.closeAfterReplyBytes = 0;
         server.setKnobs(k);
         EXPECT_EQ(QBAction(2, 0), 0);  // shows its box
     });
     qplat::setTraceHandler(oldTrace);
     EXPECT_EQ(shown, std::vector<std::string>{"Server closed connection\n"});
-    // The read from the trace reconnected and got its value; the one from the
-    // box found the link closing and failed at once.
-    EXPECT_EQ(nested, (std::vector<std::string>{"050505", "fail"}));
+    // The read from the trace found the box taken as stalled and the one
+    // from the box found the link closing: both failed at once.
+    EXPECT_EQ(nested, (std::vector<std::string>{"fail", "fail"}));
 }
 
 // A hostile box: every request may meet a fault, drawn from a fixed seed.
@@ -325,6 +330,9 @@ TEST_F(TcpResync, MixedHostileRunReturnsNoWrongValue) {
             got = ok ? hex6(model.read(port, 0x80, address)) : "fail";
         }
         if (!ok) {
+            // A time-out makes every call fail at once until the box is
+            // heard again; the run goes on with the box answering.
+            ASSERT_TRUE(boxAnswersAgain());
             continue;
         }
         ++successes;
@@ -387,6 +395,7 @@ TEST_F(TcpResync, MixedHostileRunReturnsNoWrongValue) {
     for (const char* mustFail : {"truncated", "truncated then closed", "silence", "refusal", "over-long"}) {
         EXPECT_EQ(successByFault.count(mustFail), 0u) << mustFail;
     }
+    ASSERT_TRUE(boxAnswersAgain());
     EXPECT_EQ(read(1, "0", 0x40), hex6(model.read(1, 0x40, 0)));  // in step at the end
     EXPECT_EQ(QBAction(2, 0), 1);
 }

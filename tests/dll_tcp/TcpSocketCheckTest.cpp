@@ -1,6 +1,6 @@
 // The socket's checked request takes only a reply that came after its
-// request and is exactly as long as asked, whether it peeked first (the first
-// request of a connection) or relied on the kernel's arrival stamps (later ones).
+// request and is exactly as long as asked, on a connection's first request
+// and on later ones alike.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -84,7 +84,7 @@ TEST(TcpSocketCheck, OnlyTheRequestsOwnReplyOfItsOwnLengthIsTaken) {
     const Bytes request{1, 1, 0, 0, 0x10, 0x40};
     struct Case {
         const char* name;
-        int cleanBefore;  // exchanges before the fault: 0 peeks first, 1 or more uses the stamps
+        int cleanBefore;  // clean exchanges before the fault
         Bytes waiting;    // sent by the peer before the request
         Bytes reply;
         qlink::IoStatus expected;

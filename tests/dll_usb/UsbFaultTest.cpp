@@ -33,6 +33,7 @@ TEST_F(UsbLink, BoxAnswersThatAreNoReadFailTheRead) {
         EXPECT_TRUE(module().connected().load());
         ASSERT_TRUE(moreExchanges(3));  // drains what the late box still sends
         backend->setBoxKnobs({});
+        ASSERT_TRUE(boxHeardAgain());  // a read that met silence holds the link until the box is heard
         EXPECT_EQ(read(1, "20", 0x40), "123456");
     }
     EXPECT_TRUE(recorder.boxes().empty());
@@ -41,8 +42,11 @@ TEST_F(UsbLink, BoxAnswersThatAreNoReadFailTheRead) {
 
 // A slow box answers every other read about 30 slots late, past the read's
 // own exchange, and the requester gives up before that exchange ends, so the
-// next read is handed over back to back, before any idle exchange. The late
-// words must never be taken as the next read's answer.
+// next read comes back to back, before any idle exchange. The late words must
+// never be taken as the next read's answer. (A read that gave up with no word
+// from the box yet makes the link take the box as stalled, so the next read
+// fails at once without going out; once the link hears the box again, reads
+// are answered in step.)
 TEST_F(UsbLink, LateAnswerBackToBackIsNeverTakenForTheNextRead) {
     qsim::MpsseBoxKnobs box;
     box.lateReadEvery = 2;
@@ -74,7 +78,11 @@ TEST_F(UsbLink, LateAnswerBackToBackIsNeverTakenForTheNextRead) {
         right += second == hexB ? 1 : 0;
     }
     std::printf("late answers back to back: %d of 200 next reads right, the rest 0\n", right);
-    EXPECT_GT(right, 0);
+    backend->setBoxKnobs({});
+    ASSERT_TRUE(boxHeardAgain());
+    module().timing().requestWaitMs = 5000;
+    EXPECT_EQ(read(1, "11", 0x40), "2000C7");  // in step with the box
+    EXPECT_EQ(read(1, "12", 0x40), "121212");
     EXPECT_TRUE(model.violations().empty());
 }
 

@@ -84,6 +84,9 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
     // A dropped answer costs its read the whole request wait; the slots of
     // the latest answer here pass in well under it.
     module().timing().requestWaitMs = 300;
+    // A dropped answer leaves the link refusing calls until it hears the box
+    // again; asked often here, so the run goes on at once.
+    module().timing().stallProbeMs = 20;
     fastDevice();
     connectAndStart();
     for (const Case& c : cases) {
@@ -95,6 +98,7 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
         Tally tally;
         for (int i = 0; i < c.reads; ++i) {
             readAndTally(1, static_cast<std::uint32_t>(i), tally);
+            ASSERT_TRUE(boxHeardAgain());
         }
         std::printf("%s: %d reads, %d right, %d wrong, %d failed\n", c.name, c.reads, tally.right.load(),
                     tally.wrong.load(), tally.failed.load());
@@ -102,6 +106,7 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
         EXPECT_GE(tally.right, c.leastRight);
         // Once the box behaves, the link reads again.
         backend->setBoxKnobs({});
+        ASSERT_TRUE(boxHeardAgain());
         Tally after;
         readAndTally(1, 7, after);
         EXPECT_EQ(after.right, 1);

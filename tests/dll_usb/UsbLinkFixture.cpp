@@ -1,6 +1,7 @@
 #include "tests/dll_usb/UsbLinkFixture.h"
 
 #include <cstring>
+#include <thread>
 
 #include "Dll/TransportFactory.h"
 #include "Dll/UsbLinkTransport.h"
@@ -91,6 +92,14 @@ std::string UsbLink::read(int port, const char* address, int space) {
 
 bool UsbLink::moreExchanges(std::size_t n) {
     return backend->waitForExchanges(backend->exchanges() + n, kDeadline);
+}
+
+bool UsbLink::boxHeardAgain() {
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (module().stall().stalled() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    return !module().stall().stalled();
 }
 
 }  // namespace usbtest

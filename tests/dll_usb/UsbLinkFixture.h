@@ -50,6 +50,10 @@ protected:
     std::string read(int port, const char* address, int space);
     // Waits until the worker did n more exchanges.
     bool moreExchanges(std::size_t n);
+    // A read that gave up with no word from the box makes the link take the
+    // box as stalled: reads fail at once until its probe hears the box again.
+    // Waits for that.
+    bool boxHeardAgain();
 
     qsim::BoxModel model;
     std::shared_ptr<qsim::MpsseUsbBackend> backend = std::make_shared<qsim::MpsseUsbBackend>(model);

@@ -119,6 +119,7 @@ TEST_F(UsbLink, LateAnswerNeverBecomesTheNextAnswer) {
     // The worker goes on, and the next requests are answered in step.
     ASSERT_TRUE(moreExchanges(3));
     backend->setBoxKnobs({});
+    ASSERT_TRUE(boxHeardAgain());  // A gave up with no word from the box
     EXPECT_EQ(read(1, "C", 0x40), "00000C");
     EXPECT_EQ(read(1, "B", 0x40), "00000B");
     EXPECT_TRUE(model.violations().empty());

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace qdesk {
 namespace {
 
@@ -153,6 +155,7 @@ protected:
         QTest::mouseClick(child<QPushButton>("btnMonitor"), Qt::LeftButton);
     }
     static qsim::BoxModel& box() { return s_session.box(); }
+    static qsim::TcpBoxServer& boxServer() { return s_session.server(); }
 
     QtPump* pump = new QtPump;
     montest::MonitorContext t{std::unique_ptr<EventPump>(pump)};
@@ -378,6 +381,57 @@ TEST_F(MonitorWindowTest, ClosingDuringAPassEndsThePassFirst) {
     EXPECT_TRUE(refusedInside) << "the close waits for the pass";
     EXPECT_FALSE(t.ctx->settings().bFormOpen[3]);
     EXPECT_FALSE(child<QTimer>("Timer1")->isActive());
+}
+
+// A box that stops answering while the window polls it (as SIGSTOP or a
+// debugger stops it) costs one time-out (the library's 5 s); after that the
+// passes run on without holding the window, a click is answered within a
+// second, and once the box runs again the rows read again.
+TEST_F(MonitorWindowTest, AClickIsAnsweredWithinASecondWhileThePollMeetsAStoppedBox) {
+    pickCountersAndBuild();
+    ASSERT_TRUE(waitFor([&] { return boxText(1) == "22"; }));
+    const std::uint64_t before = form->poll().passesCompleted();
+    boxServer().setStopped(true);
+    struct RunAgain {
+        ~RunAgain() { boxServer().setStopped(false); }
+    } runAgain;
+    // A pass that met the time-out, and one more after it.
+    ASSERT_TRUE(waitFor([&] { return form->poll().passesCompleted() >= before + 2; }));
+
+    // The window keeps coming back to its messages while the poll goes on.
+    using Clock = std::chrono::steady_clock;
+    QTimer ticker;
+    int ticks = 0;
+    Clock::time_point last = Clock::now();
+    long long longestGapMs = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        longestGapMs = std::max<long long>(
+            longestGapMs, std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+        last = now;
+        ++ticks;
+    });
+    ticker.start(50);
+    ASSERT_TRUE(waitFor([&] { return ticks >= 20; }));
+    ticker.stop();
+    EXPECT_LT(longestGapMs, 1000);
+    EXPECT_GT(form->poll().passesCompleted(), before + 2) << "the poll went on meanwhile";
+
+    // The click as the window system delivers it: queued, run when the loop runs.
+    auto* start = child<QPushButton>("btnStart");
+    ASSERT_EQ(start->text(), "Stop");
+    const auto clicked = Clock::now();
+    QMetaObject::invokeMethod(start, &QPushButton::click, Qt::QueuedConnection);
+    EXPECT_TRUE(waitFor([&] { return start->text() == "Start"; }));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count(), 1000);
+
+    // The box runs again: the poll reads its rows again.
+    boxServer().setStopped(false);
+    box().write(1, kX, 0x4001, 99);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return boxText(1) == "99"; }));
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(start->text(), "Start");
 }
 
 TEST_F(MonitorWindowTest, LoadMapStopsThePollAndRefusesAMissingFile) {

@@ -27,6 +27,7 @@ public:
 
     bool isOpen() const { return m_link != nullptr; }
     qsim::BoxModel& box() { return *m_model; }
+    qsim::TcpBoxServer& server() { return *m_server; }
     qdesk::QuelbrinLinkLibrary& link() { return *m_link; }
 
 private:

@@ -1,0 +1,143 @@
+// A box that sends a reply twice, or sends the previous reply again before
+// the right one. The replies carry no request number, so a copy that comes
+// only after the next request went out is taken for that request's answer:
+// this can be narrowed, not closed. What can be caught is caught: a second
+// reply already there when the first is read, or waiting when the next
+// request would go out, fails its call; every wrong value a run meets comes
+// right after such a fault.
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "TcpLinkFixture.h"
+
+namespace tcptest {
+namespace {
+
+using qsim::TcpFault;
+
+std::string hex6(std::uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(v & 0xFFFFFF));
+    return text;
+}
+
+TEST_F(TcpLink, ASecondReplyThatCanBeSeenFailsTheCallItReaches) {
+    connect();
+    model.write(1, 0x40, 0x30, 0x303030);
+    model.write(1, 0x40, 0x31, 0x313131);
+    const struct {
+        const char* name;
+        TcpFault fault;
+        int gapMs;
+        bool firstRight;  // the call that met the fault returns its own value
+    } cases[] = {
+        {"doubled, both in one piece", TcpFault::Doubled, 0, false},
+        {"previous re-sent, both in one piece", TcpFault::ResentPrevious, 0, false},
+        {"doubled, the copy a little later", TcpFault::Doubled, 30, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(1, "31", 0x40), "313131");  // the reply a re-sent one repeats
+        qsim::TcpBoxKnobs k;
+        k.faults.script = {c.fault};
+        k.faults.duplicateGapMs = c.gapMs;
+        server.setKnobs(k);
+        const int copies = server.stats().duplicatesSent;
+        EXPECT_EQ(read(1, "30", 0x40), c.firstRight ? "303030" : "fail");
+        ASSERT_TRUE(server.waitUntil([&](const qsim::TcpBoxStats& s) { return s.duplicatesSent > copies; }, kWaitMs));
+        // A copy still waiting fails the next call; after it the link is in step.
+        EXPECT_EQ(read(1, "31", 0x40), c.firstRight ? "fail" : "313131");
+        EXPECT_EQ(read(1, "30", 0x40), "303030");
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Reads of unique values against a box that doubles or re-sends replies,
+// 10 ms apart, on a share of its requests. Prints the rate of wrong values
+// (the figure the README quotes; QUELBRIN_TCP_DUPLICATE_SECONDS sets the
+// length of the run, 2 s by default) and checks that each one came on a
+// connection where the box had duplicated a reply, before the link caught it.
+TEST_F(TcpLink, ADuplicatingBoxGivesWrongValuesOnlyAfterADuplicateOnTheSameConnection) {
+    const char* env = std::getenv("QUELBRIN_TCP_DUPLICATE_SECONDS");
+    const int seconds = env != nullptr ? std::max(1, std::atoi(env)) : 2;
+    connect();
+    qsim::TcpBoxKnobs k;
+    k.faults.seed = 38;
+    k.faults.duplicatePercent = 10;
+    k.faults.duplicateGapMs = 10;
+    server.setKnobs(k);
+
+    std::mt19937 pick(5);
+    std::uint32_t unique = 0x000101;
+    int calls = 0;
+    int successes = 0;
+    int wrong = 0;
+    int wrongElsewhere = 0;
+    std::map<TcpFault, int> wrongAfter;
+    constexpr std::size_t kLookBack = 64;
+    // Faults the box drew, counted as the run goes (its log keeps only the latest).
+    std::map<TcpFault, int> faults;
+    std::size_t counted = 0;
+    auto countFaults = [&] {
+        for (const auto& e : server.exchanges(counted)) {
+            ++faults[e.fault];
+        }
+        counted = server.exchangeCount();
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        countFaults();
+        ++calls;
+        const int port = 1 + static_cast<int>(pick() % 4);
+        const std::uint32_t address = pick() % 64;
+        unique = (unique + 0x010307) & 0xFFFFFF;
+        model.write(port, 0x40, address, unique);
+        char text[8];
+        std::snprintf(text, sizeof text, "%x", address);
+        const std::size_t before = server.exchangeCount();
+        const std::string got = read(port, text, 0x40);
+        if (got == "fail") {
+            continue;
+        }
+        ++successes;
+        if (got == hex6(unique)) {
+            continue;
+        }
+        ++wrong;
+        // A duplicate fault earlier on this request's connection shifted its
+        // replies by one until the link caught it.
+        // (A request the box has not even read yet was answered by a copy:
+        // it goes on the connection of the request before it.)
+        const auto mine = server.exchanges(before > 0 && server.exchangeCount() == before ? before - 1 : before);
+        const int connection = mine.empty() ? -1 : mine.front().connection;
+        TcpFault cause = TcpFault::None;
+        for (const auto& e : server.exchanges(before > kLookBack ? before - kLookBack : 0)) {
+            if (e.connection == connection && (e.fault == TcpFault::Doubled || e.fault == TcpFault::ResentPrevious)) {
+                cause = e.fault;
+            }
+        }
+        ++wrongAfter[cause];
+        if (cause == TcpFault::None) {
+            ++wrongElsewhere;
+            ADD_FAILURE() << "call " << calls << " returned " << got << " for " << hex6(unique)
+                          << " with no duplicate fault before it on its connection";
+        }
+    }
+    server.setKnobs({});
+    countFaults();
+    const int duplicates = faults[TcpFault::Doubled] + faults[TcpFault::ResentPrevious];
+    std::printf("duplicating TCP box: %d s, %d calls, %d duplicate faults, %d successes, %d wrong (%.2f%% of "
+                "successes)\n",
+                seconds, calls, duplicates, successes, wrong, successes > 0 ? 100.0 * wrong / successes : 0.0);
+    std::printf("  wrong after %d doubled replies: %d, after %d re-sent previous replies: %d\n",
+                faults[TcpFault::Doubled], wrongAfter[TcpFault::Doubled], faults[TcpFault::ResentPrevious],
+                wrongAfter[TcpFault::ResentPrevious]);
+    EXPECT_EQ(wrongElsewhere, 0);
+    EXPECT_GT(successes, 0);
+}
+
+}  // namespace
+}  // namespace tcptest
