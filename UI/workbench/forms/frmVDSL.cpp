@@ -68,7 +68,7 @@ frmVDSL::frmVDSL(DeskModule& module, DeskConnection& connection, ProgramLauncher
                },
                [this](const std::string& line) { addHistory(line); }),
       m_runner(module, connection.fwInfo, *this, m_services, options.runnerTiming),
-      m_cmdList(m_runner),
+      m_cmdList(module, m_runner),
       m_narrative(module, m_reportLines, connection.fwInfo),
       m_report(module.ctx, m_reportLines, m_narrative, m_services),
       m_profile(module, m_services) {
