@@ -155,7 +155,7 @@ TEST(BuiltinCommands, StopWhenComparesHexValueWithDecimalLimit) {
         f.addVar("UserDebug0", "X", "120");
         f.link.setWord(1, 0x40, 0x120, c.word);
         f.runner->CmdRun(c.line);
-        EXPECT_EQ(f.runner->bAbortScript, c.fires);
+        EXPECT_EQ(f.runner->state().bAbortScript, c.fires);
         EXPECT_FALSE(f.runner->timer1Enabled()) << "a firing stopwhen never starts a repeat";
         EXPECT_EQ(f.runner->btnRepeatCaption(), "Repeat");
         EXPECT_TRUE(f.prompter->messages().empty());
@@ -178,10 +178,11 @@ TEST(BuiltinCommands, FiringStopWhenOnlyEverStopsARunningRepeat) {
     f.runner->CmdRun("stopwhen UserDebug0 > 10");
     EXPECT_FALSE(f.runner->timer1Enabled());
     EXPECT_EQ(f.runner->btnRepeatCaption(), "Repeat");
-    f.runner->bAbortScript = false;
-    f.runner->CmdRun("stopwhen UserDebug0 > 10");
+    // Inside a script, which starts with no abort request.
+    test::writeBytes(f.file("s.txt"), "stopwhen UserDebug0 > 10\r\n");
+    f.runner->ScriptRun("s.txt");
     EXPECT_FALSE(f.runner->timer1Enabled());
-    EXPECT_TRUE(f.runner->bAbortScript);
+    EXPECT_TRUE(f.runner->state().bAbortScript);
 
     f.runner->btnRepeat_Click();
     ASSERT_TRUE(f.runner->timer1Enabled());
@@ -275,8 +276,8 @@ TEST(BuiltinCommands, StopEndsEveryWait) {
         EXPECT_EQ(captionWhileWaiting, "Stop");
         EXPECT_LT(pumps, kGiveUpAt) << "the wait ran on after the stop request";
         EXPECT_EQ(f.runner->btnRunCaption(), "Run");
-        EXPECT_FALSE(f.runner->bStopRun) << "a plain wait leaves no request for a later run";
-        EXPECT_EQ(f.runner->nRunCount, 1) << "the click only stopped, it ran nothing";
+        EXPECT_FALSE(f.runner->state().bStopRun) << "a plain wait leaves no request for a later run";
+        EXPECT_EQ(f.runner->state().nRunCount, 1) << "the click only stopped, it ran nothing";
         EXPECT_TRUE(f.prompter->messages().empty());
     }
 }
@@ -297,7 +298,7 @@ TEST(BuiltinCommands, StopDuringAWaitInALoopEndsTheLoop) {
     f.run("loop 3 w.txt");
     EXPECT_LT(pumps, 500);
     EXPECT_EQ(f.services.calls, std::vector<std::string>{"AddReportLine before "});
-    EXPECT_FALSE(f.runner->bStopRun);
+    EXPECT_FALSE(f.runner->state().bStopRun);
     EXPECT_EQ(f.runner->btnRunCaption(), "Run");
     ASSERT_FALSE(f.view.history.empty());
     EXPECT_EQ(f.view.history.back(), "Run stopped at \"waitexist\", line 2 of script " + f.file("w.txt") +
@@ -318,7 +319,7 @@ TEST(BuiltinCommands, StopDuringAToolCommandInterruptsItAndEndsTheRun) {
     EXPECT_EQ(captionWhileRunning, "Stop");
     EXPECT_EQ(f.services.calls, (std::vector<std::string>{"RunMatlab slow ", "InterruptTool"}));
     EXPECT_EQ(f.runner->btnRunCaption(), "Run");
-    EXPECT_FALSE(f.runner->bStopRun);
+    EXPECT_FALSE(f.runner->state().bStopRun);
     EXPECT_TRUE(f.prompter->messages().empty());
 
     // Without a stop the next line runs and nothing is interrupted.

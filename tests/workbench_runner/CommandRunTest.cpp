@@ -31,7 +31,8 @@ TEST(CmdRun, MacrosExpandInOrder) {
         RunnerFixture f;
         f.addVar("TraceBuffer", "X", "1A00");
         f.view.portIndex = 1;
-        f.runner->testLogDir.Counter = 7;
+        f.view.distances = {"7"};  // the test log counter, as the test condition frame gives it
+        f.runner->SetupDumpParByUI();
         f.fwInfo.bRT = true;
         f.runner->CmdRun(c.line);
         EXPECT_EQ(f.services.calls, c.reportLines);
@@ -76,9 +77,9 @@ TEST(CmdRun, RunEveryCountsRunClicks) {
         RunnerFixture f;
         std::vector<int> ran;
         for (int count = 1; count <= 6; ++count) {
-            f.runner->nRunCount = count;
             const std::size_t before = f.services.calls.size();
-            f.runner->CmdRun(c.line);
+            f.run(c.line);
+            ASSERT_EQ(f.runner->state().nRunCount, count);
             if (f.services.calls.size() > before) {
                 ran.push_back(count);
             }
@@ -90,9 +91,8 @@ TEST(CmdRun, RunEveryCountsRunClicks) {
 TEST(CmdRun, RunEveryMacroSearchReachesTheCommand) {
     RunnerFixture f;
     f.services.average = 4;
-    f.runner->nRunCount = 1;
-    f.runner->CmdRun("runevery 2 #avg");  // "#a" becomes the port: no command
-    EXPECT_TRUE(f.view.history.empty());
+    f.run("runevery 2 #avg");  // the first Run click; "#a" becomes the port: no command
+    EXPECT_EQ(f.view.history, std::vector<std::string>{"Run Command: runevery 2 #avg"});
 }
 
 TEST(CmdRun, FailuresShowTheMessageAndTheNextLineRuns) {
@@ -118,8 +118,9 @@ TEST(CmdRun, LogPathMacroMakesTheDirectoryOfTheCurrentLength) {
     RunnerFixture f;
     f.view.path = "c:\\log\\test";
     f.view.distanceIndex = 2;  // 2000
-    f.runner->testLogDir.Mode = 1;
-    f.runner->CmdRun("msgcr #d");
+    // The line runs inside a loop form, which takes the folder per length.
+    test::writeBytes(f.file("d.txt"), "msgcr #d\r\n");
+    f.run("loop 1 d.txt");
     EXPECT_EQ(f.services.calls, std::vector<std::string>{"AddReportLine c:\\log\\test\\ot\\withoutnoise\\2000  "});
     EXPECT_TRUE(std::filesystem::is_directory(f.folder.path() + "/root/log/test/OT/WithoutNoise/2000"));
 }

@@ -50,7 +50,7 @@ TEST(RunButton, HistoryListAndCaption) {
     f.run("pd_test");
     EXPECT_EQ(f.view.history, (std::vector<std::string>{"Run Command:   pd_test ", "Run Command: pd_test"}));
     EXPECT_EQ(f.runner->cmbCmdItems(), std::vector<std::string>{"pd_test"});
-    EXPECT_EQ(f.runner->nRunCount, 2);
+    EXPECT_EQ(f.runner->state().nRunCount, 2);
     EXPECT_EQ(f.services.captions.back(), "");
 }
 
@@ -79,7 +79,7 @@ TEST(RunButton, FormsStartOnlyAtTheLineStartOrAfterABlank) {
         writeBytes(f.file("b.txt"), "msgcr b\r\n");
         f.run(c.line);
         EXPECT_EQ(f.services.calls, c.calls);
-        EXPECT_EQ(f.runner->testLogDir.Mode, 0);
+        EXPECT_EQ(f.runner->state().testLogDir.Mode, 0);
         EXPECT_TRUE(f.prompter->messages().empty());
     }
 }
@@ -96,7 +96,7 @@ TEST(RunButton, ClickWhileALoopRunsStopsItBetweenScripts) {
     };
     f.run("loop 5 a.txt");
     EXPECT_EQ(f.services.calls.size(), 1u);
-    EXPECT_FALSE(f.runner->bStopRun);
+    EXPECT_FALSE(f.runner->state().bStopRun);
     EXPECT_EQ(f.runner->btnRunCaption(), "Run");
 }
 
@@ -187,7 +187,7 @@ TEST(RunButton, LineSimNoiseWaitEndsAtItsLimitAndOnStop) {
                                     "SetupNoiseGenerator 1 " + noisePath,
                                     "StopNoiseGenerator",
                                 }));
-    EXPECT_FALSE(g.runner->bStopRun);
+    EXPECT_FALSE(g.runner->state().bStopRun);
     EXPECT_EQ(g.runner->btnRunCaption(), "Run");
     ASSERT_FALSE(g.view.history.empty());
     EXPECT_EQ(g.view.history.back(),
@@ -237,7 +237,7 @@ TEST(RunButton, StopEndsTheWholeRun) {
         EXPECT_LT(pumps, 10) << "a wait ran after the stop";
         EXPECT_EQ(captions, (std::vector<std::string>{"Stop", "Stop"}));
         EXPECT_EQ(f.runner->btnRunCaption(), "Run");
-        EXPECT_FALSE(f.runner->bStopRun);
+        EXPECT_FALSE(f.runner->state().bStopRun);
         std::string where = c.where;
         if (const std::size_t at = where.find('@'); at != std::string::npos) {
             where.replace(at, 1, f.folder.path());
@@ -291,7 +291,7 @@ TEST(RepeatButton, RunsAtTheFirstTickThenEveryPeriodInDirectoriesOfTheirOwn) {
     for (const char* dir : {"0", "1", "2"}) {
         EXPECT_TRUE(std::filesystem::is_directory(base + dir)) << dir;
     }
-    EXPECT_EQ(f.runner->nRunCount, 3);
+    EXPECT_EQ(f.runner->state().nRunCount, 3);
 
     f.runner->btnRepeat_Click();
     EXPECT_FALSE(f.runner->timer1Enabled());
@@ -311,24 +311,25 @@ TEST(RepeatButton, ATickDuringABusyRunSkipsInsteadOfNesting) {
         }
     };
     f.runner->Timer1_Timer();
-    EXPECT_EQ(f.runner->nRunCount, 1);
+    EXPECT_EQ(f.runner->state().nRunCount, 1);
     EXPECT_EQ(f.view.history.back(), "Repeat: the previous run is still busy, this run is skipped");
 }
 
 TEST(RepeatButton, AFolderThatCannotBeMadeStopsTheRepeatOnce) {
     RunnerFixture f;
     f.ctx->settings().bConnected = true;
-    writeBytes(f.folder.path() + "/blocker", "file");
     f.view.path = f.folder.path() + "/ok";
     f.runner->setCmbTimeText("1");
     f.runner->btnRepeat_Click();
     ASSERT_TRUE(f.runner->timer1Enabled());
-    f.runner->testLogDir.BasePath = f.folder.path() + "/blocker";
+    // The log folder is replaced by a file while the repeat runs.
+    std::filesystem::remove_all(f.folder.path() + "/ok");
+    writeBytes(f.folder.path() + "/ok", "file");
     f.runner->Timer1_Timer();
     f.runner->Timer1_Timer();
     EXPECT_FALSE(f.runner->timer1Enabled());
     EXPECT_EQ(f.prompter->messages().size(), 1u);
-    EXPECT_EQ(f.runner->nRunCount, 0);
+    EXPECT_EQ(f.runner->state().nRunCount, 0);
 }
 
 // The runner lower-cases every line; the files it names are found whatever

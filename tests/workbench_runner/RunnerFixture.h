@@ -160,7 +160,7 @@ struct RunnerFixture {
         ctx->paths().setDefaultRoot(folder.path() + "/root");
         module = std::make_unique<DeskModule>(*ctx, link);
         runner = std::make_unique<CommandRunner>(*module, fwInfo, view, services, timing);
-        list = std::make_unique<CommandList>(*runner);
+        list = std::make_unique<CommandList>(*module, *runner);
     }
 
     std::string file(const std::string& name) const { return ctx->programFile(name); }

@@ -12,82 +12,82 @@
 namespace qdesk {
 
 void WorkbenchServices::ShowCaption(const std::string& text, bool bLog) {
-    parts.connection->ShowCaption(text, bLog);
+    m_parts.connection.ShowCaption(text, bLog);
 }
 
 std::int32_t WorkbenchServices::CalAvg() {
-    return parts.watch->CalAvg();
+    return m_parts.watch.CalAvg();
 }
 
 void WorkbenchServices::AddReportLine(const std::string& line) {
-    qdesk::AddReportLine(parts.module->ctx, *parts.reportLines, line);
+    qdesk::AddReportLine(m_parts.module.ctx, m_parts.reportLines, line);
 }
 
 void WorkbenchServices::PD_Matrix() {
-    parts.report->PD_Matrix();
+    m_parts.report.PD_Matrix();
 }
 
 void WorkbenchServices::SetupLineSim(int mode, std::int32_t channel, std::int32_t length) {
-    qdesk::SetupLineSim(parts.module->ctx, *parts.comm1, mode, channel, length, parts.gear);
+    qdesk::SetupLineSim(m_parts.module.ctx, m_parts.comm1, mode, channel, length, m_parts.gear);
 }
 
 void WorkbenchServices::SetupNoiseGenerator(int mode, const std::string& scriptPath) {
-    parts.noise->SetupNoiseGenerator(mode, scriptPath);
+    m_parts.noise.SetupNoiseGenerator(mode, scriptPath);
 }
 
 void WorkbenchServices::StopNoiseGenerator() {
-    parts.noise->stopPlaying();
+    m_parts.noise.stopPlaying();
 }
 
 void WorkbenchServices::SetPower(bool on) {
-    qdesk::SetPower(parts.module->ctx, *parts.comm2, on);
+    qdesk::SetPower(m_parts.module.ctx, m_parts.comm2, on);
 }
 
 void WorkbenchServices::SetTrafficTester(bool on) {
-    qdesk::SetTrafficTester(parts.module->ctx, *parts.fx, on);
+    qdesk::SetTrafficTester(m_parts.module.ctx, m_parts.fx, on);
 }
 
 std::string WorkbenchServices::PacketChecker(std::int32_t port, const std::string& arg) {
-    return parts.packet->PacketChecker(port, arg);
+    return m_parts.packet.PacketChecker(port, arg);
 }
 
 std::string WorkbenchServices::PacketChecker2Way(std::int32_t port, const std::string& arg) {
-    return parts.packet->PacketChecker2Way(port, arg);
+    return m_parts.packet.PacketChecker2Way(port, arg);
 }
 
 void WorkbenchServices::RunMatlab(const std::string& command) {
-    parts.analysis->RunMatlab(command);
+    m_parts.analysis.RunMatlab(command);
 }
 
 void WorkbenchServices::InterruptTool() {
-    parts.numericTool->stopCommand();
+    m_parts.numericTool.stopCommand();
 }
 
 void WorkbenchServices::ToFreq(const std::string& file, std::int32_t n, bool flag) {
-    parts.analysis->ToFreq(file, n, flag);
+    m_parts.analysis.ToFreq(file, n, flag);
 }
 
 PlotOutcome WorkbenchServices::plot(const std::string& script, const std::string& workingFolder) {
-    return PlotLauncher(*parts.launcher).plot(script, workingFolder);
+    return PlotLauncher(m_parts.launcher).plot(script, workingFolder);
 }
 
 void WorkbenchServices::RunGrp(const std::string& group) {
-    parts.runner->RunGrp(group);
+    m_parts.runner.RunGrp(group);
 }
 
 std::string WorkbenchServices::GetConfProfValue(const std::string& key) {
-    return qdesk::GetConfProfValue(parts.module->ctx, key);
+    return qdesk::GetConfProfValue(m_parts.module.ctx, key);
 }
 
 void WorkbenchServices::RunCommandLine(const std::string& line) {
     // As the Run button runs it: the long forms ("loop", "linesim") are the
     // Run button's, not the single line runner's.
-    parts.runner->setCmbCmdText(line);
-    parts.runner->btnRun_Click();
+    m_parts.runner.setCmbCmdText(line);
+    m_parts.runner.btnRun_Click();
 }
 
 void WorkbenchServices::DumpSocMessages(const std::string& size) {
-    parts.analysis->RunAnalysis("C_SOC_MSG", 1, size);
+    m_parts.analysis.RunAnalysis("C_SOC_MSG", 1, size);
 }
 
 }  // namespace qdesk

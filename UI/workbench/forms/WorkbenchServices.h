@@ -4,8 +4,8 @@
 // gear, tester, reports, outside tools), the profile manager's script groups
 // and configuration profile, and the report frame's scripts and SOC dump.
 //
-// Holds the pieces by pointer (WorkbenchParts, filled by the window before
-// any handler can run); owns nothing. User-interface thread only.
+// Made with every piece it calls (WorkbenchParts) and owns none of them.
+// User-interface thread only.
 
 #include "UI/core/tools/AnalysisTools.h"
 #include "UI/core/desk/DeskConnection.h"
@@ -27,27 +27,30 @@ class NoiseGenerator;
 class PacketCheck;
 class ReportFrame;
 
+// The pieces the services call, all owned by the window. The runner and the
+// report frame are made after the services, since they are given them: the
+// services reach those two only from handlers, once the window is whole.
 struct WorkbenchParts {
-    DeskModule* module = nullptr;
-    DeskConnection* connection = nullptr;
-    MibWatch* watch = nullptr;
-    ReportLines* reportLines = nullptr;
-    ReportFrame* report = nullptr;
-    LineSimPort* comm1 = nullptr;
+    DeskModule& module;
+    DeskConnection& connection;
+    MibWatch& watch;
+    ReportLines& reportLines;
+    ReportFrame& report;
+    LineSimPort& comm1;
     LabGearTiming gear;
-    NoiseGenerator* noise = nullptr;
-    LabSerialPort* comm2 = nullptr;
-    FxApi* fx = nullptr;
-    PacketCheck* packet = nullptr;
-    AnalysisTools* analysis = nullptr;
-    NumericTool* numericTool = nullptr;
-    ProgramLauncher* launcher = nullptr;
-    CommandRunner* runner = nullptr;
+    NoiseGenerator& noise;
+    LabSerialPort& comm2;
+    FxApi& fx;
+    PacketCheck& packet;
+    AnalysisTools& analysis;
+    NumericTool& numericTool;
+    ProgramLauncher& launcher;
+    CommandRunner& runner;
 };
 
 class WorkbenchServices final : public RunnerServices, public ProfileServices, public ReportScripts {
 public:
-    WorkbenchParts parts;
+    explicit WorkbenchServices(const WorkbenchParts& parts) : m_parts(parts) {}
 
     // RunnerServices
     void ShowCaption(const std::string& text, bool bLog) override;
@@ -71,6 +74,9 @@ public:
     std::string GetConfProfValue(const std::string& key) override;
     void RunCommandLine(const std::string& line) override;
     void DumpSocMessages(const std::string& size) override;
+
+private:
+    WorkbenchParts m_parts;
 };
 
 }  // namespace qdesk

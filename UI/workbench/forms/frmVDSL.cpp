@@ -67,27 +67,26 @@ frmVDSL::frmVDSL(DeskModule& module, DeskConnection& connection, ProgramLauncher
                    return RunPacketTest(m_module.ctx, given(m_options.fx, m_ownFx), count, len, rate, 0);
                },
                [this](const std::string& line) { addHistory(line); }),
+      m_services({.module = module,
+                  .connection = connection,
+                  .watch = m_watch,
+                  .reportLines = m_reportLines,
+                  .report = m_report,  // made below, reached only from handlers
+                  .comm1 = given(options.comm1, m_ownComm1),
+                  .gear = options.gearTiming,
+                  .noise = m_noise,
+                  .comm2 = given(options.comm2, m_ownComm2),
+                  .fx = given(options.fx, m_ownFx),
+                  .packet = m_packet,
+                  .analysis = m_analysis,
+                  .numericTool = given(options.numericTool, m_ownNumeric),
+                  .launcher = launcher,
+                  .runner = m_runner}),  // made next, reached only from handlers
       m_runner(module, connection.fwInfo, *this, m_services, options.runnerTiming),
-      m_cmdList(m_runner),
+      m_cmdList(module, m_runner),
       m_narrative(module, m_reportLines, connection.fwInfo),
       m_report(module.ctx, m_reportLines, m_narrative, m_services),
       m_profile(module, m_services) {
-    WorkbenchParts& p = m_services.parts;
-    p.module = &module;
-    p.connection = &connection;
-    p.watch = &m_watch;
-    p.reportLines = &m_reportLines;
-    p.report = &m_report;
-    p.comm1 = &given(options.comm1, m_ownComm1);
-    p.gear = options.gearTiming;
-    p.noise = &m_noise;
-    p.comm2 = &given(options.comm2, m_ownComm2);
-    p.fx = &given(options.fx, m_ownFx);
-    p.packet = &m_packet;
-    p.analysis = &m_analysis;
-    p.numericTool = &given(options.numericTool, m_ownNumeric);
-    p.launcher = &launcher;
-    p.runner = &m_runner;
     // The sweep of the line simulator ends when the window goes.
     m_lineSim.shouldStop = [this] { return m_closing; };
 

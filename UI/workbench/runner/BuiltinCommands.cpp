@@ -24,7 +24,7 @@ std::string field(const std::string& args, int n) {
 }  // namespace
 
 int CommandRunner::GUIRun(std::string& line) {
-    return BuiltinCommands(*this).GUIRun(line);
+    return BuiltinCommands(*this, m_module, m_fwInfo, m_view, m_services, m_timing).GUIRun(line);
 }
 
 int BuiltinCommands::GUIRun(std::string& line) {
@@ -47,14 +47,11 @@ int BuiltinCommands::GUIRun(std::string& line) {
 }
 
 bool BuiltinCommands::run(const KeywordHit& hit) {
-    AppContext& ctx = m_r.ctx();
-    DeskModule& m = m_r.module();
-    RunnerServices& services = m_r.services();
     const std::string& a = hit.args;
     switch (hit.keyword) {
     case Keyword::Sleep: {
         const CommandRunner::StoppableWait wait(m_r);
-        WaitSecs(ctx, ToInt(field(a, 1)), [&wait] { return wait.mustEnd(); });
+        WaitSecs(m_module.ctx, ToInt(field(a, 1)), [&wait] { return wait.mustEnd(); });
         break;
     }
     case Keyword::RunGrp:
@@ -67,7 +64,7 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
         const std::int32_t count = ToLong(field(a, 4));
         const std::string path = m_r.programPath(field(a, 5));
         const std::int32_t format = ToLong(field(a, 6));
-        requireLinkValue(m.link.DumpMemory(port, space, address, count, path, format));
+        requireLinkValue(m_module.link.DumpMemory(port, space, address, count, path, format));
         break;
     }
     case Keyword::WaitShowtime:
@@ -76,21 +73,21 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
     case Keyword::Matlab: {
         // Run reads "Stop" while the tool works; a click interrupts it.
         const CommandRunner::StoppableWait wait(m_r, true);
-        services.RunMatlab(a);
+        m_services.RunMatlab(a);
         break;
     }
     case Keyword::Plot: {
-        const PlotOutcome drawn = services.plot(field(a, 1), m_r.programPath("work"));
+        const PlotOutcome drawn = m_services.plot(field(a, 1), m_r.programPath("work"));
         if (drawn.failed) {
             throw DeskError(ErrorNumber::FileNotFound, drawn.message);
         }
         if (!drawn.message.empty()) {
-            m_r.view().addHistory(drawn.message);
+            m_view.addHistory(drawn.message);
         }
         break;
     }
     case Keyword::ToFreq:
-        services.ToFreq(field(a, 1), ToLong(field(a, 2)), ToLong(field(a, 3)) != 0);
+        m_services.ToFreq(field(a, 1), ToLong(field(a, 2)), ToLong(field(a, 3)) != 0);
         break;
     case Keyword::MkDir: {
         const std::string path = m_r.programPath(field(a, 1));
@@ -101,7 +98,7 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
         break;
     }
     case Keyword::Avg:
-        m_r.view().addHistory("mib Average=" + std::to_string(services.CalAvg()));
+        m_view.addHistory("mib Average=" + std::to_string(m_services.CalAvg()));
         break;
     case Keyword::Touch:
         appendLogOrThrow(kTouchFile, "1", true);
@@ -118,36 +115,36 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
         uiAction(a);
         break;
     case Keyword::MemAction:
-        ModemAction(m, ToLong(field(a, 1)), field(a, 2));
+        ModemAction(m_module, ToLong(field(a, 1)), field(a, 2));
         break;
     case Keyword::MemOp:
-        ModifyVar(m, ToLong(field(a, 1)), field(a, 2), field(a, 3));
+        ModifyVar(m_module, ToLong(field(a, 1)), field(a, 2), field(a, 3));
         break;
     case Keyword::WriteMib:
-        requireLinkValue(m.link.WriteMIB(ToLong(field(a, 1)), ToLong(field(a, 2)), ToLong(field(a, 3)),
+        requireLinkValue(m_module.link.WriteMIB(ToLong(field(a, 1)), ToLong(field(a, 2)), ToLong(field(a, 3)),
                                          ToLong(field(a, 4)), ToLong(field(a, 5)), field(a, 6)));
         break;
     case Keyword::PdTest:
-        services.PD_Matrix();
+        m_services.PD_Matrix();
         break;
     case Keyword::Power:
-        services.SetPower(field(a, 1) != "0");
-        ctx.clock().sleepMs(m_r.timing().powerPauseMs);
-        services.SetPower(true);
+        m_services.SetPower(field(a, 1) != "0");
+        m_module.ctx.clock().sleepMs(m_timing.powerPauseMs);
+        m_services.SetPower(true);
         break;
     case Keyword::SetupLineSim:
-        services.SetupLineSim(1, ToLong(field(a, 1)), ToLong(field(a, 2)));
-        ctx.clock().sleepMs(m_r.timing().lineSimPauseMs);
+        m_services.SetupLineSim(1, ToLong(field(a, 1)), ToLong(field(a, 2)));
+        m_module.ctx.clock().sleepMs(m_timing.lineSimPauseMs);
         break;
     case Keyword::MsgCr:
-        services.AddReportLine(a);
+        m_services.AddReportLine(a);
         break;
     case Keyword::Msg:
         appendLog("", a);
         break;
     case Keyword::WaitUserInput: {
         const std::string text =
-            "user input:" + ctx.prompter().input("please input memo of the test", "", "").value_or("");
+            "user input:" + m_module.ctx.prompter().input("please input memo of the test", "", "").value_or("");
         appendLog("", text);
         const std::string file = field(a, 1);
         if (!file.empty()) {
@@ -158,13 +155,13 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
     case Keyword::FwInfo: {
         const std::string file = field(a, 1);
         if (!file.empty()) {
-            ReadFwInfo(m, m_r.fwInfo());
-            appendLog(file, "fwinfo:" + GetFwInfoText(m_r.fwInfo(), 1));
+            ReadFwInfo(m_module, m_fwInfo);
+            appendLog(file, "fwinfo:" + GetFwInfoText(m_fwInfo, 1));
         }
         break;
     }
     case Keyword::FerroxInit:
-        services.SetTrafficTester(true);
+        m_services.SetTrafficTester(true);
         break;
     case Keyword::Check:
         check(a);
@@ -175,7 +172,7 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
 
 std::string BuiltinCommands::appendLog(const std::string& file, const std::string& text, bool reset) {
     std::string path = file.empty() ? std::string() : m_r.programPath(file);
-    return AppendLog(m_r.ctx(), path, text, reset);
+    return AppendLog(m_module.ctx, path, text, reset);
 }
 
 void BuiltinCommands::appendLogOrThrow(const std::string& file, const std::string& text, bool reset) {
@@ -186,7 +183,7 @@ void BuiltinCommands::appendLogOrThrow(const std::string& file, const std::strin
 }
 
 bool BuiltinCommands::waitPumping(int ms, const CommandRunner::StoppableWait& wait) {
-    Clock& clock = m_r.ctx().clock();
+    Clock& clock = m_module.ctx.clock();
     const std::uint64_t until = clock.tickMs() + static_cast<std::uint64_t>(ms > 0 ? ms : 0);
     do {
         m_r.pumpEvents();
@@ -201,17 +198,16 @@ bool BuiltinCommands::waitPumping(int ms, const CommandRunner::StoppableWait& wa
 // No time limit: the modem may take as long as the line needs. The wait
 // ends on the stop request and when the window closes.
 void BuiltinCommands::waitShowtime(const std::string& portText) {
-    DeskModule& m = m_r.module();
     const std::int32_t port = ToLong(portText);
     const CommandRunner::StoppableWait wait(m_r);
     for (;;) {
         bool done = false;
-        if (m_r.ctx().settings().bNetwork) {
+        if (m_module.ctx.settings().bNetwork) {
             std::string value(256, ' ');
-            requireLinkValue(m.link.ReadMIB(port, 2, 2, 0, 1, 0, value));
+            requireLinkValue(m_module.link.ReadMIB(port, 2, 2, 0, 1, 0, value));
             done = ToLong("&H" + StripNulls(value)) == 5;
         } else {
-            const std::string status = trimBlanks(AccessVarByName(m, port, true, "ModemStatus", "", 0, 2));
+            const std::string status = trimBlanks(AccessVarByName(m_module, port, true, "ModemStatus", "", 0, 2));
             done = status.empty() || ToLong("&H" + status) == 0xF;
         }
         m_r.pumpEvents();
@@ -228,7 +224,7 @@ void BuiltinCommands::waitShowtime(const std::string& portText) {
 // other waits. The wait keeps the window responsive and ends on the stop
 // request and when the window closes.
 void BuiltinCommands::waitTouchFile(bool forExistence) {
-    const std::string path = m_r.ctx().localPath(kTouchFile);
+    const std::string path = m_module.ctx.localPath(kTouchFile);
     const CommandRunner::StoppableWait wait(m_r);
     for (;;) {
         const bool exists = fileExists(path);
@@ -241,20 +237,19 @@ void BuiltinCommands::waitTouchFile(bool forExistence) {
         if (!forExistence && !exists) {
             return;
         }
-        if (waitPumping(m_r.timing().touchPollMs, wait)) {
+        if (waitPumping(m_timing.touchPollMs, wait)) {
             return;
         }
     }
 }
 
 bool BuiltinCommands::stopWhen(const std::string& args) {
-    DeskModule& m = m_r.module();
-    clsVar* v = m.Vars.vars.find(field(args, 1));
+    clsVar* v = m_module.Vars.vars.find(field(args, 1));
     if (v == nullptr) {
         return false;
     }
     const std::string op = field(args, 2);
-    v->GetCurrentValue(m.ctx, m.link);
+    v->GetCurrentValue(m_module.ctx, m_module.link);
     const std::int32_t value = ToLong("&H" + v->GetHisValue(v->iHisCount() - 1));
     const std::int32_t limit = ToLong(field(args, 3));
     const bool fire = (op == ">" && value > limit) || (op == ">=" && value >= limit);
@@ -262,7 +257,7 @@ bool BuiltinCommands::stopWhen(const std::string& args) {
         // A limit reached ends a repeat; it never starts one, so a repeated
         // line that fires does not turn its own repeat on again.
         m_r.stopRepeat();
-        m_r.bAbortScript = true;
+        m_r.abortScript();
     }
     return true;
 }
@@ -271,21 +266,20 @@ void BuiltinCommands::check(const std::string& args) {
     const std::int32_t port = ToLong(field(args, 1));
     const std::string kind = field(args, 2);
     const std::string arg = field(args, 3);
-    WorkbenchView& view = m_r.view();
     if (kind == "1") {
-        const std::string distance = view.distanceText();
+        const std::string distance = m_view.distanceText();
         if (!isNumericText(distance)) {
-            m_r.ctx().prompter().message("Line rate check's distance must be numeric");
+            m_module.ctx.prompter().message("Line rate check's distance must be numeric");
             return;
         }
-        const std::string text = CheckLineRate(m_r.module(), port, arg, view.noiseTicked(), ToLong(distance));
+        const std::string text = CheckLineRate(m_module, port, arg, m_view.noiseTicked(), ToLong(distance));
         if (!text.empty()) {
-            view.addHistory(text);
+            m_view.addHistory(text);
         }
     } else if (kind == "2") {
-        m_r.services().PacketChecker(port, arg);
+        m_services.PacketChecker(port, arg);
     } else if (kind == "3") {
-        m_r.services().PacketChecker2Way(port, arg);
+        m_services.PacketChecker2Way(port, arg);
     }
 }
 

@@ -3,7 +3,8 @@
 // first keyword of the fixed table that a lower-cased line holds decides the
 // one command that runs (after rungrp the search goes on along the same
 // line). Keeps no state of its own; everything it changes belongs to the
-// runner, the window, the other tools or the link.
+// runner, the window, the other tools or the link, which the runner hands
+// it for the one line.
 //
 // Failures (a field that is not a number, a file that cannot be written, a
 // library that cannot be reached) throw to CmdRun, which shows its message.
@@ -23,7 +24,9 @@ inline constexpr const char* kTouchFile = "c:\\quelbrin_touch.txt";
 
 class BuiltinCommands {
 public:
-    explicit BuiltinCommands(CommandRunner& runner) : m_r(runner) {}
+    BuiltinCommands(CommandRunner& runner, DeskModule& module, FwInfo& fwInfo, WorkbenchView& view,
+                    RunnerServices& services, const RunnerTiming& timing)
+        : m_r(runner), m_module(module), m_fwInfo(fwInfo), m_view(view), m_services(services), m_timing(timing) {}
 
     // Lower-cases line in place; -1 when a command ran, else 0.
     int GUIRun(std::string& line);
@@ -47,6 +50,11 @@ private:
     void appendLogOrThrow(const std::string& file, const std::string& text, bool reset);
 
     CommandRunner& m_r;
+    DeskModule& m_module;
+    FwInfo& m_fwInfo;
+    WorkbenchView& m_view;
+    RunnerServices& m_services;
+    const RunnerTiming& m_timing;
 };
 
 }  // namespace qdesk

@@ -67,17 +67,16 @@ void BuiltinCommands::uiAction(const std::string& args) {
         return;
     }
     const std::string name(control->name);
-    WorkbenchView& view = m_r.view();
     switch (control->kind) {
     case UiKind::ItemNumber:
     case UiKind::ListIndex: {
         const int index = control->kind == UiKind::ListIndex ? ToInt(value) : ToInt(ToFloat(value) - 1);
         if (name == "cmbPort") {
-            if (index < 0 || static_cast<std::size_t>(index) >= view.portItems().size()) {
+            if (index < 0 || static_cast<std::size_t>(index) >= m_view.portItems().size()) {
                 throw invalidPropertyValue();
             }
-            view.selectPort(index);
-        } else if (!view.selectComboIndex(name, index)) {
+            m_view.selectPort(index);
+        } else if (!m_view.selectComboIndex(name, index)) {
             throw invalidPropertyValue();
         }
         break;
@@ -87,7 +86,7 @@ void BuiltinCommands::uiAction(const std::string& args) {
             m_r.setCmbCmdText(value);
         } else if (name == "cmbTime") {
             m_r.setCmbTimeText(value);
-        } else if (!view.setComboText(name, value)) {
+        } else if (!m_view.setComboText(name, value)) {
             throw invalidPropertyValue();
         }
         break;
@@ -96,7 +95,7 @@ void BuiltinCommands::uiAction(const std::string& args) {
             m_r.btnRun_Click();
         } else if (name == "btnRepeat") {
             m_r.btnRepeat_Click();
-        } else if (!view.clickButton(name)) {
+        } else if (!m_view.clickButton(name)) {
             throw invalidPropertyValue();
         }
         break;

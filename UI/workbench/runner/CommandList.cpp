@@ -50,13 +50,13 @@ void CommandList::chkDefault_Click(bool ticked) {
 }
 
 void CommandList::LoadCmdList() {
-    AppContext& ctx = m_r.ctx();
+    AppContext& ctx = m_module.ctx;
     // Clearing the combo clears its text too.
     std::vector<std::string> items;
     std::string text;
     GetRawCmd(ctx, ctx.programFile(rawCmdFileName(m_default, ctx.settings().iChip)), items, text);
     if (m_default) {
-        for (const clsscr& group : m_r.module().scriptGroups) {
+        for (const clsscr& group : m_module.scriptGroups) {
             items.push_back("rungrp " + group.getname());
         }
     }
@@ -65,10 +65,10 @@ void CommandList::LoadCmdList() {
 }
 
 void CommandList::cmbReloadRaw_Click() {
-    AppContext& ctx = m_r.ctx();
+    AppContext& ctx = m_module.ctx;
     const std::string remembered = m_r.cmbCmdText();
     const std::string path = ctx.programFile("default.scr");
-    ScriptGroups& groups = m_r.module().scriptGroups;
+    ScriptGroups& groups = m_module.scriptGroups;
     if (fileExists(path)) {
         ScriptGroups fresh;
         LoadScript(ctx, fresh, path);
@@ -86,7 +86,7 @@ void CommandList::QueryUnload() {
     if (m_default) {
         return;
     }
-    AppContext& ctx = m_r.ctx();
+    AppContext& ctx = m_module.ctx;
     SaveRawCmd(ctx, ctx.programFile(rawCmdFileName(false, ctx.settings().iChip)), m_r.cmbCmdItems());
 }
 

@@ -10,6 +10,7 @@
 // plain list is ever written. User-interface thread only.
 
 #include "UI/core/base/AppContext.h"
+#include "UI/core/vars/DeskModule.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +34,8 @@ void SaveRawCmd(AppContext& ctx, const std::string& path, const std::vector<std:
 
 class CommandList {
 public:
-    explicit CommandList(CommandRunner& runner) : m_r(runner) {}
+    // The script groups (module) give the "rungrp" items; the runner holds the combo.
+    CommandList(DeskModule& module, CommandRunner& runner) : m_module(module), m_r(runner) {}
 
     // chkDefault, ticked when the window is made.
     bool defaultTicked() const { return m_default; }
@@ -48,6 +50,7 @@ public:
     void QueryUnload();
 
 private:
+    DeskModule& m_module;
     CommandRunner& m_r;
     bool m_default = true;
 };

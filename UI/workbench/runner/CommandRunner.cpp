@@ -60,10 +60,9 @@ CommandRunner::StoppableWait::StoppableWait(CommandRunner& r, bool interruptsToo
     if (m_interruptsTool) {
         ++m_r.m_toolWaits;
     }
-    if (m_r.m_runCaption != "Stop") {
+    if (!m_r.showsStop()) {
         m_showsStop = true;
         ++m_r.m_waitsShowingStop;
-        m_r.m_runCaption = "Stop";
         m_r.changed();
     }
 }
@@ -74,21 +73,20 @@ CommandRunner::StoppableWait::~StoppableWait() {
     }
     if (m_showsStop) {
         --m_r.m_waitsShowingStop;
-        m_r.m_runCaption = "Run";
         m_r.changed();
     }
     m_r.leave();
 }
 
 void CommandRunner::leave() {
-    if (--m_depth == 0 && bStopRun) {
+    if (--m_depth == 0 && m_state.bStopRun) {
         finishStop();
     }
 }
 
 void CommandRunner::requestStop() {
-    if (!bStopRun) {
-        bStopRun = true;
+    if (!m_state.bStopRun) {
+        m_state.bStopRun = true;
         m_stoppedAt = placeText();
     }
     if (m_toolWaits > 0) {
@@ -97,10 +95,9 @@ void CommandRunner::requestStop() {
 }
 
 void CommandRunner::finishStop() {
-    bStopRun = false;
+    m_state.bStopRun = false;
     m_view.addHistory("Run stopped at " + m_stoppedAt + "; nothing after it was run");
     m_stoppedAt.clear();
-    m_runCaption = "Run";
     changed();
 }
 
@@ -116,6 +113,12 @@ std::string CommandRunner::placeText() const {
         text += place->what;
     }
     return text.empty() ? "its start" : text;
+}
+
+const std::string& CommandRunner::btnRunCaption() const {
+    static const std::string run = "Run";
+    static const std::string stop = "Stop";
+    return showsStop() ? stop : run;
 }
 
 const std::vector<std::string>& CommandRunner::cmbTimeItems() {
@@ -164,7 +167,7 @@ void CommandRunner::cmbCmd_KeyPress(int keyAscii) {
 
 void CommandRunner::btnRun_Click() {
     DepthGuard depth(*this);
-    if (m_runCaption == "Stop") {
+    if (showsStop()) {
         requestStop();
         return;
     }
@@ -173,7 +176,7 @@ void CommandRunner::btnRun_Click() {
         return;
     }
     m_view.addHistory("Run Command: " + m_cmdText);
-    ++nRunCount;
+    ++m_state.nRunCount;
     std::string argument;
     try {
         const std::size_t runAt = findForm(line, "run ");
@@ -218,11 +221,9 @@ void CommandRunner::showScriptFailure(const std::string& argument) {
 }
 
 void CommandRunner::runLoop(const std::string& rest) {
-    testLogDir.Mode = 1;
-    testLogDir.Counter = 0;
-    m_runCaption = "Stop";
-    changed();
-    RunCaptionReset reset(*this);
+    m_state.testLogDir.Mode = 1;
+    m_state.testLogDir.Counter = 0;
+    const FormShowsStop form(*this);
     const std::string w1 = GetField(rest, " ", 1);
     const std::string w2 = GetField(rest, " ", 2);
     if (isNumericText(w1)) {
@@ -233,7 +234,7 @@ void CommandRunner::runLoop(const std::string& rest) {
                 return;
             }
             const PlaceGuard place(*this, "pass " + std::to_string(i + 1) + " of loop " + trimBlanks(rest));
-            testLogDir.Counter = i;
+            m_state.testLogDir.Counter = i;
             ScriptRun(w2);
         }
         return;
@@ -267,18 +268,18 @@ void CommandRunner::btnRepeat_Click() {
         c.prompter().message("Repeat period (" + m_timeText + ") must be a number of seconds");
         return;
     }
-    nRunCount = 0;
-    iRepeatLeft = period.value;
-    iRepeatPeriod = period.value;
+    m_state.nRunCount = 0;
+    m_state.iRepeatLeft = period.value;
+    m_state.iRepeatPeriod = period.value;
     try {
         SetupDumpParByUI();
     } catch (const DeskError& e) {
-        c.prompter().message("Can't create the test log folder " + testLogDir.currentDir() + ": " +
+        c.prompter().message("Can't create the test log folder " + m_state.testLogDir.currentDir() + ": " +
                              e.description());
         return;
     }
-    testLogDir.Mode = 2;
-    testLogDir.Counter = 0;
+    m_state.testLogDir.Mode = 2;
+    m_state.testLogDir.Counter = 0;
     m_timer1Enabled = true;
     m_repeatCaption = "Stop";
     changed();
@@ -295,15 +296,16 @@ void CommandRunner::Timer1_Timer() {
         return;
     }
     DepthGuard depth(*this);
-    if (iRepeatLeft == iRepeatPeriod) {
-        if (m_depth > 1 && (m_runCaption != "Stop" || m_waitsShowingStop > 0)) {
+    if (m_state.iRepeatLeft == m_state.iRepeatPeriod) {
+        if (m_depth > 1 && m_formsRunning == 0) {
             // The previous run still waits inside its commands; starting the
             // line again inside it would stack runs without end, and a plain
             // wait's "Stop" is the operator's to click. (While a loop or
-            // linesim form runs, the click below only asks it to stop.)
+            // linesim form runs, the click below only asks it to stop; a
+            // wait inside a form leaves the form's "Stop" as it is.)
             m_view.addHistory("Repeat: the previous run is still busy, this run is skipped");
         } else {
-            const std::string dir = testLogDir.currentDir();
+            const std::string dir = m_state.testLogDir.currentDir();
             try {
                 CreateDirTree(ctx(), dir);
             } catch (const DeskError& e) {
@@ -316,24 +318,25 @@ void CommandRunner::Timer1_Timer() {
                 return;
             }
             btnRun_Click();
-            ++testLogDir.Counter;
+            ++m_state.testLogDir.Counter;
         }
     }
-    --iRepeatLeft;
-    if (iRepeatLeft <= 0) {
-        iRepeatLeft = iRepeatPeriod;
+    --m_state.iRepeatLeft;
+    if (m_state.iRepeatLeft <= 0) {
+        m_state.iRepeatLeft = m_state.iRepeatPeriod;
     }
 }
 
 void CommandRunner::SetupDumpParByUI() {
     const std::string path = m_view.logPath();
-    testLogDir.BasePath = path.empty() ? ctx().programFolder() : path;
-    testLogDir.SubPath = testLogSubPath(m_view.otTicked(), m_view.noiseTicked());
+    TestLogDir& dir = m_state.testLogDir;
+    dir.BasePath = path.empty() ? ctx().programFolder() : path;
+    dir.SubPath = testLogSubPath(m_view.otTicked(), m_view.noiseTicked());
     const std::string distance = m_view.distanceText();
     if (isNumericText(distance)) {
-        testLogDir.Counter = ToLong(distance);
+        dir.Counter = ToLong(distance);
     }
-    CreateDirTree(ctx(), testLogDir.currentDir());
+    CreateDirTree(ctx(), dir.currentDir());
 }
 
 }  // namespace qdesk

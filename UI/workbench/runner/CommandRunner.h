@@ -6,10 +6,11 @@
 // and script groups (RunGrp), and the test log directory.
 //
 // It owns the state of its controls (the command combo cmbCmd, the captions
-// of btnRun and btnRepeat, Timer1's switch, the period combo cmbTime) as
-// values; the window mirrors them after WorkbenchView::runnerStateChanged()
-// and forwards its events here. Other controls are reached through
-// WorkbenchView, other tools through RunnerServices.
+// of btnRun and btnRepeat, Timer1's switch, the period combo cmbTime) and
+// of its runs (RunState) as values; the window mirrors them after
+// WorkbenchView::runnerStateChanged() and forwards its events here. Other
+// controls are reached through WorkbenchView, other tools through
+// RunnerServices; only the built-in commands are handed those.
 //
 // Long runs let window messages through between steps, so the window's
 // events can re-enter the runner. Every such wait also ends when the window
@@ -23,8 +24,8 @@
 
 #include "UI/core/vars/DeskModule.h"
 #include "UI/core/vars/FwInfo.h"
+#include "UI/workbench/runner/RunState.h"
 #include "UI/workbench/runner/RunnerServices.h"
-#include "UI/workbench/runner/TestLogDir.h"
 
 #include <cstdint>
 #include <string>
@@ -39,20 +40,17 @@ public:
     CommandRunner(const CommandRunner&) = delete;
     CommandRunner& operator=(const CommandRunner&) = delete;
 
-    // Form-level state of the window that the runner keeps.
-    bool bStopRun = false;        // stop request of the running run, kept until it has ended
-    bool bAbortScript = false;    // abort request of the running script
-    std::int32_t nRunCount = 0;   // Run clicks since the repeat started
-    std::int32_t iRepeatLeft = 0;
-    std::int32_t iRepeatPeriod = 0;
-    TestLogDir testLogDir;
+    // The run state the runner keeps; read-only outside it.
+    const RunState& state() const { return m_state; }
 
     // The runner's controls.
     const std::vector<std::string>& cmbCmdItems() const { return m_cmdItems; }
     void setCmbCmdItems(std::vector<std::string> items);
     const std::string& cmbCmdText() const { return m_cmdText; }
     void setCmbCmdText(std::string text);
-    const std::string& btnRunCaption() const { return m_runCaption; }
+    // "Stop" while a loop or linesim form runs or a built-in command waits
+    // (StoppableWait), else "Run".
+    const std::string& btnRunCaption() const;
     const std::string& btnRepeatCaption() const { return m_repeatCaption; }
     bool timer1Enabled() const { return m_timer1Enabled; }
     static constexpr int kTimer1IntervalMs = 1000;
@@ -80,14 +78,16 @@ public:
     void RunGrp(const std::string& group);
     // Takes the test log directory from the test condition frame and makes it.
     void SetupDumpParByUI();
+    // stopwhen's request: the running script ends after its current line.
+    void abortScript() { m_state.bAbortScript = true; }
 
     // Held by a built-in command while it waits (sleep, waitshowtime,
     // waitexist, waitnotexist, a numeric tool command). The Run button reads
     // "Stop" while it waits, as it does in the loop and linesim forms, so a
     // click on it is the stop request; with interruptsTool the click also
-    // interrupts the tool command the wait is for. A wait that showed "Stop"
-    // itself puts "Run" back when it ends; the request stays set until the
-    // whole run has ended.
+    // interrupts the tool command the wait is for. A wait that found Run
+    // reading "Run" shows "Stop" itself and puts "Run" back when it ends;
+    // the request stays set until the whole run has ended.
     class StoppableWait {
     public:
         explicit StoppableWait(CommandRunner& r, bool interruptsTool = false);
@@ -104,20 +104,13 @@ public:
     };
 
     // A stop request or the window closing: nothing more of the run starts.
-    bool stopRequested() const { return bStopRun || m_closing; }
+    bool stopRequested() const { return m_state.bStopRun || m_closing; }
 
     // The window is closing: every running wait and loop ends at its next step.
     void setClosing() { m_closing = true; }
     bool closing() const { return m_closing; }
     // True while a click, a timer tick or a line is being handled.
     bool running() const { return m_depth > 0; }
-
-    DeskModule& module() { return m_module; }
-    AppContext& ctx() { return m_module.ctx; }
-    FwInfo& fwInfo() { return m_fwInfo; }
-    WorkbenchView& view() { return m_view; }
-    RunnerServices& services() { return m_services; }
-    const RunnerTiming& timing() const { return m_timing; }
 
     // Lets window messages through once; true when the run must end
     // (the window is closing).
@@ -158,17 +151,21 @@ private:
     private:
         CommandRunner& m_r;
     };
-    // Puts the Run button back to "Run" however a long form ends, a failure
-    // included, so the button never stays "Stop" with nothing running.
-    class RunCaptionReset {
+    // Marks a loop or linesim form as running, so Run reads "Stop", and
+    // puts "Run" back however the form ends, a failure included: the button
+    // never stays "Stop" with nothing running.
+    class FormShowsStop {
     public:
-        explicit RunCaptionReset(CommandRunner& r) : m_r(r) {}
-        ~RunCaptionReset() {
-            m_r.m_runCaption = "Run";
+        explicit FormShowsStop(CommandRunner& r) : m_r(r) {
+            ++m_r.m_formsRunning;
             m_r.changed();
         }
-        RunCaptionReset(const RunCaptionReset&) = delete;
-        RunCaptionReset& operator=(const RunCaptionReset&) = delete;
+        ~FormShowsStop() {
+            --m_r.m_formsRunning;
+            m_r.changed();
+        }
+        FormShowsStop(const FormShowsStop&) = delete;
+        FormShowsStop& operator=(const FormShowsStop&) = delete;
 
     private:
         CommandRunner& m_r;
@@ -183,6 +180,9 @@ private:
     void showScriptFailure(const std::string& argument);
     bool expandMacros(std::string& line, std::string& varName);
     void sendRawPerPort(const std::string& line, std::size_t pos);
+    AppContext& ctx() { return m_module.ctx; }
+    // Run reads "Stop": a form runs or a wait shows it.
+    bool showsStop() const { return m_formsRunning > 0 || m_waitsShowingStop > 0; }
     void changed();
     void leave();
     // The click on "Stop": the request, where the run is, and the tool
@@ -199,15 +199,16 @@ private:
     RunnerServices& m_services;
     RunnerTiming m_timing;
 
+    RunState m_state;
     std::vector<std::string> m_cmdItems;
     std::string m_cmdText;
-    std::string m_runCaption = "Run";
     std::string m_repeatCaption = "Repeat";
     bool m_timer1Enabled = false;
     std::string m_timeText = "60";
 
     bool m_closing = false;
     int m_depth = 0;
+    int m_formsRunning = 0;      // loop and linesim forms under way (they show "Stop")
     int m_waitsShowingStop = 0;  // plain waits (outside a form) that show "Stop"
     int m_toolWaits = 0;         // waits for a tool command that a stop interrupts
     std::vector<RunPlace> m_places;

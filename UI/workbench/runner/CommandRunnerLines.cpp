@@ -77,14 +77,14 @@ bool CommandRunner::expandMacros(std::string& line, std::string& varName) {
     }
     pos = findNoCase(line, "#l");
     if (pos != std::string::npos) {
-        replace(pos, std::to_string(testLogDir.Counter));
+        replace(pos, std::to_string(m_state.testLogDir.Counter));
     }
     pos = findNoCase(line, "#d");
     if (pos != std::string::npos) {
-        if (testLogDir.Mode == 1) {
+        if (m_state.testLogDir.Mode == 1) {
             SetupDumpParByUI();
         }
-        replace(pos, testLogDir.currentDir());
+        replace(pos, m_state.testLogDir.currentDir());
     }
     pos = findNoCase(line, "runevery ");
     if (pos != std::string::npos) {
@@ -93,7 +93,7 @@ bool CommandRunner::expandMacros(std::string& line, std::string& varName) {
         if (n == 0) {
             throw DeskError(ErrorNumber::InvalidCall, "Division by zero");
         }
-        if (nRunCount % n != 1) {
+        if (m_state.nRunCount % n != 1) {
             return false;
         }
         line = every.command;
@@ -116,11 +116,9 @@ void CommandRunner::sendRawPerPort(const std::string& line, std::size_t pos) {
 }
 
 void CommandRunner::runLineSim(const std::string& rest) {
-    m_runCaption = "Stop";
-    changed();
-    RunCaptionReset reset(*this);
+    const FormShowsStop form(*this);
     const std::string script = GetField(rest, " ", 1);
-    testLogDir.Mode = 1;
+    m_state.testLogDir.Mode = 1;
     bool memoWritten = false;
     for (const bool noise : {false, true}) {
         m_view.setNoiseTicked(noise);

@@ -52,7 +52,7 @@ void CommandRunner::ScriptRun(const std::string& file) {
         const RunningName running(m_runningScripts, path);
         PlaceGuard place(*this, "script " + path);
         c.settings().bScriptRun = true;
-        bAbortScript = false;
+        m_state.bAbortScript = false;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (stopRequested()) {
                 break;
@@ -62,7 +62,7 @@ void CommandRunner::ScriptRun(const std::string& file) {
             }
             place.setLine(i + 1);
             CmdRun(lines[i]);
-            if (bAbortScript) {
+            if (m_state.bAbortScript) {
                 break;
             }
         }
