@@ -64,6 +64,12 @@ TEST_F(TcpLink, WriteRemoteFileTakesOnlyARegularFileWithinTheBoundAndSendsNothin
         EXPECT_EQ(returnsInTime([&] { return WriteRemoteFile(c.path.c_str(), "up.bin"); }), c.expected);
         EXPECT_EQ(server.stats().requests - before, c.expected);  // nothing sent for a refused file
     }
+    // The box stores the file once it has read the transfer's last two bytes,
+    // which it does not answer: the call may return first.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!model.file("up.bin") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
     EXPECT_EQ(model.file("up.bin").value_or(std::vector<std::uint8_t>{}).size(), 1000u);
     for (const std::string& p : {fifo, big, atBound}) {
         std::remove(p.c_str());
