@@ -1,5 +1,6 @@
 #include "UI/app/DeskProgram.h"
 
+#include "UI/app/UnattendedBoxes.h"
 #include "UI/core/desk/CloseWatchdog.h"
 #include "UI/core/tools/SampleRecorder.h"
 #include "platform/TraceSink.h"
@@ -45,6 +46,9 @@ void DeskProgram::closeOnSignal(int sig) {
     // Nobody may be there to answer a box: from here on they go to standard
     // error and the program log, and the close has a bound of its own.
     m_context->beginUnattended();
+    if (!m_unattendedBoxes) {
+        m_unattendedBoxes = std::make_unique<UnattendedBoxes>(*m_context);
+    }
     if (!m_closeWatchdog) {
         AppContext* ctx = m_context.get();
         m_closeWatchdog = std::make_unique<CloseWatchdog>(m_options.timing.signalCloseLimitMs,

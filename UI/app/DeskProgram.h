@@ -17,6 +17,7 @@
 namespace qdesk {
 
 class CloseWatchdog;
+class UnattendedBoxes;
 
 // The shutdown's tester-off step through the bridge: FxAction(1, 2), whose
 // off path ends the process inside the tester library. When the bridge
@@ -56,6 +57,7 @@ private:
     NoAutoCompletion m_noAutoCompletion;  // for every window the program shows
     std::unique_ptr<MDI> m_window;
     bool m_closingOnSignal = false;
+    std::unique_ptr<UnattendedBoxes> m_unattendedBoxes;
     std::unique_ptr<CloseWatchdog> m_closeWatchdog;
 };
 
