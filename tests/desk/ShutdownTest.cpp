@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -36,6 +39,7 @@ struct Situation {
     bool groupsBlocked = false;    // a folder where the group file goes
     bool unattended = false;       // a close on a termination signal
     bool boxAtDisconnect = false;  // the library raises a box as it lets go
+    const char* specialFiles = nullptr;  // settings and group file as links to this ("fifo": FIFOs)
 };
 
 struct Outcome {
@@ -80,12 +84,21 @@ Outcome run(const Situation& c) {
     if (c.groupsBlocked) {
         std::filesystem::create_directory(t.file("group.txt"));
     }
+    if (c.specialFiles != nullptr) {
+        for (const char* name : {"QuelbrinUI.ini", "group.txt"}) {
+            const std::string path = t.file(name);
+            EXPECT_EQ(std::string(c.specialFiles) == "fifo" ? ::mkfifo(path.c_str(), 0600)
+                                                             : ::symlink(c.specialFiles, path.c_str()),
+                      0);
+        }
+    }
     Outcome o;
     link.onAction = [&](int code) {
         if (code != ACTION_UNINIT || !o.iniAtDisconnect.empty()) {
             return;
         }
-        o.iniAtDisconnect = c.settingsBlocked ? "<folder>" : readBytes(t.file("QuelbrinUI.ini"));
+        o.iniAtDisconnect =
+            c.settingsBlocked || c.specialFiles != nullptr ? "<special>" : readBytes(t.file("QuelbrinUI.ini"));
         if (c.boxAtDisconnect) {
             qplat::showMessage("Socket Error", "recv() failed: Error 11\n", qplat::MessageIcon::Warning);
         }
@@ -111,10 +124,10 @@ Outcome run(const Situation& c) {
     o.linkCalls = link.fake.calls;
     o.viewEvents = view.events;
     o.messages = t.prompter->messages();
-    o.ini = c.settingsBlocked ? "<folder>" : readBytes(t.file("QuelbrinUI.ini"));
+    o.ini = c.settingsBlocked || c.specialFiles != nullptr ? "<special>" : readBytes(t.file("QuelbrinUI.ini"));
     o.log = log.empty() ? "" : readBytes(log);
     o.iniPath = t.file("QuelbrinUI.ini");
-    o.groups = c.groupsBlocked ? "<folder>" : readBytes(t.file("group.txt"));
+    o.groups = c.groupsBlocked || c.specialFiles != nullptr ? "<special>" : readBytes(t.file("group.txt"));
     if (!o.iniAtTesterOff.empty()) {
         EXPECT_TRUE(o.exits.empty());
     }
@@ -205,6 +218,21 @@ TEST(Shutdown, ASettingsFileThatCannotBeSavedIsShownAndTheRestIsSaved) {
     EXPECT_TRUE(has(o.groups, "alpha DEFAULT"));
     EXPECT_TRUE(has(o.log, ":before close\r\n"));
     EXPECT_EQ(o.exits, std::vector<int>{0});
+}
+
+// A settings or group file that is no regular file (a link to a device, a
+// FIFO) is neither read for ever before the save nor replaced: the close
+// says so and ends.
+TEST(Shutdown, SettingsAndGroupFilesThatAreNoRegularFilesFailAtOnceAndTheCloseEnds) {
+    for (const char* target : {"/dev/full", "/dev/zero", "fifo"}) {
+        SCOPED_TRACE(target);
+        const Outcome o = run({.name = target, .specialFiles = target});
+        ASSERT_EQ(o.messages.size(), 2u);
+        EXPECT_EQ(o.messages[0], "Save setting information to file FAIL! " + o.iniPath +
+                                     ": Path/File access error (not a regular file)");
+        EXPECT_EQ(o.messages[1], "Save group information to file FAIL!");
+        EXPECT_EQ(o.exits, std::vector<int>{0});
+    }
 }
 
 TEST(Shutdown, MissingLibraryStillSavesTheSettings) {
