@@ -187,11 +187,11 @@ TEST(Startup, GroupFilesAreFoundAndSavedWhateverTheCaseOfTheirNames) {
     }
 }
 
-// A settings file, map or script-group file that is no regular file (a FIFO
-// planted under its name, a link to a device) fails at once with its own
-// message instead of holding the start for ever.
+// A settings file, map, group file or script-group file that is no regular
+// file (a FIFO planted under its name, a link to a device) fails at once
+// with its own message instead of holding the start for ever.
 TEST(Startup, AFileThatIsNoRegularFileFailsAtOnceWithItsMessage) {
-    enum class Which { Settings, Map, Scripts };
+    enum class Which { Settings, Map, Groups, Scripts };
     const struct {
         const char* name;
         Which which;
@@ -203,6 +203,8 @@ TEST(Startup, AFileThatIsNoRegularFileFailsAtOnceWithItsMessage) {
         {"map FIFO", Which::Map, nullptr},
         {"map /dev/zero", Which::Map, "/dev/zero"},
         {"map /dev/full", Which::Map, "/dev/full"},
+        {"group FIFO", Which::Groups, nullptr},
+        {"group /dev/zero", Which::Groups, "/dev/zero"},
         {"default.scr FIFO", Which::Scripts, nullptr},
         {"default.scr /dev/zero", Which::Scripts, "/dev/zero"},
         {"default.scr /dev/full", Which::Scripts, "/dev/full"},
@@ -213,6 +215,7 @@ TEST(Startup, AFileThatIsNoRegularFileFailsAtOnceWithItsMessage) {
         const std::string map = t.file("rt.lst");
         const std::string path = c.which == Which::Settings ? t.file("QuelbrinUI.ini")
                                  : c.which == Which::Map    ? map
+                                 : c.which == Which::Groups ? t.file("group.txt")
                                                             : t.file("default.scr");
         if (c.which != Which::Settings) {
             writeBytes(t.file("QuelbrinUI.ini"), "MAP2=" + map + "\r\n");
@@ -240,6 +243,10 @@ TEST(Startup, AFileThatIsNoRegularFileFailsAtOnceWithItsMessage) {
             case Which::Map:
                 EXPECT_EQ(RunMain(m), StartupOutcome::ShowWindow);
                 EXPECT_EQ(t.prompter->messages(), std::vector<std::string>{mapLoadFailMessage("")});
+                break;
+            case Which::Groups:
+                EXPECT_EQ(RunMain(m), StartupOutcome::ShowWindow);
+                EXPECT_EQ(t.prompter->messages(), std::vector<std::string>{"Set Group information from file FAIL!"});
                 break;
             case Which::Scripts:
                 EXPECT_EQ(RunMain(m), StartupOutcome::ShowWindow);
