@@ -1,5 +1,7 @@
 #include "UI/app/DeskProgram.h"
 
+#include "UI/app/UnattendedBoxes.h"
+#include "UI/core/desk/CloseWatchdog.h"
 #include "UI/core/tools/SampleRecorder.h"
 #include "platform/TraceSink.h"
 
@@ -41,6 +43,17 @@ void DeskProgram::closeOnSignal(int sig) {
         return;
     }
     m_closingOnSignal = true;
+    // Nobody may be there to answer a box: from here on they go to standard
+    // error and the program log, and the close has a bound of its own.
+    m_context->beginUnattended();
+    if (!m_unattendedBoxes) {
+        m_unattendedBoxes = std::make_unique<UnattendedBoxes>(*m_context);
+    }
+    if (!m_closeWatchdog) {
+        AppContext* ctx = m_context.get();
+        m_closeWatchdog = std::make_unique<CloseWatchdog>(m_options.timing.signalCloseLimitMs,
+                                                          [ctx] { ctx->exitProcess(1); });
+    }
     if (m_context->settings().bPlaying) {
         try {
             SampleRecorder(m_module).stopPlay();

@@ -16,6 +16,9 @@
 
 namespace qdesk {
 
+class CloseWatchdog;
+class UnattendedBoxes;
+
 // The shutdown's tester-off step through the bridge: FxAction(1, 2), whose
 // off path ends the process inside the tester library. When the bridge
 // cannot be reached the shutdown goes on and ends the process itself.
@@ -35,7 +38,10 @@ public:
     // orderly close, as a logoff does: the settings and group file are
     // saved and the process ends. A running display playback is stopped
     // first: a shutdown or logout would otherwise kill the program with
-    // nothing saved. Before the main window exists nothing of the
+    // nothing saved. Nobody may be there to answer a box: the close runs
+    // unattended (AppContext::beginUnattended), saves before it lets go of
+    // the link, and ends the process within the timing's signal close limit
+    // whatever the box does. Before the main window exists nothing of the
     // operator's is there to save, and the signal takes its default action.
     void closeOnSignal(int sig);
 
@@ -51,6 +57,8 @@ private:
     NoAutoCompletion m_noAutoCompletion;  // for every window the program shows
     std::unique_ptr<MDI> m_window;
     bool m_closingOnSignal = false;
+    std::unique_ptr<UnattendedBoxes> m_unattendedBoxes;
+    std::unique_ptr<CloseWatchdog> m_closeWatchdog;
 };
 
 }  // namespace qdesk

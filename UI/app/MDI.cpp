@@ -86,10 +86,8 @@ MDI::MDI(DeskModule& module, MdiOptions options)
     buildMenus();
 
     m_module.ctx.setNoticeHook([this](const std::string& text) {
-        if (m_notice.empty()) {
-            m_notice = text;
-            setCaption(m_caption);
-        }
+        m_notice = text;
+        setCaption(m_caption);
     });
     EnterProgramFolder(m_module.ctx);
     const SysSetting& s = m_module.ctx.settings();

@@ -116,7 +116,7 @@ private:
     std::map<std::string, QPointer<QMdiSubWindow>> m_forms;
     QAction* m_connect = nullptr;
     std::string m_caption;     // as ShowCaption gave it
-    std::string m_notice;      // the first notice, kept after the caption
+    std::string m_notice;      // the standing notice, kept after the caption
     bool m_framedFit = false;  // fitted with the window manager's frame
 };
 

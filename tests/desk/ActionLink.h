@@ -5,6 +5,7 @@
 
 #include "tests/support/FakeLinkApi.h"
 
+#include <functional>
 #include <map>
 
 namespace desktest {
@@ -13,8 +14,12 @@ class ActionLink final : public qdesk::LinkApi {
 public:
     qdesk::FakeLinkApi fake;
     std::map<int, int> actionValues;
+    std::function<void(int code)> onAction;  // called before each QBAction
 
     qdesk::LinkResult QBAction(int code, int value) override {
+        if (onAction) {
+            onAction(code);
+        }
         qdesk::LinkResult r = fake.QBAction(code, value);
         const auto v = actionValues.find(code);
         if (r.reached() && v != actionValues.end()) {

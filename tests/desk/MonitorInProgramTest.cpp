@@ -147,8 +147,9 @@ TEST(MonitorInProgram, ReopenedMonitorHasOnePollReadingAsManyWordsPerPass) {
 
 // The program log on a full device (/dev/full) while the monitor polls
 // every row into it: the failure is said once, without a box that waits,
-// and kept in the caption; the poll reads as many words per pass as before,
-// and once the log can be written again its lines come back.
+// and kept in the caption while it lasts; the poll reads as many words per
+// pass as before, and once the log can be written again its lines come back
+// and the caption's notice goes.
 TEST(MonitorInProgram, ALogOnAFullDeviceIsSaidOnceAndThePollReadsOn) {
     MonitorProgram m;
     ASSERT_TRUE(m.start());
@@ -164,6 +165,7 @@ TEST(MonitorInProgram, ALogOnAFullDeviceIsSaidOnceAndThePollReadsOn) {
     fs::create_symlink("/dev/full", log);
     ASSERT_TRUE(desktest::waitFor([&] { return !m.p->t.prompter->notices().empty(); }, kDeadlineMs));
     const double full = m.readsPerPass(*form);
+    const std::string titleWhileFull = m.p->title();
 
     fs::remove(log);  // space came back
     ASSERT_TRUE(desktest::waitFor(
@@ -178,7 +180,9 @@ TEST(MonitorInProgram, ALogOnAFullDeviceIsSaidOnceAndThePollReadsOn) {
     ASSERT_EQ(notices.size(), 1u) << "said once";
     EXPECT_EQ(notices[0].rfind("Write log to file FAIL! " + log.string() + ": ", 0), 0u) << notices[0];
     EXPECT_TRUE(m.p->t.prompter->messages().empty()) << "a box that waits: " << m.p->t.prompter->messages()[0];
-    EXPECT_NE(m.p->title().find(notices[0]), std::string::npos) << m.p->title();
+    EXPECT_NE(titleWhileFull.find(notices[0]), std::string::npos) << titleWhileFull;
+    EXPECT_EQ(m.p->title().find("FAIL!"), std::string::npos) << "kept after the log was written again: "
+                                                              << m.p->title();
 }
 
 }  // namespace

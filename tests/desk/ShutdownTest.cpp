@@ -5,11 +5,19 @@
 #include "DeskTestSupport.h"
 
 #include "UI/core/base/DeskLogs.h"
+#include "UI/core/desk/CloseWatchdog.h"
 #include "UI/core/desk/DeskShutdown.h"
+#include "platform/MessageSink.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -28,6 +36,10 @@ struct Situation {
     bool libraryMissing = false;
     bool settingsBlocked = false;  // a folder where the settings file goes
     bool logLineHeld = false;      // a program-log line waits in the log writer
+    bool groupsBlocked = false;    // a folder where the group file goes
+    bool unattended = false;       // a close on a termination signal
+    bool boxAtDisconnect = false;  // the library raises a box as it lets go
+    const char* specialFiles = nullptr;  // settings and group file as links to this ("fifo": FIFOs)
 };
 
 struct Outcome {
@@ -44,6 +56,9 @@ struct Outcome {
     // What the files held when the tester was switched off ("" when it was not).
     std::string iniAtTesterOff;
     std::vector<std::string> folderFiles;
+    std::string iniAtDisconnect;  // what the settings file held at the first code 2
+    std::string stderrText;
+    std::string programLog;
 };
 
 Outcome run(const Situation& c) {
@@ -66,26 +81,53 @@ Outcome run(const Situation& c) {
     if (c.settingsBlocked) {
         std::filesystem::create_directory(t.file("QuelbrinUI.ini"));
     }
+    if (c.groupsBlocked) {
+        std::filesystem::create_directory(t.file("group.txt"));
+    }
+    if (c.specialFiles != nullptr) {
+        for (const char* name : {"QuelbrinUI.ini", "group.txt"}) {
+            const std::string path = t.file(name);
+            EXPECT_EQ(std::string(c.specialFiles) == "fifo" ? ::mkfifo(path.c_str(), 0600)
+                                                             : ::symlink(c.specialFiles, path.c_str()),
+                      0);
+        }
+    }
+    Outcome o;
+    link.onAction = [&](int code) {
+        if (code != ACTION_UNINIT || !o.iniAtDisconnect.empty()) {
+            return;
+        }
+        o.iniAtDisconnect =
+            c.settingsBlocked || c.specialFiles != nullptr ? "<special>" : readBytes(t.file("QuelbrinUI.ini"));
+        if (c.boxAtDisconnect) {
+            qplat::showMessage("Socket Error", "recv() failed: Error 11\n", qplat::MessageIcon::Warning);
+        }
+    };
+    if (c.unattended) {
+        t.ctx->beginUnattended();
+    }
     std::string log;
     if (c.logLineHeld) {
         t.ctx->logs().hold();
         AppendLog(*t.ctx, log, "before close", false);
     }
 
-    Outcome o;
     DeskTiming timing;
     timing.shutdownPumpCount = 3;
+    testing::internal::CaptureStderr();
     o.cancelled = QueryUnload(m, connection, view, timing, [&] {
         o.iniAtTesterOff = readBytes(t.file("QuelbrinUI.ini"));
         o.exits = t.exit->codes;  // nothing has ended the process yet
     });
+    o.stderrText = testing::internal::GetCapturedStderr();
+    o.programLog = readBytes(t.file("QuelbrinUI.log"));
     o.linkCalls = link.fake.calls;
     o.viewEvents = view.events;
     o.messages = t.prompter->messages();
-    o.ini = c.settingsBlocked ? "<folder>" : readBytes(t.file("QuelbrinUI.ini"));
+    o.ini = c.settingsBlocked || c.specialFiles != nullptr ? "<special>" : readBytes(t.file("QuelbrinUI.ini"));
     o.log = log.empty() ? "" : readBytes(log);
     o.iniPath = t.file("QuelbrinUI.ini");
-    o.groups = readBytes(t.file("group.txt"));
+    o.groups = c.groupsBlocked || c.specialFiles != nullptr ? "<special>" : readBytes(t.file("group.txt"));
     if (!o.iniAtTesterOff.empty()) {
         EXPECT_TRUE(o.exits.empty());
     }
@@ -178,12 +220,70 @@ TEST(Shutdown, ASettingsFileThatCannotBeSavedIsShownAndTheRestIsSaved) {
     EXPECT_EQ(o.exits, std::vector<int>{0});
 }
 
+// A settings or group file that is no regular file (a link to a device, a
+// FIFO) is neither read for ever before the save nor replaced: the close
+// says so and ends.
+TEST(Shutdown, SettingsAndGroupFilesThatAreNoRegularFilesFailAtOnceAndTheCloseEnds) {
+    for (const char* target : {"/dev/full", "/dev/zero", "fifo"}) {
+        SCOPED_TRACE(target);
+        const Outcome o = run({.name = target, .specialFiles = target});
+        ASSERT_EQ(o.messages.size(), 2u);
+        EXPECT_EQ(o.messages[0], "Save setting information to file FAIL! " + o.iniPath +
+                                     ": Path/File access error (not a regular file)");
+        EXPECT_EQ(o.messages[1], "Save group information to file FAIL!");
+        EXPECT_EQ(o.exits, std::vector<int>{0});
+    }
+}
+
 TEST(Shutdown, MissingLibraryStillSavesTheSettings) {
     const Outcome o = run({.name = "no library", .connected = true, .menu = kDisconnectCaption,
                            .libraryMissing = true});
     EXPECT_TRUE(has(o.ini, "CLIENT_LEFT=7\r\n"));  // kept, not zeroed
     EXPECT_TRUE(has(o.ini, "MDI_WIDTH=12000"));
     EXPECT_EQ(o.exits, std::vector<int>{0});
+}
+
+// A close on a termination signal: nobody is there to answer a box, and
+// whatever ends the session may kill the program next. The settings and
+// groups are saved before the link is let go, and every failure, the
+// library's socket box included, goes to standard error and the program log
+// instead of a box.
+TEST(Shutdown, AnUnattendedCloseSavesFirstAndSaysItsFailuresWithoutABox) {
+    const Outcome saved = run({.name = "signal", .connected = true, .menu = kDisconnectCaption,
+                               .unattended = true, .boxAtDisconnect = true});
+    EXPECT_TRUE(has(saved.iniAtDisconnect, "CLIENT_WIDTH=333\r\n")) << "not saved before the link was let go";
+    EXPECT_TRUE(has(saved.groups, "alpha DEFAULT"));
+    EXPECT_TRUE(saved.messages.empty()) << saved.messages[0];
+    EXPECT_TRUE(has(saved.stderrText, "Socket Error: recv() failed: Error 11\n")) << saved.stderrText;
+    EXPECT_TRUE(has(saved.programLog, ":Socket Error: recv() failed: Error 11\r\n")) << saved.programLog;
+    EXPECT_EQ(saved.exits, std::vector<int>{0});
+
+    const Outcome blocked = run({.name = "read-only", .connected = true, .menu = kDisconnectCaption,
+                                 .settingsBlocked = true, .groupsBlocked = true, .unattended = true});
+    EXPECT_TRUE(blocked.messages.empty()) << blocked.messages[0];
+    const std::string settingsFailure =
+        "Save setting information to file FAIL! " + blocked.iniPath + ": Path/File access error (Is a directory)";
+    for (const std::string& text : {settingsFailure, std::string("Save group information to file FAIL!")}) {
+        EXPECT_TRUE(has(blocked.stderrText, "QuelbrinDesk: " + text + "\n")) << blocked.stderrText;
+        EXPECT_TRUE(has(blocked.programLog, ":" + text + "\r\n")) << blocked.programLog;
+    }
+    EXPECT_EQ(blocked.exits, std::vector<int>{0});
+}
+
+// The bound on a close on a signal: past its limit the process is ended
+// whatever holds the close; a close that ended in time is never cut.
+TEST(CloseWatchdog, EndsAStalledCloseAtItsLimitAndNeverAfterItIsGone) {
+    std::promise<void> fired;
+    std::future<void> firedFuture = fired.get_future();
+    {
+        CloseWatchdog watchdog(20, [&] { fired.set_value(); });
+        EXPECT_EQ(firedFuture.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    }
+    std::atomic<bool> late{false};
+    {
+        CloseWatchdog watchdog(60'000, [&] { late = true; });
+    }
+    EXPECT_FALSE(late);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
@@ -33,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kStartLimit = std::chrono::seconds(60);
 constexpr auto kCloseLimit = std::chrono::seconds(60);
+// A close on a signal ends within this, whatever holds it.
+constexpr auto kUnattendedCloseLimit = std::chrono::seconds(15);
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -69,23 +72,44 @@ public:
             ::close(m_pidfd);
         }
         std::error_code ec;
+        fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(m_folder, ec);
+        fs::remove(stderrPath(), ec);
     }
     DeskProcess(const DeskProcess&) = delete;
     DeskProcess& operator=(const DeskProcess&) = delete;
 
     const fs::path& folder() const { return m_folder; }
 
-    bool start() {
+    // extraEnv: NAME=value entries put before the test's own environment.
+    bool start(const std::vector<std::string>& extraEnv = {}) {
         const std::string program = (m_folder / "QuelbrinDesk").string();
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        std::vector<std::string> env = extraEnv;
+        std::vector<char*> envp;
+        for (std::string& e : env) {
+            envp.push_back(e.data());
+        }
+        for (char** e = environ; *e != nullptr; ++e) {
+            envp.push_back(*e);
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
             m_pid = -1;
             return false;
         }
         m_pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
         return m_pidfd >= 0;
     }
+
+    // Where the program's standard error goes: beside its folder.
+    std::string stderrPath() const { return m_folder.string() + ".stderr"; }
+    std::string stderrText() const { return readText(stderrPath()); }
 
     // Waits until ready() holds, looking again whenever a file of the folder
     // changes; false when the process ended first or the limit passed.
@@ -139,6 +163,126 @@ private:
     int m_pidfd = -1;
 };
 
+// A helper program of a test (the box, a display, xdotool): its standard
+// output read line by line, its standard error dropped; stopped and reaped
+// when the test ends.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        std::vector<std::string> args = argv;
+        std::vector<char*> argp;
+        for (std::string& a : args) {
+            argp.push_back(a.data());
+        }
+        argp.push_back(nullptr);
+        std::vector<std::string> env = extraEnv;
+        std::vector<char*> envp;
+        for (std::string& e : env) {
+            envp.push_back(e.data());
+        }
+        for (char** e = environ; *e != nullptr; ++e) {
+            envp.push_back(*e);
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawnp(&m_pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        m_out = fds[0];
+        if (m_pid > 0) {
+            m_pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
+        }
+    }
+    ~Child() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGCONT);
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        for (const int fd : {m_out, m_pidfd}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return m_pid; }
+
+    // The next line it writes, without its end; nothing when its output
+    // ended or the limit passed first.
+    std::optional<std::string> line(Clock::duration limit) {
+        const auto deadline = Clock::now() + limit;
+        for (;;) {
+            const std::size_t end = m_buffer.find('\n');
+            if (end != std::string::npos) {
+                std::string l = m_buffer.substr(0, end);
+                m_buffer.erase(0, end + 1);
+                return l;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd fd = {m_out, POLLIN, 0};
+            if (m_out < 0 || left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+                return std::nullopt;
+            }
+            char bytes[512];
+            const ssize_t n = ::read(m_out, bytes, sizeof bytes);
+            if (n <= 0) {
+                return std::nullopt;
+            }
+            m_buffer.append(bytes, static_cast<std::size_t>(n));
+        }
+    }
+
+    // Its wait status once it ended; nothing after the limit.
+    std::optional<int> wait(Clock::duration limit) {
+        pollfd fd = {m_pidfd, POLLIN, 0};
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
+        if (m_pidfd < 0 || ::poll(&fd, 1, static_cast<int>(ms)) <= 0) {
+            return std::nullopt;
+        }
+        int status = 0;
+        if (::waitpid(m_pid, &status, 0) != m_pid) {
+            return std::nullopt;
+        }
+        m_pid = -1;
+        return status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_pidfd = -1;
+    std::string m_buffer;
+};
+
+bool onPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 TEST(DeskProcess, TerminationSignalsSaveTheSettingsAndGroupsBeforeTheEnd) {
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
@@ -162,6 +306,85 @@ TEST(DeskProcess, TerminationSignalsSaveTheSettingsAndGroupsBeforeTheEnd) {
         EXPECT_TRUE(fs::exists(desk.folder() / "QuelbrinUI.ini"));
         EXPECT_EQ(readText(desk.folder() / "group.txt"), "alpha DEFAULT 0 # # 1 #0\r\n");
     }
+}
+
+// A logout or kill while nobody is at the bench: the settings folder cannot
+// be written (a folder in place of each file, as root ignores a read-only
+// folder). The failures go to standard error instead of boxes that wait for
+// a click, and the process ends, even after a second signal.
+TEST(DeskProcess, ASignalWithTheSettingsFolderUnwritableEndsAndSaysWhyOnStandardError) {
+    DeskProcess desk;
+    std::ofstream(desk.folder() / "hw.lst", std::ios::binary) << "X 100 1 alpha\n";
+    std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+    ASSERT_TRUE(desk.start());
+    const fs::path log = desk.folder() / "QuelbrinUI.log";
+    ASSERT_TRUE(desk.waitForFolder([&] { return contains(readText(log), "Quelbrin Start"); }, kStartLimit))
+        << "the program did not reach its main window";
+    fs::create_directory(desk.folder() / "QuelbrinUI.ini");
+    fs::create_directory(desk.folder() / "group.txt");
+    fs::permissions(desk.folder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    ASSERT_EQ(::kill(desk.pid(), SIGTERM), 0);
+    ASSERT_EQ(::kill(desk.pid(), SIGTERM), 0);
+    const std::optional<int> status = desk.waitForExit(kUnattendedCloseLimit);
+    ASSERT_TRUE(status.has_value()) << "still running " << kUnattendedCloseLimit.count()
+                                    << " s after the signal: " << desk.stderrText();
+    EXPECT_TRUE(WIFEXITED(*status));
+    const std::string err = desk.stderrText();
+    EXPECT_TRUE(contains(err, "Save setting information to file FAIL! ")) << err;
+    EXPECT_TRUE(contains(err, "Save group information to file FAIL!")) << err;
+}
+
+// A logout or kill while the box hangs (stopped): the link's close meets a
+// socket time-out, whose box would wait for a click. The settings are saved
+// first, the box's text goes to standard error, and the process ends.
+// Connecting takes a click on the menu bar, so this runs on a display of
+// its own (Xvfb) and clicks with xdotool.
+TEST(DeskProcess, ASignalWhileTheBoxIsStoppedSavesFirstAndEndsWithoutWaitingForAClick) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) {
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs them)";
+    }
+    DeskProcess desk;
+    const char* bin = std::getenv("QUELBRIN_BIN");
+    ASSERT_NE(bin, nullptr);
+    const fs::path map = desk.folder() / "box.lst";
+    Child box({(fs::path(bin) / "quelbrin-boxsim").string(), "--port", "0", "--map", map.string()});
+    const std::optional<std::string> boxLine = box.line(kStartLimit);
+    ASSERT_TRUE(boxLine.has_value()) << "the box program did not start";
+    const std::string port = boxLine->substr(boxLine->rfind(' ') + 1);
+    std::ofstream(desk.folder() / "QuelbrinUI.ini", std::ios::binary)
+        << "COMMVER=30\r\nIP=127.0.0.1\r\nPORT=" << port << "\r\nMAP1=" << map.string() << "\r\n";
+    std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+
+    Child display({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    const std::optional<std::string> number = display.line(kStartLimit);
+    ASSERT_TRUE(number.has_value()) << "Xvfb did not start";
+    const std::vector<std::string> env = {"DISPLAY=:" + *number, "QT_QPA_PLATFORM=xcb"};
+    ASSERT_TRUE(desk.start(env));
+    const fs::path log = desk.folder() / "QuelbrinUI.log";
+    ASSERT_TRUE(desk.waitForFolder([&] { return contains(readText(log), "Quelbrin Start"); }, kStartLimit));
+    Child search({"xdotool", "search", "--sync", "--onlyvisible", "--name", "Linewatch"}, env);
+    const std::optional<std::string> window = search.line(kStartLimit);
+    ASSERT_TRUE(window.has_value()) << "no main window on the display";
+    Child click({"xdotool", "mousemove", "--window", *window, "20", "10", "click", "1"}, env);  // &Connect
+    ASSERT_TRUE(click.wait(kStartLimit).has_value());
+    ASSERT_TRUE(desk.waitForFolder([&] { return contains(readText(log), "Firmware Ver="); }, kStartLimit))
+        << "not connected: " << readText(log);
+
+    ASSERT_EQ(::kill(box.pid(), SIGSTOP), 0);
+    ASSERT_EQ(::kill(desk.pid(), SIGTERM), 0);
+    const std::optional<int> status = desk.waitForExit(kUnattendedCloseLimit);
+    ASSERT_TRUE(status.has_value()) << "still running " << kUnattendedCloseLimit.count()
+                                    << " s after the signal: " << desk.stderrText();
+    EXPECT_TRUE(WIFEXITED(*status));
+    const std::string err = desk.stderrText();
+    EXPECT_TRUE(contains(err, "Socket Error: recv() failed")) << err;
+    EXPECT_TRUE(contains(readText(log), ":Socket Error: recv() failed")) << readText(log);
+    const std::string ini = readText(desk.folder() / "QuelbrinUI.ini");
+    EXPECT_TRUE(contains(ini, "PORT=" + port + "\r\n")) << ini;
+    EXPECT_TRUE(contains(ini, "MDI_WIDTH=")) << "the settings were not saved: " << ini;
+    EXPECT_TRUE(fs::exists(desk.folder() / "group.txt"));
 }
 
 }  // namespace

@@ -58,15 +58,21 @@ TEST(DeskLogs, TextIsLoggedAsGiven) {
     EXPECT_NE(readBytes(path).find(":a,b;c\tTAB\r\n"), std::string::npos);
 }
 
-TEST(DeskLogs, FailuresAreResultsAndOnlyTheFirstIsShown) {
+// Each file's failure is said once, so the failure of one file never
+// hides that of another.
+TEST(DeskLogs, FailuresAreResultsAndEachFileIsShownOnce) {
     DeskTestContext t;
     std::string path = t.file("no-folder/x.log");
     EXPECT_EQ(AppendLog(*t.ctx, path, "x", false), "AppendLog fail:Path not found");
     EXPECT_EQ(AppendcipherLog(*t.ctx, path, "x", false), "AppendcipherLog fail:Path not found");
     std::string folder = t.ctx->programFolder();
     EXPECT_EQ(AppendLog(*t.ctx, folder, "x", true), "AppendLog fail:Path/File access error (Is a directory)");
-    ASSERT_EQ(t.prompter->notices().size(), 1u);
-    EXPECT_EQ(t.prompter->notices()[0], logFailureMessage(path, DeskError(ErrorNumber::PathNotFound)));
+    EXPECT_EQ(AppendLog(*t.ctx, folder, "x", true), "AppendLog fail:Path/File access error (Is a directory)");
+    EXPECT_EQ(t.prompter->notices(),
+              (std::vector<std::string>{
+                  logFailureMessage(path, DeskError(ErrorNumber::PathNotFound)),
+                  logFailureMessage(folder, DeskError(ErrorNumber::PathFileAccess,
+                                                      "Path/File access error (Is a directory)"))}));
 }
 
 TEST(DeskLogs, WindowsPathsAreMapped) {

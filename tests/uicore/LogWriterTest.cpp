@@ -95,10 +95,7 @@ TEST(LogWriter, AFullDeviceIsSaidOnceWithItsFileAndReason) {
     EXPECT_EQ(AppendcipherLog(*t.ctx, full, "lost", false), "AppendcipherLog fail:Disk full");
     EXPECT_EQ(t.prompter->notices(),
               std::vector<std::string>{logFailureMessage("/dev/full", DeskError(ErrorNumber::DiskFull))});
-    // A file replaced by a folder fails as well, without a second message.
-    std::string path = t.file("cond.txt");
-    std::filesystem::create_directory(path);
-    EXPECT_EQ(AppendLog(*t.ctx, path, "x", false), "AppendLog fail:Path/File access error (Is a directory)");
+    EXPECT_EQ(AppendLog(*t.ctx, full, "lost again", false), "AppendLog fail:Disk full");
     EXPECT_EQ(t.prompter->notices().size(), 1u);
     EXPECT_TRUE(t.prompter->messages().empty()) << "a notice, not a box that waits";
     EXPECT_EQ(t.ctx->notices(), t.prompter->notices());
@@ -122,6 +119,53 @@ TEST(LogWriter, ALinkInPlaceOfALogIsNotFollowed) {
     ASSERT_EQ(::symlink(victim.c_str(), open.c_str()), 0);
     AppendLog(*t.ctx, open, "two", false);
     EXPECT_EQ(readBytes(victim), "alias ls='ls -F'\n");
+}
+
+// One notice per file and per failure spell: another file's failure is said
+// too, a file written again ends its spell (and its notice leaves the
+// caption), and a failure that its caller says itself makes none.
+TEST(LogWriter, EachFileAndEachFailureSpellIsSaidOnce) {
+    DeskTestContext t;
+    std::vector<std::string> caption;
+    t.ctx->setNoticeHook([&](const std::string& text) { caption.push_back(text); });
+    std::string touch = t.file("touch.txt");
+    std::filesystem::create_directory(touch);
+    EXPECT_NE(AppendLog(*t.ctx, touch, "1", true, true), "");  // said by its caller
+    EXPECT_TRUE(t.prompter->notices().empty());
+
+    std::string log = t.file("QuelbrinUI.log");
+    std::string cond = t.file("cond.txt");
+    std::filesystem::create_directory(cond);
+    int full = 0;
+    t.ctx->logs().rawWrite = [&](int fd, const char* data, std::size_t size) -> long {
+        if (full > 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    };
+    full = 1;
+    EXPECT_NE(AppendLog(*t.ctx, log, "a", false), "");
+    EXPECT_NE(AppendLog(*t.ctx, log, "b", false), "");
+    EXPECT_NE(AppendLog(*t.ctx, cond, "c", false), "");
+    const std::string logFull = logFailureMessage(log, DeskError(ErrorNumber::DiskFull));
+    const std::string condFolder =
+        logFailureMessage(cond, DeskError(ErrorNumber::PathFileAccess, "Path/File access error (Is a directory)"));
+    EXPECT_EQ(t.prompter->notices(), (std::vector<std::string>{logFull, condFolder}));
+    EXPECT_EQ(t.ctx->standingNotice(), logFull);
+
+    full = 0;  // space again: the program log's spell ends
+    EXPECT_EQ(AppendLog(*t.ctx, log, "d", false), "");
+    EXPECT_EQ(t.ctx->standingNotice(), condFolder);
+    std::filesystem::remove(cond);
+    EXPECT_EQ(AppendLog(*t.ctx, cond, "e", false), "");
+    EXPECT_EQ(t.ctx->standingNotice(), "");
+    EXPECT_EQ(caption, (std::vector<std::string>{logFull, condFolder, ""}));
+
+    full = 1;  // a new spell is said again
+    EXPECT_NE(AppendLog(*t.ctx, log, "f", false), "");
+    EXPECT_EQ(t.prompter->notices(), (std::vector<std::string>{logFull, condFolder, logFull}));
+    EXPECT_TRUE(t.prompter->messages().empty());
 }
 
 TEST(LogWriter, KeepsTheFileOpenButFollowsItWhenReplaced) {

@@ -22,6 +22,25 @@ TEST(MibHeader, ReadsGroupsTablesAndParametersUntilTheEndMarker) {
     EXPECT_EQ(nodes, expected);
 }
 
+// A header saved on Linux (LF) or by an old Mac tool (CR) reads as one
+// saved on Windows, read from its file as the workbench reads it.
+TEST(MibHeader, EveryLineEndReadsTheSameCatalogue) {
+    MibBench b;
+    const std::vector<MibNode> expected = parseMibHeader(kSmallHeader);
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        std::string text;
+        for (std::size_t pos = 0; pos < kSmallHeader.size();) {
+            const std::size_t lineEnd = kSmallHeader.find("\r\n", pos);
+            text += kSmallHeader.substr(pos, lineEnd - pos) + end;
+            pos = lineEnd == std::string::npos ? kSmallHeader.size() : lineEnd + 2;
+        }
+        const std::string path = b.t.file("vdslmib3.h");
+        test::writeBytes(path, text);
+        EXPECT_EQ(Getnode(path), expected);
+    }
+}
+
 TEST(MibHeader, LineRules) {
     struct Case {
         const char* name;

@@ -370,29 +370,52 @@ TEST(RunButton, FilesALineNamesAreFoundWhateverTheirCase) {
     }
 }
 
-// A memo that cannot be written (its Log Path folder does not exist) is
-// lost and said in the history; every length of both passes still runs.
-TEST(RunButton, LineSimMemoThatCannotBeWrittenIsLostAndTheSweepGoesOn) {
-    RunnerFixture f;
-    writeBytes(f.file("s.txt"), "msgcr #d\r\n");
-    f.view.path = "c:\\log\\test";  // no such folder under the drive root
-    f.pump->onPump = [&] { f.view.setupNoise = true; };
-    f.run("linesim s.txt");
-    std::vector<std::string> ran;
-    for (const std::string& c : f.services.calls) {
-        if (c.rfind("SetupLineSim", 0) == 0 || c.rfind("AddReportLine", 0) == 0) {
-            ran.push_back(c);
+// The linesim memo on a new Log Path: its folders are made first, so the
+// memo is written. One that cannot be written (a folder in its place) is
+// lost and said in the history, which is all that says it; every length of
+// both passes still runs.
+TEST(RunButton, LineSimMemoGoesIntoANewLogPathOrIsSaidLostAndTheSweepGoesOn) {
+    const struct {
+        const char* name;
+        bool blocked;
+    } cases[] = {{"new folders", false}, {"a file in the way", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunnerFixture f;
+        writeBytes(f.file("s.txt"), "msgcr #d\r\n");
+        f.view.path = "c:\\log\\test";  // no such folder under the drive root yet
+        const std::string folder = f.ctx->localPath(f.view.path);
+        if (c.blocked) {
+            std::filesystem::create_directories(folder + "/TestCondition.txt");
         }
+        f.view.memoText = "bench 3";
+        f.pump->onPump = [&] { f.view.setupNoise = true; };
+        f.run("linesim s.txt");
+        std::vector<std::string> ran;
+        for (const std::string& call : f.services.calls) {
+            if (call.rfind("SetupLineSim", 0) == 0 || call.rfind("AddReportLine", 0) == 0) {
+                ran.push_back(call);
+            }
+        }
+        EXPECT_EQ(ran, (std::vector<std::string>{
+                           "SetupLineSim 1 1 1000", "AddReportLine c:\\log\\test\\ot\\withoutnoise\\1000  ",
+                           "SetupLineSim 1 1 2000", "AddReportLine c:\\log\\test\\ot\\withoutnoise\\2000  ",
+                           "SetupLineSim 1 1 3000", "AddReportLine c:\\log\\test\\ot\\withnoise\\3000  "}));
+        EXPECT_TRUE(f.prompter->messages().empty()) << f.prompter->messages()[0];
+        bool saidLost = false;
+        for (const std::string& line : f.view.history) {
+            saidLost = saidLost || line.rfind("TestCondition.txt not written: AppendLog fail:", 0) == 0;
+        }
+        if (c.blocked) {
+            EXPECT_TRUE(saidLost);
+        } else {
+            EXPECT_FALSE(saidLost);
+            const std::string memo = test::readBytes(folder + "/TestCondition.txt");
+            EXPECT_NE(memo.find(":bench 3\r\n"), std::string::npos) << memo;
+        }
+        EXPECT_TRUE(f.prompter->notices().empty()) << f.prompter->notices()[0];
+        EXPECT_EQ(f.runner->btnRunCaption(), "Run");
     }
-    EXPECT_EQ(ran, (std::vector<std::string>{
-                       "SetupLineSim 1 1 1000", "AddReportLine c:\\log\\test\\ot\\withoutnoise\\1000  ",
-                       "SetupLineSim 1 1 2000", "AddReportLine c:\\log\\test\\ot\\withoutnoise\\2000  ",
-                       "SetupLineSim 1 1 3000", "AddReportLine c:\\log\\test\\ot\\withnoise\\3000  "}));
-    EXPECT_TRUE(f.prompter->messages().empty()) << f.prompter->messages()[0];
-    ASSERT_GE(f.view.history.size(), 2u);
-    EXPECT_EQ(f.view.history[1].rfind("TestCondition.txt not written: AppendLog fail:", 0), 0u) << f.view.history[1];
-    EXPECT_EQ(f.prompter->notices().size(), 1u);
-    EXPECT_EQ(f.runner->btnRunCaption(), "Run");
 }
 
 // The drive root is the user's home folder unless the settings file names

@@ -2,9 +2,13 @@
 
 #include "UI/core/base/SystemClock.h"
 #include "UI/core/base/SystemProcessExit.h"
+#include "UI/core/base/UnattendedPrompter.h"
+#include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
 
+#include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 namespace qdesk {
 namespace {
@@ -36,9 +40,15 @@ AppContext::AppContext(std::string programFolder, AppServices services, std::str
     : m_programFolder(withoutTrailingSlash(std::move(programFolder))),
       m_installFolder(installFolder.empty() ? m_programFolder : withoutTrailingSlash(std::move(installFolder))),
       m_services(std::move(services)),
-      m_logs([this](const std::string& path, const DeskError& error) {
-          notice(logFailureMessage(path, error));
-      }) {
+      m_logs([this](const std::string& path, const DeskError& error) { notice(logFailureMessage(path, error), path); },
+             [this](const std::string& path) {
+                 const std::string before = standingNotice();
+                 std::erase_if(m_standing, [&](const auto& n) { return n.first == path; });
+                 const std::string now = standingNotice();
+                 if (now != before && m_noticeHook) {
+                     m_noticeHook(now);
+                 }
+             }) {
     if (!m_services.prompter) {
         throw std::invalid_argument("AppContext needs a prompter");
     }
@@ -61,13 +71,48 @@ std::string AppContext::installFile(std::string_view name) const {
     return fileIn(m_installFolder, name);
 }
 
-void AppContext::notice(const std::string& text) {
+AppContext::~AppContext() {
+    if (m_unattended) {
+        qplat::setMessageHandler(std::move(m_previousBoxHandler));
+    }
+}
+
+void AppContext::notice(const std::string& text, const std::string& path) {
+    const std::string before = standingNotice();
     m_notices.push_back(text);
+    m_standing.emplace_back(path, text);
     qplat::trace(qplat::TraceLevel::Error, text);
     m_services.prompter->notify(text);
-    if (m_noticeHook) {
-        m_noticeHook(text);
+    const std::string now = standingNotice();
+    if (now != before && m_noticeHook) {
+        m_noticeHook(now);
     }
+}
+
+std::string AppContext::standingNotice() const {
+    return m_standing.empty() ? std::string() : m_standing.front().second;
+}
+
+void AppContext::beginUnattended() {
+    if (m_unattended) {
+        return;
+    }
+    m_unattended = true;
+    m_retiredPrompters.push_back(std::exchange(m_services.prompter, std::make_unique<UnattendedPrompter>(*this)));
+    // The libraries' boxes (a socket error of a box that stopped answering)
+    // reach this program's handler through the host services; one raised on
+    // another thread goes to standard error only, as the log is this
+    // thread's.
+    const std::thread::id ui = std::this_thread::get_id();
+    m_previousBoxHandler = qplat::setMessageHandler([this, ui](const qplat::MessageBoxRequest& box) {
+        const std::string text = box.caption.empty() ? box.text : box.caption + ": " + box.text;
+        if (std::this_thread::get_id() == ui) {
+            sayUnattended(*this, text);
+        } else {
+            std::fprintf(stderr, "QuelbrinDesk: %s\n", text.c_str());
+            std::fflush(stderr);
+        }
+    });
 }
 
 std::string logFailureMessage(const std::string& path, const DeskError& error) {

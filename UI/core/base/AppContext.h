@@ -23,11 +23,13 @@
 #include "UI/core/base/Prompter.h"
 #include "UI/core/base/SysSetting.h"
 #include "platform/ComNameMapper.h"
+#include "platform/MessageSink.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qdesk {
@@ -45,6 +47,7 @@ public:
     // dropped; no installFolder means the program folder. Throws
     // std::invalid_argument when no prompter is given.
     AppContext(std::string programFolder, AppServices services, std::string installFolder = {});
+    ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
@@ -68,18 +71,29 @@ public:
     PathMapper& paths() { return m_paths; }
     qplat::ComNameMapper& comNames() { return m_comNames; }
     ProgramRandom& random() { return m_random; }
-    // The writer of every appended log; its first failure is a notice.
+    // The writer of every appended log; the first failure of each file in a
+    // spell is a notice that stands until the file is written again.
     LogWriter& logs() { return m_logs; }
 
     // A failure said without stopping the work in hand: shown without
     // waiting (Prompter::notify), kept in notices(), and handed to the
     // notice hook, through which the main window keeps it in its caption
-    // for whoever comes to the bench later.
-    void notice(const std::string& text);
+    // for whoever comes to the bench later. A notice about a file (path not
+    // empty) stands until that file is written again.
+    void notice(const std::string& text, const std::string& path = {});
     const std::vector<std::string>& notices() const { return m_notices; }
-    // Called with each notice; empty: none. The hook's owner clears it
-    // before it goes.
+    // Called with the notice the caption shows now ("" once none stands):
+    // the oldest that still stands. The hook's owner clears it before it
+    // goes.
     void setNoticeHook(std::function<void(const std::string&)> hook) { m_noticeHook = std::move(hook); }
+    // The notice the caption shows ("" when none stands).
+    std::string standingNotice() const;
+
+    // The close started by a termination signal waits for nobody: from now
+    // on every box of the program and of the libraries it loaded goes to
+    // standard error and the program log instead (UnattendedPrompter.h).
+    void beginUnattended();
+    bool unattended() const { return m_unattended; }
 
     // Milliseconds since the program started (the tick minus the start tick).
     std::uint64_t elapsedMs();
@@ -94,7 +108,11 @@ private:
     ProgramRandom m_random;
     LogWriter m_logs;
     std::vector<std::string> m_notices;
+    std::vector<std::pair<std::string, std::string>> m_standing;  // path, text
     std::function<void(const std::string&)> m_noticeHook;
+    bool m_unattended = false;
+    qplat::MessageHandler m_previousBoxHandler;  // put back when the context goes
+    std::vector<std::unique_ptr<Prompter>> m_retiredPrompters;  // callers may still hold them
 };
 
 // The message of the first log line that could not be written.

@@ -30,8 +30,9 @@ std::string backupName(int n) {
 
 // Deletes (with reset) and appends one line through the program's log
 // writer; the error's description or "".
-std::string appendLine(AppContext& ctx, const std::string& path, const std::string& line, bool reset) {
-    if (auto err = ctx.logs().append(path, line, reset)) {
+std::string appendLine(AppContext& ctx, const std::string& path, const std::string& line, bool reset,
+                       bool callerSaysFailure = false) {
+    if (auto err = ctx.logs().append(path, line, reset, callerSaysFailure)) {
         return err->description();
     }
     return {};
@@ -71,7 +72,7 @@ std::string FormatLogMs(std::uint64_t ms) {
     return out;
 }
 
-std::string AppendLog(AppContext& ctx, std::string& path, std::string_view text, bool reset) {
+std::string AppendLog(AppContext& ctx, std::string& path, std::string_view text, bool reset, bool callerSaysFailure) {
     if (path.empty()) {
         path = ctx.programFile(kProgramLogName);
     }
@@ -83,7 +84,7 @@ std::string AppendLog(AppContext& ctx, std::string& path, std::string_view text,
     line += ':';
     line += text;
     line += "\r\n";
-    const std::string failure = appendLine(ctx, ctx.localPath(path), line, reset);
+    const std::string failure = appendLine(ctx, ctx.localPath(path), line, reset, callerSaysFailure);
     return failure.empty() ? std::string() : "AppendLog fail:" + failure;
 }
 

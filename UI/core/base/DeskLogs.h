@@ -15,7 +15,8 @@
 //
 // Lines go through the program's log writer (LogWriter.h), which keeps the
 // files open and starts every line on a line of its own. Failures are
-// results; the first one after start is also said once (a notice). Paths may be
+// results; the first one of each file is also said once (a notice), until
+// the file is written again. Paths may be
 // Windows-style (AppContext::localPath). User-interface thread.
 
 #include "UI/core/base/AppContext.h"
@@ -34,8 +35,11 @@ std::string FormatLogMs(std::uint64_t ms);
 
 // An empty path means the ProgramLog and receives its full path. With reset
 // an existing file is deleted first. "" when written, else "AppendLog fail:"
-// and the error's description.
-std::string AppendLog(AppContext& ctx, std::string& path, std::string_view text, bool reset);
+// and the error's description. callerSaysFailure: the caller tells the
+// operator of a failure itself (a history line, a box), so it makes no
+// notice.
+std::string AppendLog(AppContext& ctx, std::string& path, std::string_view text, bool reset,
+                      bool callerSaysFailure = false);
 
 // An empty path means today's default cipher log and receives its full path.
 // "" when written, else "AppendcipherLog fail:" and the description.

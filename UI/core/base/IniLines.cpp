@@ -1,6 +1,7 @@
 #include "UI/core/base/IniLines.h"
 
 #include "UI/core/base/AsciiText.h"
+#include "UI/core/base/FileLines.h"
 
 namespace qdesk {
 
@@ -19,27 +20,13 @@ IniLine parseIniLine(std::string_view line) {
     return l;
 }
 
-std::vector<std::string_view> splitIniLines(std::string_view text) {
+std::vector<std::string> splitIniLines(std::string_view text) {
     // Files saved by some Windows editors begin with a byte-order mark.
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     if (text.substr(0, kBom.size()) == kBom) {
         text.remove_prefix(kBom.size());
     }
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
+    return fileLines(std::string(text));
 }
 
 }  // namespace qdesk

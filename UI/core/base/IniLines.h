@@ -18,7 +18,7 @@ struct IniLine {
 
 IniLine parseIniLine(std::string_view line);
 
-std::vector<std::string_view> splitIniLines(std::string_view text);
+std::vector<std::string> splitIniLines(std::string_view text);
 
 // The text without blanks and TABs at either end.
 std::string trimIniBlanks(std::string_view s);

@@ -29,10 +29,11 @@ std::string lineEndFor(int fd) {
 
 }  // namespace
 
-LogWriter::LogWriter(FailureReport report) : m_report(std::move(report)) {}
+LogWriter::LogWriter(FailureReport report, RecoveryReport recovered)
+    : m_report(std::move(report)), m_recovered(std::move(recovered)) {}
 
 LogWriter::~LogWriter() {
-    m_reported = true;  // nobody is left to tell
+    m_silent = true;
     close();
 }
 
@@ -42,9 +43,14 @@ void LogWriter::release() {
     }
 }
 
-FileError LogWriter::append(const std::string& path, std::string_view line, bool reset) {
+FileError LogWriter::append(const std::string& path, std::string_view line, bool reset, bool callerSaysFailure) {
     File& f = fileFor(path);
     f.lastUse = ++m_uses;
+    if (f.pending.empty()) {
+        f.quiet = callerSaysFailure;
+    } else {
+        f.quiet = f.quiet && callerSaysFailure;  // held lines of a caller who says nothing
+    }
     FileError err;
     if (reset) {
         f.pending.clear();
@@ -58,7 +64,7 @@ FileError LogWriter::append(const std::string& path, std::string_view line, bool
         }
     }
     if (err) {
-        noteFailure(path, *err);
+        noteFailure(f, *err);
     }
     deliverReport();
     return err;
@@ -70,7 +76,7 @@ void LogWriter::flush() {
             continue;
         }
         if (FileError err = writeOut(*f)) {
-            noteFailure(f->path, *err);
+            noteFailure(*f, *err);
         }
     }
     deliverReport();
@@ -146,6 +152,8 @@ FileError LogWriter::writeOut(File& f) {
     if (err) {
         // Reopened at the next line, which then ends a torn last line.
         closeFile(f);
+    } else {
+        noteWritten(f);
     }
     return err;
 }
@@ -170,32 +178,48 @@ void LogWriter::closeLeastRecentlyUsed() {
     if (!oldest->pending.empty()) {
         // Its held lines go out now, through the descriptor still open.
         if (const int e = writeAll(oldest->fd, oldest->pending, &rawWrite); e != 0) {
-            noteFailure(oldest->path, fileError(e));
+            noteFailure(*oldest, fileError(e));
+        } else {
+            noteWritten(*oldest);
         }
         oldest->pending.clear();
     }
     closeFile(*oldest);
 }
 
-void LogWriter::noteFailure(const std::string& path, const DeskError& error) {
-    if (m_reported || m_failure) {
+void LogWriter::noteFailure(const File& f, const DeskError& error) {
+    if (m_silent || f.quiet) {
         return;
     }
-    m_failure = error;
-    m_failedPath = path;
+    if (m_failing.insert(f.path).second) {
+        m_failures.emplace_back(f.path, error);
+    }
+}
+
+void LogWriter::noteWritten(const File& f) {
+    if (m_failing.erase(f.path) != 0) {
+        m_recoveries.push_back(f.path);
+    }
 }
 
 void LogWriter::deliverReport() {
-    // Called last by each public call: the report may show a message, whose
-    // window messages may come back here with more lines.
-    if (!m_failure || m_reported) {
+    // Called last by each public call: the reports may show a message, whose
+    // window messages may come back here with more lines. The lists are
+    // taken first, so such a line is reported by its own call.
+    if (m_silent) {
         return;
     }
-    m_reported = true;
-    const DeskError error = *m_failure;
-    m_failure.reset();
-    if (m_report) {
-        m_report(m_failedPath, error);
+    const auto failures = std::exchange(m_failures, {});
+    const auto recoveries = std::exchange(m_recoveries, {});
+    for (const std::string& path : recoveries) {
+        if (m_recovered) {
+            m_recovered(path);
+        }
+    }
+    for (const auto& [path, error] : failures) {
+        if (m_report) {
+            m_report(path, error);
+        }
     }
 }
 

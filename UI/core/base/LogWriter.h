@@ -20,10 +20,14 @@
 // earlier run), that line is ended with CR LF first. After a failed write the
 // file is closed, so the next line reopens it and ends a torn line.
 //
-// The first failure after start goes to the failure report (the program
-// says it once, naming the file and the reason, in a notice that waits for
-// nobody, so a poll or a run goes on); later ones are results only. Lines
-// that cannot be written are lost. User-interface thread only.
+// Failures come in spells, one per file: the first failure of a file that
+// was writing goes to the failure report (the program says it in a notice
+// that waits for nobody, naming the file and the reason, so a poll or a run
+// goes on); its later failures are results only. The next line that reaches
+// the file ends the spell and goes to the recovery report, so a later
+// failure is said again. A line whose caller says its failure itself (a
+// history line, a box) is a result only and starts no spell. Lines that
+// cannot be written are lost. User-interface thread only.
 
 #include "UI/core/base/DeskFiles.h"
 
@@ -33,8 +37,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qdesk {
@@ -43,8 +49,9 @@ class LogWriter {
 public:
     static constexpr std::size_t kMaxOpenFiles = 8;
     using FailureReport = std::function<void(const std::string& path, const DeskError& error)>;
+    using RecoveryReport = std::function<void(const std::string& path)>;
 
-    explicit LogWriter(FailureReport report = {});
+    explicit LogWriter(FailureReport report = {}, RecoveryReport recovered = {});
     // Writes what is held and closes every file; reports nothing.
     ~LogWriter();
     LogWriter(const LogWriter&) = delete;
@@ -54,8 +61,9 @@ public:
     // creating it when missing. With reset the file is deleted first, and
     // lines of it still held are dropped with it. The result is the failure
     // of this line; while held, only a failed delete shows here and a failed
-    // write shows at the flush.
-    FileError append(const std::string& path, std::string_view line, bool reset);
+    // write shows at the flush. callerSaysFailure: the caller tells the
+    // operator of a failure of this line itself.
+    FileError append(const std::string& path, std::string_view line, bool reset, bool callerSaysFailure = false);
 
     // Holds lines until the matching release; holds nest. The last release
     // writes what is held.
@@ -79,6 +87,7 @@ private:
         ino_t ino = 0;
         std::string pending;
         std::uint64_t lastUse = 0;
+        bool quiet = false;  // the pending lines' callers say a failure themselves
     };
 
     File& fileFor(const std::string& path);
@@ -86,15 +95,18 @@ private:
     FileError writeOut(File& f);
     void closeFile(File& f);
     void closeLeastRecentlyUsed();
-    void noteFailure(const std::string& path, const DeskError& error);
+    void noteFailure(const File& f, const DeskError& error);
+    void noteWritten(const File& f);
     void deliverReport();
 
     FailureReport m_report;
+    RecoveryReport m_recovered;
     std::vector<std::unique_ptr<File>> m_files;
     int m_holds = 0;
-    bool m_reported = false;
-    FileError m_failure;  // the first one, until it is reported
-    std::string m_failedPath;
+    bool m_silent = false;                 // nobody is left to tell
+    std::set<std::string> m_failing;       // files in a failure spell
+    std::vector<std::pair<std::string, DeskError>> m_failures;  // spells begun, not yet reported
+    std::vector<std::string> m_recoveries;                      // spells ended, not yet reported
     std::uint64_t m_uses = 0;
 };
 

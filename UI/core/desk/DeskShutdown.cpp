@@ -43,6 +43,26 @@ std::string settingsSaveFailure(const std::string& path, const DeskError& error)
     return "Save setting information to file FAIL! " + path + ": " + error.description();
 }
 
+namespace {
+
+void storeWindowRect(SysSetting& s, DeskView& view) {
+    const TwipsRect r = view.windowRectTwips();
+    s.iMdiLeft = r.left;
+    s.iMdiTop = r.top;
+    s.iMdiWidth = r.width;
+    s.iMdiHeight = r.height;
+}
+
+void saveSettingsAndGroups(DeskModule& m) {
+    AppContext& ctx = m.ctx;
+    if (FileError err = SaveIni(ctx)) {
+        ctx.prompter().message(settingsSaveFailure(ctx.programFile(kSettingsFileName), *err));
+    }
+    m.Vars.SaveGroup(ctx, groupFilePath(ctx));
+}
+
+}  // namespace
+
 bool QueryUnload(DeskModule& m, DeskConnection& connection, DeskView& view, const DeskTiming& timing,
                  const std::function<void()>& testerOff) {
     AppContext& ctx = m.ctx;
@@ -56,17 +76,18 @@ bool QueryUnload(DeskModule& m, DeskConnection& connection, DeskView& view, cons
         ctx.events().processEvents();
     }
     readDisplayRect(m);
-    disconnectQuietly(m, connection);
-
-    const TwipsRect r = view.windowRectTwips();
-    s.iMdiLeft = r.left;
-    s.iMdiTop = r.top;
-    s.iMdiWidth = r.width;
-    s.iMdiHeight = r.height;
-    if (FileError err = SaveIni(ctx)) {
-        ctx.prompter().message(settingsSaveFailure(ctx.programFile(kSettingsFileName), *err));
+    if (ctx.unattended()) {
+        // Nobody watches a close on a signal, and whatever ends the session
+        // may kill the program next: the operator's settings and groups are
+        // saved before the link, which a stalled box can hold, is let go.
+        storeWindowRect(s, view);
+        saveSettingsAndGroups(m);
+        disconnectQuietly(m, connection);
+    } else {
+        disconnectQuietly(m, connection);
+        storeWindowRect(s, view);
+        saveSettingsAndGroups(m);
     }
-    m.Vars.SaveGroup(ctx, groupFilePath(ctx));
 
     ctx.clock().sleepMs(timing.shutdownSettleMs);
     for (int i = 0; i < timing.shutdownPumpCount; ++i) {

@@ -12,7 +12,10 @@
 // process itself) and the process ends.
 //
 // The tester goes last so that its off path, which ends the process at
-// once, cannot cost the operator the settings and groups. A library that
+// once, cannot cost the operator the settings and groups. A close that
+// nobody watches (AppContext::unattended(), a termination signal) saves the
+// settings and groups before it lets go of the link, and its boxes go to
+// standard error and the program log. A library that
 // cannot be reached does not stop the saving: the rectangle keeps its
 // values. User-interface thread only.
 
@@ -27,6 +30,9 @@ namespace qdesk {
 struct DeskTiming {
     int shutdownSettleMs = 1000;   // sleep before the last message pumping
     int shutdownPumpCount = 1000;  // message pumping passes after it
+    // The longest a close on a termination signal takes before the process
+    // is ended anyway (a session's end allows a program about 15 s).
+    int signalCloseLimitMs = 14000;
 };
 
 // The message of a settings file that could not be saved at close.

@@ -50,7 +50,7 @@ std::string readTestKey(AppContext& ctx) {
         return kDefaultTestKey;
     }
     std::string key = kDefaultTestKey;
-    for (const auto line : splitIniLines(bytes)) {
+    for (const auto& line : splitIniLines(bytes)) {
         const IniLine l = parseIniLine(line);
         if (l.key == "TESTKEY") {
             key = isTestKey(l.value) ? l.value : std::string(kDefaultTestKey);

@@ -3,6 +3,7 @@
 #include "UI/core/base/AsciiText.h"
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileCase.h"
+#include "UI/core/base/FileLines.h"
 
 namespace qdesk {
 namespace {
@@ -61,13 +62,8 @@ void LoadScript(AppContext& ctx, ScriptGroups& groups, const std::string& path) 
     groups = ScriptGroups{};
     clsscr current;
     current.setname("default");
-    std::size_t start = 0;
-    while (start <= bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        const std::string_view line(bytes.data() + start, end - start);
+    for (const std::string& text : fileLines(bytes)) {
+        const std::string_view line(text);
         if (line.find("'GROUP=") != std::string_view::npos) {
             if (!groups.add(std::move(current))) {
                 ctx.prompter().message(problem);
@@ -84,10 +80,6 @@ void LoadScript(AppContext& ctx, ScriptGroups& groups, const std::string& path) 
                 current.addLine(command);
             }
         }
-        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
-            ++end;
-        }
-        start = end + 1;
     }
     if (!groups.add(std::move(current))) {
         ctx.prompter().message(problem);

@@ -8,6 +8,7 @@
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileCase.h"
+#include "UI/core/base/FileLines.h"
 #include "UI/core/base/TextHelpers.h"
 #include "UI/core/vars/clsVars.h"
 
@@ -48,21 +49,14 @@ std::string nameField(std::string s) {
     return s;
 }
 
-// Calls f with every non-empty line of a group file's bytes; a line ends at
-// CR or LF.
+// Calls f with every non-empty line of a group file's bytes, whatever ends
+// its lines.
 template <typename F>
 void forEachLine(const std::string& bytes, F&& f) {
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        const std::string_view line(bytes.data() + start, end - start);
+    for (const std::string& line : fileLines(bytes)) {
         if (!line.empty()) {
-            f(line);
+            f(std::string_view(line));
         }
-        start = end + 1;
     }
 }
 
@@ -123,7 +117,8 @@ void clsVars::SetGroupFromFile(AppContext& ctx, const std::string& strFilename) 
 void clsVars::SaveGroup(AppContext& ctx, const std::string& strFilename) const {
     // The file only gains or updates lines: the lines of names this set does
     // not hold (a map that failed to load, the other side's map) are kept.
-    const std::string path = ctx.localPath(strFilename);
+    // A file loaded as "GROUP.txt" is saved back into it, not beside it.
+    const std::string path = FindFileAnyCase(ctx.localPath(strFilename));
     std::string previous;
     if (fileExists(path) && readFile(path, previous)) {
         ctx.prompter().message("Save group information to file FAIL!");

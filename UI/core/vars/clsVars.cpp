@@ -1,6 +1,7 @@
 #include "UI/core/vars/clsVars.h"
 
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/FileCase.h"
 #include "UI/core/base/TextCipher.h"
 #include "UI/core/vars/VarMapParser.h"
 
@@ -29,14 +30,19 @@ std::string mapLoadFailMessage(const std::string& name) {
     return "Load Quelbrin memory map file FAIL,Maybe variable(" + name + ") definition is dupicated";
 }
 
+// The group files are the operator's, often copied from a Windows bench
+// ("GROUP_DEF1.txt"): each is the file of that name whatever its case, so
+// it is applied, and saved back into, under the name it has.
 std::string groupFilePath(AppContext& ctx) {
     const std::int32_t chip = ctx.settings().iChip;
-    return ctx.programFile(chip == 0 ? std::string("group.txt") : "group" + std::to_string(chip) + ".txt");
+    return FindFileAnyCase(
+        ctx.programFile(chip == 0 ? std::string("group.txt") : "group" + std::to_string(chip) + ".txt"));
 }
 
 std::string defaultGroupFilePath(AppContext& ctx) {
     const std::int32_t chip = ctx.settings().iChip;
-    return ctx.programFile(chip == 0 ? std::string("group_def.txt") : "group_def" + std::to_string(chip) + ".txt");
+    return FindFileAnyCase(
+        ctx.programFile(chip == 0 ? std::string("group_def.txt") : "group_def" + std::to_string(chip) + ".txt"));
 }
 
 std::string clsVars::AddDefVar() {

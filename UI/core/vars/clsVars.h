@@ -40,7 +40,8 @@ public:
 // "Load Quelbrin memory map file FAIL,Maybe variable(<name>) definition is dupicated"
 std::string mapLoadFailMessage(const std::string& name);
 
-// The group file and the default group file of the chip in the settings.
+// The group file and the default group file of the chip in the settings:
+// the program folder's file of that name whatever its case (FileCase.h).
 std::string groupFilePath(AppContext& ctx);
 std::string defaultGroupFilePath(AppContext& ctx);
 

@@ -3,6 +3,7 @@
 #include "UI/core/base/AsciiText.h"
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/FileLines.h"
 #include "UI/core/base/TextHelpers.h"
 
 namespace qdesk {
@@ -82,20 +83,10 @@ bool applyLine(const std::string& line, ReaderState& st, std::vector<MibNode>& n
 std::vector<MibNode> parseMibHeader(std::string_view text) {
     std::vector<MibNode> nodes;
     ReaderState st;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view raw = text.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
-        if (!applyLine(SqueezeBlanks(raw), st, nodes)) {
+    for (const std::string& line : fileLines(std::string(text))) {
+        if (!applyLine(SqueezeBlanks(line), st, nodes)) {
             break;
         }
-        pos = end + 1;
     }
     return nodes;
 }

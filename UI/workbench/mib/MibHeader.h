@@ -27,7 +27,7 @@ struct MibNode {
 inline constexpr const char* kMib2HeaderFile = "vdsl2mib.h";
 inline constexpr const char* kMibHeaderFile = "vdslmib3.h";
 
-// The catalogue of a header's text (lines end in LF or CR LF). An "%idx="
+// The catalogue of a header's text (lines end in CR LF, LF or CR). An "%idx="
 // marker without a number throws DeskError (Type mismatch). A "#define"
 // line without the "KV_MIB_" prefix (an include guard, a helper macro) adds
 // no node.

@@ -170,13 +170,15 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
     return true;
 }
 
-std::string BuiltinCommands::appendLog(const std::string& file, const std::string& text, bool reset) {
+std::string BuiltinCommands::appendLog(const std::string& file, const std::string& text, bool reset,
+                                       bool callerSaysFailure) {
     std::string path = file.empty() ? std::string() : m_r.programPath(file);
-    return AppendLog(m_module.ctx, path, text, reset);
+    return AppendLog(m_module.ctx, path, text, reset, callerSaysFailure);
 }
 
 void BuiltinCommands::appendLogOrThrow(const std::string& file, const std::string& text, bool reset) {
-    const std::string failure = appendLog(file, text, reset);
+    // The failure is thrown, and said where the command's failures are.
+    const std::string failure = appendLog(file, text, reset, true);
     if (!failure.empty()) {
         throw DeskError(ErrorNumber::PathFileAccess, failure);
     }

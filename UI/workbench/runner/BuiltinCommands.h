@@ -45,7 +45,8 @@ private:
     // A log line (msg, waituserinput, fwinfo): a line that cannot be written
     // is lost and the run goes on; the log writer says the failure once.
     // The result is AppendLog's.
-    std::string appendLog(const std::string& file, const std::string& text, bool reset = false);
+    std::string appendLog(const std::string& file, const std::string& text, bool reset = false,
+                          bool callerSaysFailure = false);
     // The touch file: another program waits for it, so a failure fails the line.
     void appendLogOrThrow(const std::string& file, const std::string& text, bool reset);
 

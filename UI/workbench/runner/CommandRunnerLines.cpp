@@ -5,6 +5,7 @@
 #include "UI/core/base/TextHelpers.h"
 #include "UI/workbench/runner/CommandLine.h"
 #include "UI/workbench/runner/CommandRunner.h"
+#include "UI/workbench/runner/TestLogDir.h"
 
 #include <algorithm>
 #include <utility>
@@ -164,10 +165,17 @@ CommandRunner::LengthStep CommandRunner::lineSimLength(const std::string& script
     }
     if (!memoWritten) {
         const std::string logPath = m_view.logPath();
-        std::string path = (trimBlanks(logPath).empty() ? ctx().programFolder() : logPath) + "\\TestCondition.txt";
-        // A memo that cannot be written is lost, and said in the history;
-        // the sweep goes on with its lengths.
-        const std::string failure = AppendLog(ctx(), path, m_view.memo(), true);
+        const std::string folder = trimBlanks(logPath).empty() ? ctx().programFolder() : logPath;
+        std::string path = folder + "\\TestCondition.txt";
+        // A new Log Path's folders are made first, or the memo is lost. One
+        // that cannot be written is lost, and said in the history (so it
+        // makes no notice); the sweep goes on with its lengths.
+        try {
+            CreateDirTree(ctx(), folder);
+        } catch (const DeskError&) {
+            // said below, as the memo's own failure
+        }
+        const std::string failure = AppendLog(ctx(), path, m_view.memo(), true, true);
         if (!failure.empty()) {
             m_view.addHistory("TestCondition.txt not written: " + failure);
         }

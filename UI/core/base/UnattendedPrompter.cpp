@@ -1,0 +1,54 @@
+#include "UI/core/base/UnattendedPrompter.h"
+
+#include "UI/core/base/DeskLogs.h"
+
+#include <cstdio>
+
+namespace qdesk {
+
+void sayUnattended(AppContext& ctx, const std::string& text) {
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    std::fprintf(stderr, "QuelbrinDesk: %s\n", line.c_str());
+    std::fflush(stderr);
+    std::string log;
+    AppendLog(ctx, log, line, false);
+}
+
+PromptAnswer UnattendedPrompter::message(const std::string& text, const std::string& caption,
+                                         PromptButtons buttons, PromptIcon /*icon*/) {
+    sayUnattended(m_ctx, caption.empty() ? text : caption + ": " + text);
+    switch (buttons) {
+        case PromptButtons::OkCancel:
+        case PromptButtons::YesNoCancel:
+            return PromptAnswer::Cancel;
+        case PromptButtons::YesNo:
+            return PromptAnswer::No;
+        case PromptButtons::Ok:
+            break;
+    }
+    return PromptAnswer::Ok;
+}
+
+void UnattendedPrompter::notify(const std::string& text) {
+    sayUnattended(m_ctx, text);
+}
+
+std::optional<std::string> UnattendedPrompter::input(const std::string& prompt, const std::string& /*title*/,
+                                                     const std::string& /*defaultText*/) {
+    sayUnattended(m_ctx, prompt + " (not asked: the program is closing)");
+    return std::nullopt;
+}
+
+std::string UnattendedPrompter::openFile(const std::string& /*filter*/, const std::string& /*initialFolder*/,
+                                         const std::string& /*title*/) {
+    return {};
+}
+
+std::string UnattendedPrompter::chooseFolder(const std::string& /*initialFolder*/, const std::string& /*title*/) {
+    return {};
+}
+
+}  // namespace qdesk
