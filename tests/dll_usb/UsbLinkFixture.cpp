@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "Dll/TransportFactory.h"
-#include "Dll/UsbLinkTransport.h"
 #include "tests/support/LinkModuleTestSetup.h"
 
 namespace usbtest {
@@ -91,6 +90,10 @@ std::string UsbLink::read(int port, const char* address, int space) {
 
 bool UsbLink::moreExchanges(std::size_t n) {
     return backend->waitForExchanges(backend->exchanges() + n, kDeadline);
+}
+
+qlink::UsbLinkTransport* UsbLink::usbTransport() {
+    return dynamic_cast<qlink::UsbLinkTransport*>(module().transport());
 }
 
 }  // namespace usbtest

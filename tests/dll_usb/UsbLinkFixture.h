@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Dll/LinkModule.h"
+#include "Dll/UsbLinkTransport.h"
 #include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
 #include "sim/box/MpsseUsbBackend.h"
@@ -50,6 +51,8 @@ protected:
     std::string read(int port, const char* address, int space);
     // Waits until the worker did n more exchanges.
     bool moreExchanges(std::size_t n);
+    // The connected USB transport; null when none is.
+    qlink::UsbLinkTransport* usbTransport();
 
     qsim::BoxModel model;
     std::shared_ptr<qsim::MpsseUsbBackend> backend = std::make_shared<qsim::MpsseUsbBackend>(model);
