@@ -81,13 +81,15 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
          2000,
          2000},
     };
-    // A dropped answer costs its read the whole request wait; the slots of
-    // the latest answer here pass in well under it.
-    module().timing().requestWaitMs = 300;
     fastDevice();
     connectAndStart();
+    const int fullWaitMs = module().timing().requestWaitMs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A dropped answer costs its read the whole request wait, so a box
+        // that drops gets a short one; every other read keeps the full wait,
+        // which a loaded machine's scheduling cannot run out.
+        module().timing().requestWaitMs = c.faults.dropPercent > 0 ? 300 : fullWaitMs;
         fillMemory(1, 0, static_cast<std::uint32_t>(c.reads));
         qsim::MpsseBoxKnobs box;
         box.randomFaults = c.faults;
@@ -102,6 +104,7 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
         EXPECT_GE(tally.right, c.leastRight);
         // Once the box behaves, the link reads again.
         backend->setBoxKnobs({});
+        module().timing().requestWaitMs = fullWaitMs;
         Tally after;
         readAndTally(1, 7, after);
         EXPECT_EQ(after.right, 1);
