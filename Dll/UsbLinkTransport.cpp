@@ -6,7 +6,6 @@
 #include "Dll/LinkModule.h"
 #include "Dll/UsbDeviceOpener.h"
 #include "Dll/UsbWire.h"
-#include "Dll/UsbWorker.h"
 #include "platform/TraceSink.h"
 
 namespace qlink {
@@ -74,6 +73,10 @@ bool UsbLinkTransport::close() {
         m_device.reset();
     }
     return true;
+}
+
+UsbWorker::DoubtRecord UsbLinkTransport::lastDoubt() const {
+    return m_worker != nullptr ? m_worker->lastDoubt() : UsbWorker::DoubtRecord{};
 }
 
 UsbAnswer UsbLinkTransport::submitAndWait() {

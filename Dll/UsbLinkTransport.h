@@ -25,12 +25,12 @@
 
 #include "Dll/LinkTransport.h"
 #include "Dll/UsbHandoff.h"
+#include "Dll/UsbWorker.h"
 #include "platform/UsbDevice.h"
 
 namespace qlink {
 
 class LinkModule;
-class UsbWorker;
 
 class UsbLinkTransport final : public LinkTransport {
 public:
@@ -60,6 +60,9 @@ public:
     UsbOutcome lastOutcome() const { return m_lastOutcome.load(); }
     // True while the worker thread runs and can answer requests.
     bool workerRunning() const { return m_handoff.workerRunning(); }
+    // The running worker's record of its doubts (UsbWorker::lastDoubt);
+    // empty before start() and after stop().
+    UsbWorker::DoubtRecord lastDoubt() const;
 
     const std::string& serial() const { return m_serial; }
 

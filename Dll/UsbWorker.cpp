@@ -163,6 +163,9 @@ void UsbWorker::settle(const MatchStep& step, std::size_t recordsEnd) {
         m_doubt = false;
         m_matcher.forget();
         m_high = {};
+        std::lock_guard g(m_doubtRecordLock);
+        ++m_doubtRecord.ended;
+        m_doubtRecord.slots = m_slot - std::min(m_doubtFrom, m_slot);
     }
 }
 
@@ -178,8 +181,16 @@ void UsbWorker::takeTestWriteAck() {
 }
 
 void UsbWorker::enterDoubt(std::uint64_t quietFrom) {
+    if (!m_doubt) {
+        m_doubtFrom = quietFrom;
+    }
     m_quietFrom = m_doubt ? std::max(m_quietFrom, quietFrom) : quietFrom;
     m_doubt = true;
+}
+
+UsbWorker::DoubtRecord UsbWorker::lastDoubt() const {
+    std::lock_guard g(m_doubtRecordLock);
+    return m_doubtRecord;
 }
 
 std::uint64_t UsbWorker::quietSlotsNeeded() const {

@@ -20,6 +20,8 @@
 // the latest of its recent real answers when that is longer (at most
 // kQuietSlotsCapFactor times the table's), and then gives up what is still
 // owed. Traces and the parser's notes go out after the locks are released.
+// How long the last doubt lasted, in slots, can be read from any thread
+// (lastDoubt()), so tests measure it without racing the worker's clock.
 //
 // A failed queue status shows its box, turns the run flag and connected off
 // and ends the worker; so do reads that stay short for kReadWaitLimit waits
@@ -64,6 +66,14 @@ public:
     // worker clocks. The worker's next exchange owes it, in doubt.
     void oweTestWriteAck() { m_testWriteAck.store(true); }
 
+    // Any thread: how many doubts have ended, and how many slots the last of
+    // them lasted, from the slot it began to the exchange that ended it.
+    struct DoubtRecord {
+        std::uint64_t ended = 0;
+        std::uint64_t slots = 0;
+    };
+    DoubtRecord lastDoubt() const;
+
 private:
     // Reads and drops bytes left from an earlier exchange; how many.
     std::size_t dropStaleBytes(std::size_t count);
@@ -96,6 +106,9 @@ private:
 
     bool m_doubt = false;
     std::uint64_t m_quietFrom = 0;  // while in doubt: the box has been quiet since this slot
+    std::uint64_t m_doubtFrom = 0;  // while in doubt: the slot it began
+    mutable std::mutex m_doubtRecordLock;  // written by the worker, read by any thread
+    DoubtRecord m_doubtRecord;
 };
 
 }  // namespace qlink

@@ -37,6 +37,7 @@ struct MpsseUsbBackend::State {
     int resets = 0;
     int statusCalls = 0;
     std::size_t exchanges = 0;
+    std::size_t readExchanges = 0;
     std::size_t readsOfExchange = 0;  // the exchange whose answer is being read
     std::uint8_t latency = 0;
     std::uint32_t inSize = 0;
@@ -128,6 +129,7 @@ public:
             delay += std::chrono::duration_cast<Clock::duration>(k.lateBy);
         }
         if (m_s->box.reads() != readsBefore) {
+            ++m_s->readExchanges;
             delay += std::chrono::duration_cast<Clock::duration>(k.readLateBy);
         }
         if (m_s->box.lateReads() != lateBefore) {
@@ -241,6 +243,7 @@ std::unique_ptr<qplat::UsbDevice> MpsseUsbBackend::openBySerial(const std::strin
     m_state->rx.clear();
     m_state->statusCalls = 0;
     m_state->exchanges = 0;
+    m_state->readExchanges = 0;
     m_state->readsOfExchange = 0;
     ++m_state->opens;
     m_state->box.setBitMode(0, qplat::kBitModeReset);
@@ -266,6 +269,11 @@ void MpsseUsbBackend::setBoxKnobs(const MpsseBoxKnobs& knobs) {
 std::size_t MpsseUsbBackend::exchanges() const {
     std::lock_guard g(m_state->mutex);
     return m_state->exchanges;
+}
+
+std::size_t MpsseUsbBackend::readExchanges() const {
+    std::lock_guard g(m_state->mutex);
+    return m_state->readExchanges;
 }
 
 bool MpsseUsbBackend::waitForExchanges(std::size_t n, std::chrono::milliseconds timeout) const {

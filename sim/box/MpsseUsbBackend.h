@@ -66,6 +66,9 @@ public:
 
     // Counters and settings the tests look at.
     std::size_t exchanges() const;  // writes that clocked bytes in
+    // Exchanges that carried at least one whole read request, answered or
+    // not; like exchanges(), counted from the last open.
+    std::size_t readExchanges() const;
     // True once at least n exchanges were written, false at the deadline.
     bool waitForExchanges(std::size_t n, std::chrono::milliseconds timeout) const;
     int openCount() const;

@@ -1,7 +1,5 @@
 // The analysis capture of QBAction code 5 over the emulated USB box.
 
-#include <chrono>
-
 #include "tests/dll_dump/DumpUsbFixture.h"
 
 namespace dumptest {
@@ -88,7 +86,9 @@ TEST_F(DumpUsb, ALateBoxIsCapturedWholeInOneAttempt) {
 }
 
 // A box that stopped answering costs a capture one request wait, not one per
-// batch and attempt.
+// batch and attempt: only the batch that met the silence goes out, and each
+// batch that goes out to a silent box waits out its whole request wait.
+// Counted in exchanges, not timed, so a loaded machine cannot fail it.
 TEST_F(DumpUsb, ASilentBoxEndsTheCaptureAfterOneWait) {
     fillBlock(model, kY, 0x1000, 512);
     qsim::MpsseBoxKnobs silent;
@@ -96,11 +96,11 @@ TEST_F(DumpUsb, ASilentBoxEndsTheCaptureAfterOneWait) {
     module().timing().requestWaitMs = 300;
     connectAndStart();
     backend->setBoxKnobs(silent);
-    const auto start = std::chrono::steady_clock::now();
+    const std::size_t before = backend->readExchanges();
     EXPECT_EQ(QBAction(5, 1), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * 300));
+    EXPECT_EQ(backend->readExchanges(), before + 1);
     EXPECT_EQ(DumpMemoryWithCount(100, "20", kX, "NULL", 0), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6 * 300));
+    EXPECT_EQ(backend->readExchanges(), before + 2);
 }
 
 TEST_F(DumpUsb, NoCaptureWithoutAWorkerOrForUnknownKinds) {

@@ -81,16 +81,18 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
          2000,
          2000},
     };
-    // A dropped answer costs its read the whole request wait; the slots of
-    // the latest answer here pass in well under it.
-    module().timing().requestWaitMs = 300;
     // A dropped answer leaves the link refusing calls until it hears the box
     // again; asked often here, so the run goes on at once.
     module().timing().stallProbeMs = 20;
     fastDevice();
     connectAndStart();
+    const int fullWaitMs = module().timing().requestWaitMs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A dropped answer costs its read the whole request wait, so a box
+        // that drops gets a short one; every other read keeps the full wait,
+        // which a loaded machine's scheduling cannot run out.
+        module().timing().requestWaitMs = c.faults.dropPercent > 0 ? 300 : fullWaitMs;
         fillMemory(1, 0, static_cast<std::uint32_t>(c.reads));
         qsim::MpsseBoxKnobs box;
         box.randomFaults = c.faults;
@@ -107,6 +109,7 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
         // Once the box behaves, the link reads again.
         backend->setBoxKnobs({});
         ASSERT_TRUE(boxHeardAgain());
+        module().timing().requestWaitMs = fullWaitMs;
         Tally after;
         readAndTally(1, 7, after);
         EXPECT_EQ(after.right, 1);
@@ -149,34 +152,44 @@ TEST_F(UsbLateAnswers, InOrderBoxManySlotsLateGivesEveryReadAndWriteItsTrueValue
 // A doubt lasts until the box stayed quiet for twice the latest of its recent
 // real answers, at least the timing table's quiet slots: as long as a lost
 // answer of this box could still come, and no longer. A stray answer never
-// lengthens it, however long the link sat idle before it came.
+// lengthens it, however long the link sat idle before it came. The worker
+// measures a doubt in the slots it clocked, so a test thread that the
+// scheduler holds back does not make it look longer.
 TEST_F(UsbLateAnswers, DoubtLastsAsLongAsTheBoxsRecentAnswersWereLate) {
     constexpr int kQuietSlots = 200;  // 4 idle exchanges
-    constexpr std::size_t kIdleSlots = 50;
+    constexpr std::uint64_t kIdleSlots = 50;
     module().timing().usbQuietSlots = kQuietSlots;
     fastDevice();
     connectAndStart();
+    qlink::UsbLinkTransport* usb = usbTransport();
+    ASSERT_NE(usb, nullptr);
     fillMemory(1, 0, 8);
-    // Exchanges from a read that an unknown answer word failed to the end of
-    // the next read, from a box late by `late` slots.
-    auto exchangesAfterADoubt = [&](int late) {
+    // Slots of the doubt that a read failed by an unknown answer word began;
+    // the next read, from a box late by `late` slots, waits for its end.
+    auto slotsOfADoubt = [&](int late) -> std::uint64_t {
+        const auto before = usb->lastDoubt();
         qsim::MpsseBoxKnobs garbage;
         garbage.garbageTags = true;
         backend->setBoxKnobs(garbage);
         Tally failed;
         readAndTally(1, 1, failed);
         EXPECT_EQ(failed.failed, 1);
-        const std::size_t from = backend->exchanges();
         qsim::MpsseBoxKnobs box;
         box.lateSlots = late;
         backend->setBoxKnobs(box);
         Tally tally;
         readAndTally(1, 2, tally);
         EXPECT_EQ(tally.right, 1);
-        return backend->exchanges() - from;
+        const auto after = usb->lastDoubt();
+        EXPECT_EQ(after.ended, before.ended + 1);
+        std::printf("%d slots late: the doubt lasted %llu slots\n", late,
+                    static_cast<unsigned long long>(after.slots));
+        return after.slots;
     };
-    const std::size_t promptLimit = kQuietSlots / kIdleSlots + 3;
-    EXPECT_LE(exchangesAfterADoubt(0), promptLimit);
+    // The quiet slots pass within the rest of the failed read's exchange and
+    // the idle exchanges after it; the doubt ends in the exchange they run out in.
+    const std::uint64_t promptLimit = kQuietSlots + kIdleSlots;
+    EXPECT_LE(slotsOfADoubt(0), promptLimit);
 
     // The test write's acknowledgement, after the link sat idle.
     ASSERT_TRUE(moreExchanges(400));
@@ -184,7 +197,7 @@ TEST_F(UsbLateAnswers, DoubtLastsAsLongAsTheBoxsRecentAnswersWereLate) {
     Tally tally;
     readAndTally(1, 3, tally);
     EXPECT_EQ(tally.right, 1);
-    EXPECT_LE(exchangesAfterADoubt(0), promptLimit);
+    EXPECT_LE(slotsOfADoubt(0), promptLimit);
 
     // A box 1000 slots late: a lost answer of its could come that late.
     qsim::MpsseBoxKnobs late;
@@ -192,7 +205,7 @@ TEST_F(UsbLateAnswers, DoubtLastsAsLongAsTheBoxsRecentAnswersWereLate) {
     backend->setBoxKnobs(late);
     readAndTally(1, 4, tally);
     EXPECT_EQ(tally.right, 2);
-    EXPECT_GE(exchangesAfterADoubt(1000), 2 * 1000 / kIdleSlots);
+    EXPECT_GE(slotsOfADoubt(1000), 2u * 1000u);
 
     // Once its answers are prompt again, so are its doubts.
     backend->setBoxKnobs({});
@@ -200,7 +213,7 @@ TEST_F(UsbLateAnswers, DoubtLastsAsLongAsTheBoxsRecentAnswersWereLate) {
         readAndTally(1, 5, tally);
     }
     EXPECT_EQ(tally.right, 42);
-    EXPECT_LE(exchangesAfterADoubt(0), promptLimit);
+    EXPECT_LE(slotsOfADoubt(0), promptLimit);
     EXPECT_TRUE(model.violations().empty());
 }
 

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "Dll/TransportFactory.h"
-#include "Dll/UsbLinkTransport.h"
 #include "tests/support/LinkModuleTestSetup.h"
 
 namespace usbtest {
@@ -100,6 +99,10 @@ bool UsbLink::boxHeardAgain() {
         std::this_thread::yield();
     }
     return !module().stall().stalled();
+}
+
+qlink::UsbLinkTransport* UsbLink::usbTransport() {
+    return dynamic_cast<qlink::UsbLinkTransport*>(module().transport());
 }
 
 }  // namespace usbtest

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Dll/LinkModule.h"
+#include "Dll/UsbLinkTransport.h"
 #include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
 #include "sim/box/MpsseUsbBackend.h"
@@ -54,6 +55,8 @@ protected:
     // box as stalled: reads fail at once until its probe hears the box again.
     // Waits for that.
     bool boxHeardAgain();
+    // The connected USB transport; null when none is.
+    qlink::UsbLinkTransport* usbTransport();
 
     qsim::BoxModel model;
     std::shared_ptr<qsim::MpsseUsbBackend> backend = std::make_shared<qsim::MpsseUsbBackend>(model);
