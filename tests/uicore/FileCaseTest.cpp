@@ -11,7 +11,7 @@
 namespace qdesk {
 namespace {
 
-TEST(FindFileAnyCase, Table) {
+TEST(findFileAnyCase, Table) {
     test::TempFolder folder;
     const std::string d = folder.path() + "/";
     for (const char* name : {"LineConfProfilePSD.scr", "b.txt", "B.TXT", "Twice.txt", "TWICE.txt", "Work"}) {
@@ -34,7 +34,7 @@ TEST(FindFileAnyCase, Table) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FindFileAnyCase(c.asked), c.found);
+        EXPECT_EQ(findFileAnyCase(c.asked), c.found);
     }
 }
 

@@ -26,7 +26,7 @@ bool sameIgnoringCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-std::string FindFileAnyCase(const std::string& path) {
+std::string findFileAnyCase(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) == 0) {
         return path;

@@ -4,7 +4,7 @@
 // every line, so "plot LineConfProfilePSD.scr" asks for
 // lineconfprofilepsd.scr; a Linux file system keeps the case of names.
 //
-// FindFileAnyCase(path), on a Linux path:
+// findFileAnyCase(path), on a Linux path:
 //  - path itself when something of that name exists;
 //  - else the one entry of its folder whose name equals the last name of
 //    path ignoring ASCII case;
@@ -17,6 +17,6 @@
 
 namespace qdesk {
 
-std::string FindFileAnyCase(const std::string& path);
+std::string findFileAnyCase(const std::string& path);
 
 }  // namespace qdesk

@@ -214,7 +214,7 @@ void AnalysisTools::ToFreq(const std::string& fileName, std::int32_t direction, 
         }
         // The dump the line names, whatever the case of its name: the
         // runner lower-cases the line.
-        const std::string path = FindFileAnyCase(ctx.programFile(fileName));
+        const std::string path = findFileAnyCase(ctx.programFile(fileName));
         const std::vector<std::string> input = SplitToArray(GetTextFromFile(ctx, path), "\r\n");
         std::int64_t n = 0;
         std::string caption = "Bandplan=";

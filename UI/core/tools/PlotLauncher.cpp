@@ -75,10 +75,10 @@ bool fileExists(const std::string& path) {
 // case of the file found there.
 std::string resolvedScript(const std::string& script, const std::string& folder) {
     if (script.empty() || script[0] == '/' || folder.empty()) {
-        return FindFileAnyCase(script);
+        return findFileAnyCase(script);
     }
     const std::string base = folder.back() == '/' ? folder : folder + "/";
-    const std::string found = FindFileAnyCase(base + script);
+    const std::string found = findFileAnyCase(base + script);
     return found.compare(0, base.size(), base) == 0 ? found.substr(base.size()) : script;
 }
 

@@ -48,7 +48,7 @@ const clsscr* ScriptGroups::find(const std::string& name) const {
 }
 
 void LoadScript(AppContext& ctx, ScriptGroups& groups, const std::string& path) {
-    const std::string local = FindFileAnyCase(ctx.localPath(path));
+    const std::string local = findFileAnyCase(ctx.localPath(path));
     if (!fileExists(local)) {
         ctx.prompter().message("Can't get default script file at " + path);
         return;

@@ -91,7 +91,7 @@ void clsVars::SetGroup(const std::string& strKey, const std::string& strG, const
 }
 
 void clsVars::SetGroupFromFile(AppContext& ctx, const std::string& strFilename) {
-    const std::string path = FindFileAnyCase(ctx.localPath(strFilename));
+    const std::string path = findFileAnyCase(ctx.localPath(strFilename));
     if (!fileExists(path)) {
         return;
     }
@@ -118,7 +118,7 @@ void clsVars::SaveGroup(AppContext& ctx, const std::string& strFilename) const {
     // The file only gains or updates lines: the lines of names this set does
     // not hold (a map that failed to load, the other side's map) are kept.
     // A file loaded as "GROUP.txt" is saved back into it, not beside it.
-    const std::string path = FindFileAnyCase(ctx.localPath(strFilename));
+    const std::string path = findFileAnyCase(ctx.localPath(strFilename));
     std::string previous;
     if (fileExists(path) && readFile(path, previous)) {
         ctx.prompter().message("Save group information to file FAIL!");

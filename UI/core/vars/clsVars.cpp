@@ -35,13 +35,13 @@ std::string mapLoadFailMessage(const std::string& name) {
 // it is applied, and saved back into, under the name it has.
 std::string groupFilePath(AppContext& ctx) {
     const std::int32_t chip = ctx.settings().iChip;
-    return FindFileAnyCase(
+    return findFileAnyCase(
         ctx.programFile(chip == 0 ? std::string("group.txt") : "group" + std::to_string(chip) + ".txt"));
 }
 
 std::string defaultGroupFilePath(AppContext& ctx) {
     const std::int32_t chip = ctx.settings().iChip;
-    return FindFileAnyCase(
+    return findFileAnyCase(
         ctx.programFile(chip == 0 ? std::string("group_def.txt") : "group_def" + std::to_string(chip) + ".txt"));
 }
 

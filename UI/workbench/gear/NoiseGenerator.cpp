@@ -66,7 +66,7 @@ std::int32_t NoiseGenerator::SetupNoiseGenerator(std::int32_t lineType, const st
 
 void NoiseGenerator::Winsock1_Connect() {
     try {
-        const std::string path = FindFileAnyCase(m_ctx.localPath(m_strNoiseScript));
+        const std::string path = findFileAnyCase(m_ctx.localPath(m_strNoiseScript));
         if (!fileExists(path)) {
             m_ctx.prompter().message("Noise generator control script(" + m_strNoiseScript + ") not exist");
             // Nothing can be played: end the run instead of holding the connection.

@@ -26,7 +26,7 @@ std::size_t findForm(const std::string& line, std::string_view form) {
 }
 
 // The path with every part found whatever its case, its folders as well as
-// the file (FindFileAnyCase matches one part in the folder found so far).
+// the file (findFileAnyCase matches one part in the folder found so far).
 // A path that exists as written is taken as it is.
 std::string findPathAnyCase(const std::string& path) {
     struct stat st {};
@@ -38,7 +38,7 @@ std::string findPathAnyCase(const std::string& path) {
         const std::size_t slash = path.find('/', start);
         const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) {
-            found = FindFileAnyCase(found.empty() || found.back() == '/' ? found + part : found + "/" + part);
+            found = findFileAnyCase(found.empty() || found.back() == '/' ? found + part : found + "/" + part);
         }
         if (slash == std::string::npos) {
             break;
