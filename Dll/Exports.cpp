@@ -1,10 +1,13 @@
 // The exported C functions of QuelbrinLink. Each converts its arguments and
-// forwards to the module; no exception leaves.
+// forwards to the module; no exception leaves. A call that reaches the link
+// enters through LinkModule::call() (the module's own entry points do so
+// themselves; the others take the LinkCall it hands out), so it holds the
+// call gate.
 
 #include "Dll/DumpMemory.h"
 #include "Dll/LinkModule.h"
-#include "Dll/QuelbrinLink.h"
 #include "Dll/MibAccess.h"
+#include "Dll/QuelbrinLink.h"
 #include "Dll/RawCommand.h"
 #include "Dll/RemoteFile.h"
 #include "platform/qt/QtHost.h"
@@ -22,16 +25,14 @@ int guarded(F&& f) {
     }
 }
 
+using qlink::LinkCall;
+
 qlink::LinkModule& module();
 
-// For the calls that reach the link outside the module's own entry points:
-// one call at a time, as LinkModule's entry points do themselves.
+// The calls that reach the link outside the module's own entry points.
 template <typename F>
 int gated(F&& f) {
-    return guarded([&] {
-        const qlink::LinkCallGate::Scope call(module().callGate());
-        return f();
-    });
+    return guarded([&] { return module().call(f); });
 }
 
 qlink::LinkModule& module() {
@@ -72,27 +73,31 @@ QB_EXPORT int SetUSBSerialNumber(const char* serial) {
 }
 
 QB_EXPORT int ReadRemoteFile(const char* localPath, const char* remoteName) {
-    return gated([&] { return qlink::readRemoteFile(module(), localPath, remoteName); });
+    return gated([&](const LinkCall& call) { return qlink::readRemoteFile(call, localPath, remoteName); });
 }
 
 QB_EXPORT int WriteRemoteFile(const char* localPath, const char* remoteName) {
-    return gated([&] { return qlink::writeRemoteFile(module(), localPath, remoteName); });
+    return gated([&](const LinkCall& call) { return qlink::writeRemoteFile(call, localPath, remoteName); });
 }
 
 QB_EXPORT int RawCommand(const char* text) {
-    return gated([&] { return qlink::rawCommand(module(), text); });
+    return gated([&](const LinkCall& call) { return qlink::rawCommand(call, text); });
 }
 
 QB_EXPORT int ReadMIB(int port, int group, int table, int index, int param, int interval, char* value) {
-    return gated([&] { return qlink::readMib(module(), port, group, table, index, param, interval, value); });
+    return gated([&](const LinkCall& call) {
+        return qlink::readMib(call, port, group, table, index, param, interval, value);
+    });
 }
 
 QB_EXPORT int WriteMIB(int port, int group, int table, int index, int param, const char* value) {
-    return gated([&] { return qlink::writeMib(module(), port, group, table, index, param, value); });
+    return gated(
+        [&](const LinkCall& call) { return qlink::writeMib(call, port, group, table, index, param, value); });
 }
 
 QB_EXPORT int DescMIB(int port, int group, int table, int index, int param, int /*interval*/, char* text) {
-    return gated([&] { return qlink::descMib(module(), port, group, table, index, param, text); });
+    return gated(
+        [&](const LinkCall& call) { return qlink::descMib(call, port, group, table, index, param, text); });
 }
 
 QB_EXPORT int DescDriver(char* text) {
@@ -100,10 +105,14 @@ QB_EXPORT int DescDriver(char* text) {
 }
 
 QB_EXPORT int DumpMemory(int port, int space, const char* start, int count, const char* path, int format) {
-    return gated([&] { return qlink::dumpMemory(module(), port, space, start, count, path, format); });
+    return gated([&](const LinkCall& call) {
+        return qlink::dumpMemory(call, port, space, start, count, path, format);
+    });
 }
 
-QB_EXPORT int DumpMemoryWithCount(int count, const char* address, int space, const char* second, int secondSpace) {
-    return gated(
-        [&] { return qlink::dumpMemoryWithCount(module(), count, address, space, second, secondSpace); });
+QB_EXPORT int DumpMemoryWithCount(int count, const char* address, int space, const char* second,
+                                  int secondSpace) {
+    return gated([&](const LinkCall& call) {
+        return qlink::dumpMemoryWithCount(call, count, address, space, second, secondSpace);
+    });
 }

@@ -51,8 +51,7 @@ bool NullTransport::writeMemory(int, std::uint32_t, std::uint32_t, int) {
 LinkModule::LinkModule() : m_factory(makeDefaultTransport) {}
 
 LinkModule::~LinkModule() {
-    const LinkCallGate::Scope call(m_gate);
-    disconnect();
+    call([this](const LinkCall&) { return disconnect(); });
 }
 
 LinkModule& LinkModule::instance() {
@@ -108,7 +107,10 @@ int LinkModule::setUSBSerialNumber(const char* serial) {
 }
 
 int LinkModule::readMemory(int port, const char* address, char* valueOut, int space) {
-    const LinkCallGate::Scope call(m_gate);
+    return call([&](const LinkCall&) { return readMemoryHeld(port, address, valueOut, space); });
+}
+
+int LinkModule::readMemoryHeld(int port, const char* address, char* valueOut, int space) {
     std::uint32_t addr = 0;
     if (!m_connected.load() || m_transport == nullptr || valueOut == nullptr || !parseHex24(address, addr)) {
         return 0;
@@ -123,7 +125,10 @@ int LinkModule::readMemory(int port, const char* address, char* valueOut, int sp
 }
 
 int LinkModule::writeMemory(int port, const char* address, const char* value, int space) {
-    const LinkCallGate::Scope call(m_gate);
+    return call([&](const LinkCall&) { return writeMemoryHeld(port, address, value, space); });
+}
+
+int LinkModule::writeMemoryHeld(int port, const char* address, const char* value, int space) {
     std::uint32_t addr = 0;
     std::uint32_t word = 0;
     if (!m_connected.load() || m_transport == nullptr || !parseHex24(address, addr) || !parseHex24(value, word)) {

@@ -9,7 +9,7 @@
 
 #include "Dll/LinkModule.h"
 #include "Dll/MibLayout.h"
-#include "Dll/TcpTransport.h"
+#include "Dll/TcpBoxFeatures.h"
 #include "platform/TraceSink.h"
 
 namespace qlink {
@@ -207,7 +207,8 @@ int writeMibToMemory(LinkModule& m, int port, int group, int table, int index, i
 
 }  // namespace
 
-int readMib(LinkModule& m, int port, int group, int table, int index, int param, int interval, char* out) {
+int readMib(const LinkCall& call, int port, int group, int table, int index, int param, int interval, char* out) {
+    LinkModule& m = call.module();
     const LinkStall::Admission admitted(m.stall());
     if (!admitted || out == nullptr) {
         return 0;
@@ -216,7 +217,7 @@ int readMib(LinkModule& m, int port, int group, int table, int index, int param,
         case Route::Memory:
             return readMibFromMemory(m, port, group, table, index, param, out);
         case Route::TcpCommand: {
-            auto* tcp = dynamic_cast<TcpTransport*>(m.transport());
+            TcpBoxFeatures* tcp = m.tcpFeatures();
             const auto v = tcp != nullptr ? tcp->readMib(port, group, table, index, param, interval) : std::nullopt;
             if (!v) {
                 return 0;
@@ -230,7 +231,8 @@ int readMib(LinkModule& m, int port, int group, int table, int index, int param,
     return 0;
 }
 
-int writeMib(LinkModule& m, int port, int group, int table, int index, int param, const char* value) {
+int writeMib(const LinkCall& call, int port, int group, int table, int index, int param, const char* value) {
+    LinkModule& m = call.module();
     const LinkStall::Admission admitted(m.stall());
     if (!admitted || value == nullptr) {
         return 0;
@@ -239,7 +241,7 @@ int writeMib(LinkModule& m, int port, int group, int table, int index, int param
         case Route::Memory:
             return writeMibToMemory(m, port, group, table, index, param, value);
         case Route::TcpCommand: {
-            auto* tcp = dynamic_cast<TcpTransport*>(m.transport());
+            TcpBoxFeatures* tcp = m.tcpFeatures();
             std::uint32_t v = 0;
             // A value that does not fit the command's 32 bits would go out cut.
             if (tcp == nullptr || !parseHex32(value, v)) {
@@ -253,7 +255,8 @@ int writeMib(LinkModule& m, int port, int group, int table, int index, int param
     return 0;
 }
 
-int descMib(LinkModule& m, int port, int group, int table, int index, int param, char* out) {
+int descMib(const LinkCall& call, int port, int group, int table, int index, int param, char* out) {
+    LinkModule& m = call.module();
     const LinkStall::Admission admitted(m.stall());
     if (!admitted || out == nullptr || routeOf(m) != Route::Memory || m.link()->transport != kTransportUsb) {
         return 0;
