@@ -7,6 +7,7 @@
 
 #include "Dll/CaptureBatch.h"
 #include "Dll/CaptureLogFile.h"
+#include "Dll/HexText.h"
 #include "Dll/LinkModule.h"
 #include "Dll/UsbBoxFeatures.h"
 #include "platform/TraceSink.h"

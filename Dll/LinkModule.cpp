@@ -1,40 +1,14 @@
 #include "Dll/LinkModule.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "Dll/HexText.h"
 #include "Dll/NullTransport.h"
 #include "Dll/TransportFactory.h"
 #include "platform/Tick.h"
 
 namespace qlink {
-
-bool parseHex24(const char* text, std::uint32_t& value) {
-    if (text == nullptr) {
-        return false;
-    }
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p))) {
-        ++p;
-    }
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) {
-        p += 2;
-    }
-    std::uint32_t v = 0;
-    bool any = false;
-    for (; std::isxdigit(static_cast<unsigned char>(*p)); ++p) {
-        const char c = *p;
-        const int digit = c <= '9' ? c - '0' : (std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
-        v = (v << 4) | static_cast<std::uint32_t>(digit);
-        any = true;
-    }
-    if (!any) {
-        return false;
-    }
-    value = v & 0xFFFFFF;
-    return true;
-}
 
 bool NullTransport::readMemory(int, std::uint32_t, int, std::uint32_t&) {
     qplat::sleepMs(m_module.timing().requestWaitMs);

@@ -187,8 +187,4 @@ private:
     std::atomic<int> m_slice{0};
 };
 
-// Reads hexadecimal text the way a "%x" conversion does (leading blanks, an
-// optional 0x); false when no digit follows. Keeps the low 24 bits.
-bool parseHex24(const char* text, std::uint32_t& value);
-
 }  // namespace qlink

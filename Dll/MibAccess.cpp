@@ -1,12 +1,13 @@
 #include "Dll/MibAccess.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Dll/HexText.h"
 #include "Dll/LinkModule.h"
 #include "Dll/MibLayout.h"
 #include "Dll/TcpBoxFeatures.h"
@@ -94,52 +95,6 @@ Resolved resolve(LinkModule& m, int port, int group, int table, int index, int p
     return r;
 }
 
-bool isHexText(const char* text, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0) {
-            return false;
-        }
-    }
-    return n > 0;
-}
-
-std::uint32_t hexValue(const char* text, std::size_t n) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int c = std::tolower(static_cast<unsigned char>(text[i]));
-        v = (v << 4) | static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-    }
-    return v;
-}
-
-// One hex number of at most 32 bits, blanks around it allowed; false when
-// the text holds anything else or more digits than fit.
-bool parseHex32(const char* text, std::uint32_t& value) {
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p)) != 0) {
-        ++p;
-    }
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        p += 2;
-    }
-    while (*p == '0' && std::isxdigit(static_cast<unsigned char>(p[1])) != 0) {
-        ++p;
-    }
-    std::size_t n = 0;
-    while (std::isxdigit(static_cast<unsigned char>(p[n])) != 0) {
-        ++n;
-    }
-    const char* rest = p + n;
-    while (std::isspace(static_cast<unsigned char>(*rest)) != 0) {
-        ++rest;
-    }
-    if (n == 0 || n > 8 || *rest != '\0') {
-        return false;
-    }
-    value = hexValue(p, n);
-    return true;
-}
-
 int readMibFromMemory(LinkModule& m, int port, int group, int table, int index, int param, char* out) {
     const Resolved r = resolve(m, port, group, table, index, param);
     if (r.code <= 0) {
@@ -188,10 +143,11 @@ int writeMibToMemory(LinkModule& m, int port, int group, int table, int index, i
         while (blanks < pieceLength && value[at + blanks] == ' ') {
             ++blanks;
         }
-        if (!isHexText(value + at + blanks, pieceLength - blanks)) {
+        const auto word = hexValue(std::string_view(value + at + blanks, pieceLength - blanks));
+        if (!word) {
             return 0;
         }
-        words.push_back(hexValue(value + at + blanks, pieceLength - blanks));
+        words.push_back(*word);
     }
     if (words.empty()) {
         return 0;
