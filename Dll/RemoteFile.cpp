@@ -13,6 +13,7 @@
 #include "Dll/TcpBoxFeatures.h"
 #include "Dll/TcpWire.h"
 #include "platform/TraceSink.h"
+#include "platform/WriteAll.h"
 
 namespace qlink {
 namespace {
@@ -26,18 +27,7 @@ TcpBoxFeatures* tcpFeaturesOf(LinkModule& module) {
 }
 
 bool writeAllTo(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return qplat::writeAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) == 0;
 }
 
 }  // namespace
