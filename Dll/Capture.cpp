@@ -5,7 +5,7 @@
 #include "Dll/CaptureBatch.h"
 #include "Dll/CaptureLogFile.h"
 #include "Dll/LinkModule.h"
-#include "Dll/UsbLinkTransport.h"
+#include "Dll/UsbBoxFeatures.h"
 #include "platform/TraceSink.h"
 
 namespace qlink {
@@ -33,7 +33,7 @@ enum class Attempt { Whole, NotWhole, BoxGone };
 // Queues and submits one attempt. A batch that came back other than whole
 // spoils the attempt, but the rest is still read, so its log holds all that
 // came; only a box that is not answering at all ends it early.
-Attempt captureOnce(LinkModule& m, UsbLinkTransport& usb, int kind, const CaptureKind& k) {
+Attempt captureOnce(LinkModule& m, UsbBoxFeatures& usb, int kind, const CaptureKind& k) {
     {
         std::lock_guard g(m.lock());
         m.store()->clearRequests();
@@ -68,7 +68,7 @@ const CaptureKind* captureKind(int kind) {
 
 int runAnalysisCapture(LinkModule& m, int kind) {
     const CaptureKind* k = captureKind(kind);
-    auto* usb = dynamic_cast<UsbLinkTransport*>(m.transport());
+    UsbBoxFeatures* usb = m.usbFeatures();
     if (k == nullptr || usb == nullptr || !m.connected().load() || m.store() == nullptr) {
         return 0;
     }

@@ -1,11 +1,11 @@
 #include "Dll/CaptureBatch.h"
 
 #include "Dll/LinkModule.h"
-#include "Dll/UsbLinkTransport.h"
+#include "Dll/UsbBoxFeatures.h"
 
 namespace qlink {
 
-CaptureBatch::CaptureBatch(LinkModule& module, UsbLinkTransport& usb, int kind)
+CaptureBatch::CaptureBatch(LinkModule& module, UsbBoxFeatures& usb, int kind)
     : m_module(module), m_usb(usb), m_kind(kind), m_fsDelay(module.fsDelay()) {
     BoxLink* link = m_module.link();
     if (link != nullptr) {

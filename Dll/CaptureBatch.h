@@ -18,11 +18,11 @@
 namespace qlink {
 
 class LinkModule;
-class UsbLinkTransport;
+class UsbBoxFeatures;
 
 class CaptureBatch {
 public:
-    CaptureBatch(LinkModule& module, UsbLinkTransport& usb, int kind);
+    CaptureBatch(LinkModule& module, UsbBoxFeatures& usb, int kind);
 
     // Makes room for `words` framed words, submitting what is queued when
     // they would not fit; false when that submit failed.
@@ -43,7 +43,7 @@ public:
 
 private:
     LinkModule& m_module;
-    UsbLinkTransport& m_usb;
+    UsbBoxFeatures& m_usb;
     int m_kind;
     int m_fsDelay;
     bool m_failed = false;

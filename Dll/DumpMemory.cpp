@@ -7,8 +7,9 @@
 
 #include "Dll/CaptureBatch.h"
 #include "Dll/CaptureLogFile.h"
+#include "Dll/HexText.h"
 #include "Dll/LinkModule.h"
-#include "Dll/UsbLinkTransport.h"
+#include "Dll/UsbBoxFeatures.h"
 #include "platform/TraceSink.h"
 
 namespace qlink {
@@ -45,7 +46,8 @@ std::string formatWord(std::uint32_t value, int format, bool mostSignificantFirs
 
 }  // namespace
 
-int dumpMemory(LinkModule& m, int port, int space, const char* start, int count, const char* path, int format) {
+int dumpMemory(const LinkCall& call, int port, int space, const char* start, int count, const char* path, int format) {
+    LinkModule& m = call.module();
     std::uint32_t address = 0;
     if (!m.connected().load() || m.transport() == nullptr || m.link() == nullptr || path == nullptr ||
         !parseHex24(start, address)) {
@@ -79,8 +81,9 @@ int dumpMemory(LinkModule& m, int port, int space, const char* start, int count,
     return ok ? 1 : 0;
 }
 
-int dumpMemoryWithCount(LinkModule& m, int count, const char* first, int firstSpace, const char* second,
+int dumpMemoryWithCount(const LinkCall& call, int count, const char* first, int firstSpace, const char* second,
                         int secondSpace) {
+    LinkModule& m = call.module();
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     if (first == nullptr || !parseHex24(first, a)) {
@@ -90,7 +93,7 @@ int dumpMemoryWithCount(LinkModule& m, int count, const char* first, int firstSp
     if (two && !parseHex24(second, b)) {
         return 0;
     }
-    auto* usb = dynamic_cast<UsbLinkTransport*>(m.transport());
+    UsbBoxFeatures* usb = m.usbFeatures();
     const LinkStall::Admission admitted(m.stall());
     if (!admitted || usb == nullptr || !m.connected().load() || m.store() == nullptr || !usb->workerRunning()) {
         return 0;

@@ -20,10 +20,10 @@
 
 namespace qlink {
 
-class LinkModule;
+class LinkCall;
 
-int dumpMemory(LinkModule& m, int port, int space, const char* start, int count, const char* path, int format);
-int dumpMemoryWithCount(LinkModule& m, int count, const char* first, int firstSpace, const char* second,
+int dumpMemory(const LinkCall& call, int port, int space, const char* start, int count, const char* path, int format);
+int dumpMemoryWithCount(const LinkCall& call, int count, const char* first, int firstSpace, const char* second,
                         int secondSpace);
 
 }  // namespace qlink

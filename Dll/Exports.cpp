@@ -1,37 +1,47 @@
 // The exported C functions of QuelbrinLink. Each converts its arguments and
-// forwards to the module; no exception leaves.
+// forwards to the module; no exception leaves. A call that reaches the link
+// enters through LinkModule::call() (the module's own entry points do so
+// themselves; the others take the LinkCall it hands out), so it holds the
+// call gate.
+
+#include <exception>
+#include <string>
 
 #include "Dll/DumpMemory.h"
 #include "Dll/LinkModule.h"
-#include "Dll/QuelbrinLink.h"
 #include "Dll/MibAccess.h"
+#include "Dll/QuelbrinLink.h"
 #include "Dll/RawCommand.h"
 #include "Dll/RemoteFile.h"
+#include "platform/TraceSink.h"
 #include "platform/qt/QtHost.h"
 
 #define QB_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
+// No exception leaves an export: what one would have thrown is traced with
+// the export's name, and the call fails.
 template <typename F>
-int guarded(F&& f) {
+int guarded(const char* name, F&& f) {
     try {
         return f();
+    } catch (const std::exception& e) {
+        qplat::trace(qplat::TraceLevel::Error, std::string("QuelbrinLink: ") + name + ": " + e.what());
     } catch (...) {
-        return 0;
+        qplat::trace(qplat::TraceLevel::Error, std::string("QuelbrinLink: ") + name + " failed");
     }
+    return 0;
 }
+
+using qlink::LinkCall;
 
 qlink::LinkModule& module();
 
-// For the calls that reach the link outside the module's own entry points:
-// one call at a time, as LinkModule's entry points do themselves.
+// The calls that reach the link outside the module's own entry points.
 template <typename F>
-int gated(F&& f) {
-    return guarded([&] {
-        const qlink::LinkCallGate::Scope call(module().callGate());
-        return f();
-    });
+int gated(const char* name, F&& f) {
+    return guarded(name, [&] { return module().call(f); });
 }
 
 qlink::LinkModule& module() {
@@ -52,58 +62,70 @@ QB_EXPORT int QBGetLastError(int /*unused*/, int* error) {
 }
 
 QB_EXPORT int QBAction(int code, int value) {
-    return guarded([&] { return module().qbAction(code, value); });
+    return guarded("QBAction", [&] { return module().qbAction(code, value); });
 }
 
 QB_EXPORT int ReadMemory(int port, const char* address, char* value, int space) {
-    return guarded([&] { return module().readMemory(port, address, value, space); });
+    return guarded("ReadMemory", [&] { return module().readMemory(port, address, value, space); });
 }
 
 QB_EXPORT int WriteMemory(int port, const char* address, const char* value, int space) {
-    return guarded([&] { return module().writeMemory(port, address, value, space); });
+    return guarded("WriteMemory", [&] { return module().writeMemory(port, address, value, space); });
 }
 
 QB_EXPORT int SetIPPort(const char* address, int port) {
-    return guarded([&] { return module().setIPPort(address, port); });
+    return guarded("SetIPPort", [&] { return module().setIPPort(address, port); });
 }
 
 QB_EXPORT int SetUSBSerialNumber(const char* serial) {
-    return guarded([&] { return module().setUSBSerialNumber(serial); });
+    return guarded("SetUSBSerialNumber", [&] { return module().setUSBSerialNumber(serial); });
 }
 
 QB_EXPORT int ReadRemoteFile(const char* localPath, const char* remoteName) {
-    return gated([&] { return qlink::readRemoteFile(module(), localPath, remoteName); });
+    return gated("ReadRemoteFile",
+                 [&](const LinkCall& call) { return qlink::readRemoteFile(call, localPath, remoteName); });
 }
 
 QB_EXPORT int WriteRemoteFile(const char* localPath, const char* remoteName) {
-    return gated([&] { return qlink::writeRemoteFile(module(), localPath, remoteName); });
+    return gated("WriteRemoteFile",
+                 [&](const LinkCall& call) { return qlink::writeRemoteFile(call, localPath, remoteName); });
 }
 
 QB_EXPORT int RawCommand(const char* text) {
-    return gated([&] { return qlink::rawCommand(module(), text); });
+    return gated("RawCommand", [&](const LinkCall& call) { return qlink::rawCommand(call, text); });
 }
 
 QB_EXPORT int ReadMIB(int port, int group, int table, int index, int param, int interval, char* value) {
-    return gated([&] { return qlink::readMib(module(), port, group, table, index, param, interval, value); });
+    return gated("ReadMIB", [&](const LinkCall& call) {
+        return qlink::readMib(call, port, group, table, index, param, interval, value);
+    });
 }
 
 QB_EXPORT int WriteMIB(int port, int group, int table, int index, int param, const char* value) {
-    return gated([&] { return qlink::writeMib(module(), port, group, table, index, param, value); });
+    return gated("WriteMIB", [&](const LinkCall& call) {
+        return qlink::writeMib(call, port, group, table, index, param, value);
+    });
 }
 
 QB_EXPORT int DescMIB(int port, int group, int table, int index, int param, int /*interval*/, char* text) {
-    return gated([&] { return qlink::descMib(module(), port, group, table, index, param, text); });
+    return gated("DescMIB", [&](const LinkCall& call) {
+        return qlink::descMib(call, port, group, table, index, param, text);
+    });
 }
 
 QB_EXPORT int DescDriver(char* text) {
-    return guarded([&] { return qlink::descDriver(text); });
+    return guarded("DescDriver", [&] { return qlink::descDriver(text); });
 }
 
 QB_EXPORT int DumpMemory(int port, int space, const char* start, int count, const char* path, int format) {
-    return gated([&] { return qlink::dumpMemory(module(), port, space, start, count, path, format); });
+    return gated("DumpMemory", [&](const LinkCall& call) {
+        return qlink::dumpMemory(call, port, space, start, count, path, format);
+    });
 }
 
-QB_EXPORT int DumpMemoryWithCount(int count, const char* address, int space, const char* second, int secondSpace) {
-    return gated(
-        [&] { return qlink::dumpMemoryWithCount(module(), count, address, space, second, secondSpace); });
+QB_EXPORT int DumpMemoryWithCount(int count, const char* address, int space, const char* second,
+                                  int secondSpace) {
+    return gated("DumpMemoryWithCount", [&](const LinkCall& call) {
+        return qlink::dumpMemoryWithCount(call, count, address, space, second, secondSpace);
+    });
 }

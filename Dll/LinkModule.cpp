@@ -1,40 +1,14 @@
 #include "Dll/LinkModule.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "Dll/HexText.h"
 #include "Dll/NullTransport.h"
 #include "Dll/TransportFactory.h"
 #include "platform/Tick.h"
 
 namespace qlink {
-
-bool parseHex24(const char* text, std::uint32_t& value) {
-    if (text == nullptr) {
-        return false;
-    }
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p))) {
-        ++p;
-    }
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) {
-        p += 2;
-    }
-    std::uint32_t v = 0;
-    bool any = false;
-    for (; std::isxdigit(static_cast<unsigned char>(*p)); ++p) {
-        const char c = *p;
-        const int digit = c <= '9' ? c - '0' : (std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
-        v = (v << 4) | static_cast<std::uint32_t>(digit);
-        any = true;
-    }
-    if (!any) {
-        return false;
-    }
-    value = v & 0xFFFFFF;
-    return true;
-}
 
 bool NullTransport::readMemory(int, std::uint32_t, int, std::uint32_t&) {
     qplat::sleepMs(m_module.timing().requestWaitMs);
@@ -51,8 +25,7 @@ bool NullTransport::writeMemory(int, std::uint32_t, std::uint32_t, int) {
 LinkModule::LinkModule() : m_factory(makeDefaultTransport) {}
 
 LinkModule::~LinkModule() {
-    const LinkCallGate::Scope call(m_gate);
-    disconnect();
+    call([this](const LinkCall&) { return disconnect(); });
 }
 
 LinkModule& LinkModule::instance() {
@@ -108,7 +81,10 @@ int LinkModule::setUSBSerialNumber(const char* serial) {
 }
 
 int LinkModule::readMemory(int port, const char* address, char* valueOut, int space) {
-    const LinkCallGate::Scope call(m_gate);
+    return call([&](const LinkCall&) { return readMemoryHeld(port, address, valueOut, space); });
+}
+
+int LinkModule::readMemoryHeld(int port, const char* address, char* valueOut, int space) {
     std::uint32_t addr = 0;
     if (!m_connected.load() || m_transport == nullptr || valueOut == nullptr || !parseHex24(address, addr)) {
         return 0;
@@ -123,7 +99,10 @@ int LinkModule::readMemory(int port, const char* address, char* valueOut, int sp
 }
 
 int LinkModule::writeMemory(int port, const char* address, const char* value, int space) {
-    const LinkCallGate::Scope call(m_gate);
+    return call([&](const LinkCall&) { return writeMemoryHeld(port, address, value, space); });
+}
+
+int LinkModule::writeMemoryHeld(int port, const char* address, const char* value, int space) {
     std::uint32_t addr = 0;
     std::uint32_t word = 0;
     if (!m_connected.load() || m_transport == nullptr || !parseHex24(address, addr) || !parseHex24(value, word)) {

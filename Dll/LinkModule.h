@@ -5,7 +5,9 @@
 // tests make their own instances. Every public function runs on the caller's
 // thread (the operator program's user-interface thread, or any other: calls
 // that touch the link pass the call gate one at a time, so a second caller
-// waits instead of sharing the out buffer or meeting a half-freed link). The
+// waits instead of sharing the out buffer or meeting a half-freed link:
+// call() is the one place the gate is taken, and the link's calls outside
+// the module take the LinkCall it hands out, so none can run without it). The
 // transports' I/O threads reach the module only through lock(), parser(),
 // link(), store() and the atomic flags.
 
@@ -17,9 +19,9 @@
 #include <string>
 
 #include "Dll/BoxLink.h"
+#include "Dll/DisplayPort.h"
 #include "Dll/LinkCallGate.h"
 #include "Dll/LinkStall.h"
-#include "Dll/DisplayPort.h"
 #include "Dll/LinkTiming.h"
 #include "Dll/LinkTransport.h"
 #include "Dll/MibLayoutCache.h"
@@ -27,6 +29,9 @@
 #include "Dll/ReplyParser.h"
 
 namespace qlink {
+
+class TcpBoxFeatures;
+class UsbBoxFeatures;
 
 constexpr int kTransportUsb = 10;
 constexpr int kTransportSerial = 20;
@@ -41,6 +46,28 @@ struct DisplayRect {
 };
 
 class LinkModule;
+
+// Proof that the caller holds a module's call gate, for as long as it lives.
+// Only LinkModule::call() makes one; the link's exported calls that live
+// outside the module take it instead of the module, so none can be reached
+// without the gate.
+class LinkCall {
+public:
+    LinkCall(const LinkCall&) = delete;
+    LinkCall& operator=(const LinkCall&) = delete;
+
+    LinkModule& module() const { return m_module; }
+    // True when this thread already held the gate: a call from inside a call.
+    bool nested() const { return m_scope.nested(); }
+
+private:
+    friend class LinkModule;
+    LinkCall(LinkModule& module, LinkCallGate& gate) : m_module(module), m_scope(gate) {}
+
+    LinkModule& m_module;
+    LinkCallGate::Scope m_scope;
+};
+
 // Makes the transport for a transport code; null when the code names a
 // transport this build cannot open.
 using TransportFactory = std::function<std::unique_ptr<LinkTransport>(LinkModule&, int code)>;
@@ -54,15 +81,22 @@ public:
 
     static LinkModule& instance();
 
-    // Exported behaviour; each passes the call gate.
+    // Exported behaviour that reaches the link; each enters through call().
     int qbAction(int code, int value);
     int readMemory(int port, const char* address, char* valueOut, int space);
     int writeMemory(int port, const char* address, const char* value, int space);
+    // Exported settings for the next connect: they touch no link, so they
+    // take no gate (a box's handler may set them during a call).
     int setIPPort(const char* address, int port);
     int setUSBSerialNumber(const char* serial);
 
-    // Held by every exported call that touches the link (the ones above take it themselves).
-    LinkCallGate& callGate() { return m_gate; }
+    // Runs f(const LinkCall&) holding the call gate, waiting for the calls
+    // before it; every exported call that touches the link goes through here.
+    template <typename F>
+    int call(F&& f) {
+        const LinkCall held(*this, m_gate);
+        return f(static_cast<const LinkCall&>(held));
+    }
 
     // Whether the box stopped answering; every call that reaches the box
     // takes an admission first and fails at once without one.
@@ -74,6 +108,10 @@ public:
     BoxLink* link() { return m_link.get(); }
     RecordStore* store() { return m_store.get(); }
     LinkTransport* transport() { return m_transport.get(); }
+    // The transport's box-specific features; null without a transport or
+    // where this transport has none.
+    TcpBoxFeatures* tcpFeatures() { return m_transport != nullptr ? m_transport->tcpFeatures() : nullptr; }
+    UsbBoxFeatures* usbFeatures() { return m_transport != nullptr ? m_transport->usbFeatures() : nullptr; }
     ParserState& parser() { return m_parser; }
     PollCounter& pollCounter() { return m_pollCounter; }
     std::atomic<bool>& runFlag() { return m_run; }
@@ -105,7 +143,10 @@ public:
     void setTransportFactory(TransportFactory factory) { m_factory = std::move(factory); }
 
 private:
+    // The exported calls' bodies, run holding the gate.
     int dispatchAction(int code, int value);
+    int readMemoryHeld(int port, const char* address, char* valueOut, int space);
+    int writeMemoryHeld(int port, const char* address, const char* value, int space);
     int connect(int transportCode);
     int disconnect();
     int start();
@@ -145,9 +186,5 @@ private:
     std::atomic<int> m_fadeStart{200};
     std::atomic<int> m_slice{0};
 };
-
-// Reads hexadecimal text the way a "%x" conversion does (leading blanks, an
-// optional 0x); false when no digit follows. Keeps the low 24 bits.
-bool parseHex24(const char* text, std::uint32_t& value);
 
 }  // namespace qlink

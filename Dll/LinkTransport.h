@@ -13,6 +13,9 @@
 
 namespace qlink {
 
+class TcpBoxFeatures;
+class UsbBoxFeatures;
+
 class LinkTransport {
 public:
     virtual ~LinkTransport() = default;
@@ -40,6 +43,11 @@ public:
     // own table belongs to the caller's thread. A transport that cannot ask
     // the box anything never answers.
     virtual bool probe(const std::atomic<bool>& /*stop*/, const LinkTiming& /*timing*/) { return false; }
+
+    // What only one kind of box offers, asked of the transport rather than
+    // found by its type: null where this transport has no such feature.
+    virtual TcpBoxFeatures* tcpFeatures() { return nullptr; }
+    virtual UsbBoxFeatures* usbFeatures() { return nullptr; }
 };
 
 }  // namespace qlink

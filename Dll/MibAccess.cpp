@@ -1,15 +1,16 @@
 #include "Dll/MibAccess.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Dll/HexText.h"
 #include "Dll/LinkModule.h"
 #include "Dll/MibLayout.h"
-#include "Dll/TcpTransport.h"
+#include "Dll/TcpBoxFeatures.h"
 #include "platform/TraceSink.h"
 
 namespace qlink {
@@ -94,52 +95,6 @@ Resolved resolve(LinkModule& m, int port, int group, int table, int index, int p
     return r;
 }
 
-bool isHexText(const char* text, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0) {
-            return false;
-        }
-    }
-    return n > 0;
-}
-
-std::uint32_t hexValue(const char* text, std::size_t n) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int c = std::tolower(static_cast<unsigned char>(text[i]));
-        v = (v << 4) | static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-    }
-    return v;
-}
-
-// One hex number of at most 32 bits, blanks around it allowed; false when
-// the text holds anything else or more digits than fit.
-bool parseHex32(const char* text, std::uint32_t& value) {
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p)) != 0) {
-        ++p;
-    }
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        p += 2;
-    }
-    while (*p == '0' && std::isxdigit(static_cast<unsigned char>(p[1])) != 0) {
-        ++p;
-    }
-    std::size_t n = 0;
-    while (std::isxdigit(static_cast<unsigned char>(p[n])) != 0) {
-        ++n;
-    }
-    const char* rest = p + n;
-    while (std::isspace(static_cast<unsigned char>(*rest)) != 0) {
-        ++rest;
-    }
-    if (n == 0 || n > 8 || *rest != '\0') {
-        return false;
-    }
-    value = hexValue(p, n);
-    return true;
-}
-
 int readMibFromMemory(LinkModule& m, int port, int group, int table, int index, int param, char* out) {
     const Resolved r = resolve(m, port, group, table, index, param);
     if (r.code <= 0) {
@@ -188,10 +143,11 @@ int writeMibToMemory(LinkModule& m, int port, int group, int table, int index, i
         while (blanks < pieceLength && value[at + blanks] == ' ') {
             ++blanks;
         }
-        if (!isHexText(value + at + blanks, pieceLength - blanks)) {
+        const auto word = hexValue(std::string_view(value + at + blanks, pieceLength - blanks));
+        if (!word) {
             return 0;
         }
-        words.push_back(hexValue(value + at + blanks, pieceLength - blanks));
+        words.push_back(*word);
     }
     if (words.empty()) {
         return 0;
@@ -207,7 +163,8 @@ int writeMibToMemory(LinkModule& m, int port, int group, int table, int index, i
 
 }  // namespace
 
-int readMib(LinkModule& m, int port, int group, int table, int index, int param, int interval, char* out) {
+int readMib(const LinkCall& call, int port, int group, int table, int index, int param, int interval, char* out) {
+    LinkModule& m = call.module();
     const LinkStall::Admission admitted(m.stall());
     if (!admitted || out == nullptr) {
         return 0;
@@ -216,7 +173,7 @@ int readMib(LinkModule& m, int port, int group, int table, int index, int param,
         case Route::Memory:
             return readMibFromMemory(m, port, group, table, index, param, out);
         case Route::TcpCommand: {
-            auto* tcp = dynamic_cast<TcpTransport*>(m.transport());
+            TcpBoxFeatures* tcp = m.tcpFeatures();
             const auto v = tcp != nullptr ? tcp->readMib(port, group, table, index, param, interval) : std::nullopt;
             if (!v) {
                 return 0;
@@ -230,7 +187,8 @@ int readMib(LinkModule& m, int port, int group, int table, int index, int param,
     return 0;
 }
 
-int writeMib(LinkModule& m, int port, int group, int table, int index, int param, const char* value) {
+int writeMib(const LinkCall& call, int port, int group, int table, int index, int param, const char* value) {
+    LinkModule& m = call.module();
     const LinkStall::Admission admitted(m.stall());
     if (!admitted || value == nullptr) {
         return 0;
@@ -239,7 +197,7 @@ int writeMib(LinkModule& m, int port, int group, int table, int index, int param
         case Route::Memory:
             return writeMibToMemory(m, port, group, table, index, param, value);
         case Route::TcpCommand: {
-            auto* tcp = dynamic_cast<TcpTransport*>(m.transport());
+            TcpBoxFeatures* tcp = m.tcpFeatures();
             std::uint32_t v = 0;
             // A value that does not fit the command's 32 bits would go out cut.
             if (tcp == nullptr || !parseHex32(value, v)) {
@@ -253,7 +211,8 @@ int writeMib(LinkModule& m, int port, int group, int table, int index, int param
     return 0;
 }
 
-int descMib(LinkModule& m, int port, int group, int table, int index, int param, char* out) {
+int descMib(const LinkCall& call, int port, int group, int table, int index, int param, char* out) {
+    LinkModule& m = call.module();
     const LinkStall::Admission admitted(m.stall());
     if (!admitted || out == nullptr || routeOf(m) != Route::Memory || m.link()->transport != kTransportUsb) {
         return 0;

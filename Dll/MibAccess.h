@@ -21,11 +21,11 @@
 
 namespace qlink {
 
-class LinkModule;
+class LinkCall;
 
-int readMib(LinkModule& m, int port, int group, int table, int index, int param, int interval, char* out);
-int writeMib(LinkModule& m, int port, int group, int table, int index, int param, const char* value);
-int descMib(LinkModule& m, int port, int group, int table, int index, int param, char* out);
+int readMib(const LinkCall& call, int port, int group, int table, int index, int param, int interval, char* out);
+int writeMib(const LinkCall& call, int port, int group, int table, int index, int param, const char* value);
+int descMib(const LinkCall& call, int port, int group, int table, int index, int param, char* out);
 int descDriver(char* out);
 
 }  // namespace qlink

@@ -1,7 +1,7 @@
 #include "Dll/RawCommand.h"
 
 #include "Dll/LinkModule.h"
-#include "Dll/TcpTransport.h"
+#include "Dll/TcpBoxFeatures.h"
 #include "Dll/TcpWire.h"
 #include "platform/Tick.h"
 
@@ -50,12 +50,13 @@ RawCommandResult rawCommandOver(TcpSocket& socket, const LinkTiming& timing, std
     return result;
 }
 
-int rawCommand(LinkModule& module, const char* text) {
+int rawCommand(const LinkCall& call, const char* text) {
+    LinkModule& module = call.module();
     const LinkStall::Admission admitted(module.stall());
     if (!admitted || !module.connected().load() || text == nullptr) {
         return 0;
     }
-    auto* tcp = dynamic_cast<TcpTransport*>(module.transport());
+    TcpBoxFeatures* tcp = module.tcpFeatures();
     if (tcp != nullptr) {
         tcp->withSocket([&](TcpSocket& socket, const LinkTiming& timing) {
             return rawCommandOver(socket, timing, text).inStep;

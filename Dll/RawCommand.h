@@ -14,7 +14,7 @@
 
 namespace qlink {
 
-class LinkModule;
+class LinkCall;
 
 struct RawCommandResult {
     int keepAlives = 0;   // keep-alives sent
@@ -24,6 +24,6 @@ struct RawCommandResult {
 RawCommandResult rawCommandOver(TcpSocket& socket, const LinkTiming& timing, std::string_view text);
 
 // Exported behaviour: always 0.
-int rawCommand(LinkModule& module, const char* text);
+int rawCommand(const LinkCall& call, const char* text);
 
 }  // namespace qlink

@@ -10,9 +10,10 @@
 #include <algorithm>
 
 #include "Dll/LinkModule.h"
-#include "Dll/TcpTransport.h"
+#include "Dll/TcpBoxFeatures.h"
 #include "Dll/TcpWire.h"
 #include "platform/TraceSink.h"
+#include "platform/WriteAll.h"
 
 namespace qlink {
 namespace {
@@ -21,26 +22,12 @@ bool bothRefused(const ShortReply& r) {
     return r[0] == kTcpStatusRefused && r[1] == kTcpStatusRefused;
 }
 
-TcpTransport* tcpTransportOf(LinkModule& module) {
-    if (!module.connected().load()) {
-        return nullptr;
-    }
-    return dynamic_cast<TcpTransport*>(module.transport());
+TcpBoxFeatures* tcpFeaturesOf(LinkModule& module) {
+    return module.connected().load() ? module.tcpFeatures() : nullptr;
 }
 
 bool writeAllTo(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return qplat::writeAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) == 0;
 }
 
 }  // namespace
@@ -203,9 +190,10 @@ RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing
     return result;
 }
 
-int readRemoteFile(LinkModule& module, const char* localPath, const char* remoteName) {
+int readRemoteFile(const LinkCall& call, const char* localPath, const char* remoteName) {
+    LinkModule& module = call.module();
     const LinkStall::Admission admitted(module.stall());
-    TcpTransport* tcp = tcpTransportOf(module);
+    TcpBoxFeatures* tcp = tcpFeaturesOf(module);
     if (!admitted || tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
         return 0;
     }
@@ -223,9 +211,10 @@ int readRemoteFile(LinkModule& module, const char* localPath, const char* remote
     return inStep && result.done && storeIntoPath(localPath, bytes) ? 1 : 0;
 }
 
-int writeRemoteFile(LinkModule& module, const char* localPath, const char* remoteName) {
+int writeRemoteFile(const LinkCall& call, const char* localPath, const char* remoteName) {
+    LinkModule& module = call.module();
     const LinkStall::Admission admitted(module.stall());
-    TcpTransport* tcp = tcpTransportOf(module);
+    TcpBoxFeatures* tcp = tcpFeaturesOf(module);
     if (!admitted || tcp == nullptr || localPath == nullptr || remoteName == nullptr) {
         return 0;
     }

@@ -30,7 +30,7 @@
 
 namespace qlink {
 
-class LinkModule;
+class LinkCall;
 
 struct RemoteFileResult {
     bool done = false;    // the whole file arrived (and, for a read, was stored)
@@ -52,7 +52,7 @@ RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing
                                      std::string_view remoteName);
 
 // Exported behaviour: 1 done, 0 failed, refused, not connected or not over TCP.
-int readRemoteFile(LinkModule& module, const char* localPath, const char* remoteName);
-int writeRemoteFile(LinkModule& module, const char* localPath, const char* remoteName);
+int readRemoteFile(const LinkCall& call, const char* localPath, const char* remoteName);
+int writeRemoteFile(const LinkCall& call, const char* localPath, const char* remoteName);
 
 }  // namespace qlink

@@ -1,10 +1,10 @@
 #include "Dll/SampleLog.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string_view>
 
 #include "Dll/CaptureLogFile.h"
+#include "Dll/HexText.h"
 #include "Dll/LinkModule.h"
 
 namespace qlink {
@@ -12,25 +12,20 @@ namespace {
 
 constexpr std::size_t kMaxLineChars = 1023;
 
-int hexDigit(char c) {
-    const int l = std::tolower(static_cast<unsigned char>(c));
-    return l <= '9' ? l - '0' : l - 'a' + 10;
-}
-
 // Three two-digit hex numbers at the start of the line; whatever follows
 // them (a CR, a note) is not looked at. False when the six digits are not there.
 bool parseLine(std::string_view line, LinkRecord& out) {
     if (line.size() < 6) {
         return false;
     }
-    for (std::size_t i = 0; i < 6; ++i) {
-        if (std::isxdigit(static_cast<unsigned char>(line[i])) == 0) {
-            return false;
-        }
+    const auto x = hexValue(line.substr(0, 2));
+    const auto y = hexValue(line.substr(2, 2));
+    const auto port = hexValue(line.substr(4, 2));
+    if (!x || !y || !port) {
+        return false;
     }
-    const auto byteAt = [&](std::size_t i) { return hexDigit(line[i]) * 16 + hexDigit(line[i + 1]); };
-    out = LinkRecord::sample(byteAt(0), byteAt(2));
-    out.port = byteAt(4) & 3;
+    out = LinkRecord::sample(static_cast<int>(*x), static_cast<int>(*y));
+    out.port = static_cast<int>(*port) & 3;
     return true;
 }
 

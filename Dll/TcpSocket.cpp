@@ -156,9 +156,13 @@ IoResult TcpSocket::receiveAtLeast(std::span<std::uint8_t> room, std::size_t wan
         // call per reply on the usual path); the rest of a split reply gets
         // what is left of the deadline.
         const int left = r.bytes == 0 ? timeoutMs : remainingMs(deadline);
-        if (left <= 0 || !setReceiveTimeout(std::max(left, 1))) {
+        if (left <= 0) {
             r.status = IoStatus::TimedOut;
             r.error = ETIMEDOUT;
+            return r;
+        }
+        if (!setReceiveTimeout(left)) {
+            r.error = errno;  // the socket refused its time-out: a failure, not a silent box
             return r;
         }
         const ssize_t n = receive(room.subspan(r.bytes));
@@ -189,8 +193,12 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
 
 IoResult TcpSocket::request(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, int timeoutMs) {
     IoResult r;
-    if (m_fd < 0 || reply.size() > kMaxCheckedReply) {
+    if (m_fd < 0) {
         r.error = EBADF;
+        return r;
+    }
+    if (reply.size() > kMaxCheckedReply) {
+        r.error = EINVAL;  // the caller's reply is longer than a request can check
         return r;
     }
     // The replies carry no request number: only a connection with nothing

@@ -53,7 +53,8 @@ public:
     // reply. A byte waiting before the request, or a reply that runs long or
     // has more bytes already behind it, gives OutOfStep. A byte that comes
     // after the reply was read is found by the next request's peek.
-    // reply.size() is at most kMaxCheckedReply.
+    // reply.size() is at most kMaxCheckedReply; a longer one fails (EINVAL)
+    // with nothing sent, as does any call on a closed socket (EBADF).
     IoResult request(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, int timeoutMs);
     static constexpr std::size_t kMaxCheckedReply = 64;
     // True when the peer has ended its side and nothing is left to read.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "Dll/LinkModule.h"
 #include "Dll/LinkProtocol.h"
 #include "Dll/TcpWire.h"
 #include "Dll/TransportFactory.h"
@@ -202,6 +203,19 @@ bool TcpTransport::writeMib(int port, std::int32_t group, std::int32_t table, st
     const MibRequest request = buildMib(TcpCommand::WriteMib, port, group, table, index, param, value);
     ShortReply reply{};
     return exchange(request, reply, notes) && statusAccepted(reply);
+}
+
+bool TcpTransport::withSocket(const Exchange& exchange) {
+    DeferredNotes notes;  // speaks after the unlock
+    if (m_module.stall().stalled()) {
+        return false;  // the box is silent: nothing is sent
+    }
+    std::lock_guard g(m_mutex);
+    if (!prepareRequest(notes, true, m_module.timing().socketTimeoutMs)) {
+        return false;
+    }
+    const bool whole = exchange(m_socket, static_cast<const LinkTiming&>(m_module.timing()));
+    return finishRequest(whole, "exchange", notes);
 }
 
 bool TcpTransport::probe(const std::atomic<bool>& stop, const LinkTiming& timing) {

@@ -30,13 +30,14 @@
 
 #include "Dll/DeferredNotes.h"
 #include "Dll/LinkTransport.h"
+#include "Dll/TcpBoxFeatures.h"
 #include "Dll/TcpSocket.h"
 
 namespace qlink {
 
 class LinkModule;
 
-class TcpTransport final : public LinkTransport {
+class TcpTransport final : public LinkTransport, public TcpBoxFeatures {
 public:
     explicit TcpTransport(LinkModule& module);
 
@@ -53,19 +54,14 @@ public:
     bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
     bool probe(const std::atomic<bool>& stop, const LinkTiming& timing) override;
 
-    // MIB objects straight from the box (commands 3 and 4).
-    std::optional<std::int32_t> readMib(int port, std::int32_t group, std::int32_t table, std::int32_t index,
-                                        std::int32_t param, std::int32_t interval);
-    bool writeMib(int port, std::int32_t group, std::int32_t table, std::int32_t index, std::int32_t param,
-                  std::int32_t value);
+    TcpBoxFeatures* tcpFeatures() override { return this; }
 
-    // Runs f(socket, timing) on a connection that is in step. f returns
-    // whether every reply it asked for was read whole and framed right. True
-    // only when f ran, said so, and the box sent nothing more after it; the
-    // caller counts its result only then. Used by the remote-file and
-    // raw-command exchanges.
-    template <typename F>
-    bool withSocket(F&& f);
+    std::optional<std::int32_t> readMib(int port, std::int32_t group, std::int32_t table, std::int32_t index,
+                                        std::int32_t param, std::int32_t interval) override;
+    bool writeMib(int port, std::int32_t group, std::int32_t table, std::int32_t index, std::int32_t param,
+                  std::int32_t value) override;
+    // Used by the remote-file and raw-command exchanges.
+    bool withSocket(const Exchange& exchange) override;
 
 private:
     // Under m_mutex: a connection fit for a new request (reconnects when out
@@ -96,22 +92,3 @@ private:
 
 }  // namespace qlink
 
-#include "Dll/LinkModule.h"
-
-namespace qlink {
-
-template <typename F>
-bool TcpTransport::withSocket(F&& f) {
-    DeferredNotes notes;  // speaks after the unlock
-    if (m_module.stall().stalled()) {
-        return false;  // the box is silent: nothing is sent
-    }
-    std::lock_guard g(m_mutex);
-    if (!prepareRequest(notes, true, m_module.timing().socketTimeoutMs)) {
-        return false;
-    }
-    const bool whole = f(m_socket, static_cast<const LinkTiming&>(m_module.timing()));
-    return finishRequest(whole, "exchange", notes);
-}
-
-}  // namespace qlink

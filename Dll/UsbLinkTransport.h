@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "Dll/LinkTransport.h"
+#include "Dll/UsbBoxFeatures.h"
 #include "Dll/UsbHandoff.h"
 #include "Dll/UsbWorker.h"
 #include "platform/UsbDevice.h"
@@ -32,7 +33,7 @@ namespace qlink {
 
 class LinkModule;
 
-class UsbLinkTransport final : public LinkTransport {
+class UsbLinkTransport final : public LinkTransport, public UsbBoxFeatures {
 public:
     UsbLinkTransport(LinkModule& module, std::shared_ptr<qplat::UsbBackend> backend);
     ~UsbLinkTransport() override;
@@ -48,18 +49,16 @@ public:
     void testWrite() override;
     // One read of a harmless word; true when its value came back.
     bool probe(const std::atomic<bool>& stop, const LinkTiming& timing) override;
+    UsbBoxFeatures* usbFeatures() override { return this; }
 
-    // Hands the request now in the link's out buffer to the worker and waits
-    // for its answers. Not answered when the buffer overflowed (NotSent), the
-    // wait ran out, the answers came out of step, or the worker has ended.
-    UsbAnswer submitAndWait();
+    UsbAnswer submitAndWait() override;
+    // As submitAndWait(), waiting `waitMs` instead of the table's request wait.
     UsbAnswer submitAndWait(int waitMs);
     // What came of the last request handed over, answered or why not: a
     // layer above tells a box that stopped answering (TimedOut: it went out
     // and its answer is still owed) from one that answered out of step.
     UsbOutcome lastOutcome() const { return m_lastOutcome.load(); }
-    // True while the worker thread runs and can answer requests.
-    bool workerRunning() const { return m_handoff.workerRunning(); }
+    bool workerRunning() const override { return m_handoff.workerRunning(); }
     // The running worker's record of its doubts (UsbWorker::lastDoubt);
     // empty before start() and after stop().
     UsbWorker::DoubtRecord lastDoubt() const;

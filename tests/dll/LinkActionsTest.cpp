@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Dll/LinkModule.h"
 #include "Dll/TransportFactory.h"
 #include "platform/MessageSink.h"
+#include "platform/TraceSink.h"
 #include "tests/support/LinkModuleTestSetup.h"
 
 #include "Dll/QuelbrinLink.h"
@@ -36,6 +38,29 @@ struct FakeTransport final : qlink::LinkTransport {
         ports->push_back(port);
         return true;
     }
+};
+
+// A transport whose reads throw what it is told to, once.
+struct ThrowingTransport final : qlink::LinkTransport {
+    int* what;  // 0 reads, 1 throws a std::exception, 2 throws anything else
+    explicit ThrowingTransport(int* w) : what(w) {}
+    bool open() override { return true; }
+    bool start() override { return true; }
+    void stop() override {}
+    bool close() override { return true; }
+    bool readMemory(int, std::uint32_t, int, std::uint32_t& value) override {
+        const int w = *what;
+        *what = 0;
+        if (w == 1) {
+            throw std::runtime_error("wire cut");
+        }
+        if (w == 2) {
+            throw 42;
+        }
+        value = 0x123456;
+        return true;
+    }
+    bool writeMemory(int, std::uint32_t, std::uint32_t, int) override { return true; }
 };
 
 class LinkActions : public qtest::LinkModuleTest {
@@ -226,6 +251,40 @@ TEST_F(LinkActions, RecordModeAndPlaybackCodes) {
     EXPECT_EQ(QBAction(10, 0), 1);  // live mode empties the store
     EXPECT_EQ(QBAction(14, 0), 0);
     EXPECT_EQ(QBAction(17, 0), -1);
+}
+
+// An exception inside an export fails the call, says so in the trace, and
+// leaves the link free for the next call.
+TEST_F(LinkActions, AnExceptionInsideAnExportIsTracedAndTheLinkStaysUsable) {
+    struct Case {
+        int what;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {1, "QuelbrinLink: ReadMemory: wire cut"},
+        {2, "QuelbrinLink: ReadMemory failed"},
+    };
+    int what = 0;
+    qlink::LinkModule::instance().setTransportFactory(
+        [&what](qlink::LinkModule&, int) { return std::make_unique<ThrowingTransport>(&what); });
+    ASSERT_EQ(QBAction(1, kNoTransport), 1);
+    std::vector<std::string> traces;
+    const auto old = qplat::setTraceHandler([&traces](qplat::TraceLevel level, const std::string& text) {
+        if (level == qplat::TraceLevel::Error) {
+            traces.push_back(text);
+        }
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        traces.clear();
+        what = c.what;
+        char value[8] = "blank";
+        EXPECT_EQ(ReadMemory(0, "10", value, 0), 0);
+        EXPECT_EQ(traces, std::vector<std::string>{c.trace});
+        EXPECT_EQ(ReadMemory(0, "10", value, 0), 1);  // gate and stall watch let go
+        EXPECT_STREQ(value, "123456");
+    }
+    qplat::setTraceHandler(old);
 }
 
 }  // namespace

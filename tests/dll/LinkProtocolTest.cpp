@@ -1,7 +1,10 @@
 #include "Dll/LinkProtocol.h"
+#include "Dll/HexText.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -156,6 +159,52 @@ TEST(LinkProtocol, WirePortMapping) {
     for (const auto& c : cases) {
         EXPECT_EQ(qlink::wirePortOf(c[0]), c[1]) << c[0];
     }
+}
+
+// The one hex-text parser, in the three forms the library reads: bare
+// digits (MIB words, sample logs), a "%x"-like address, a whole 32-bit value.
+TEST(HexText, EveryFormTakesWhatItShouldAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> bare;    // hexValue
+        std::optional<std::uint32_t> hex24;   // parseHex24
+        std::optional<std::uint32_t> hex32;   // parseHex32
+    };
+    const std::optional<std::uint32_t> none;
+    const Case cases[] = {
+        {"", none, none, none},
+        {"0", 0u, 0u, 0u},
+        {"aB", 0xABu, 0xABu, 0xABu},
+        {"FFFFFFFF", 0xFFFFFFFFu, 0xFFFFFFu, 0xFFFFFFFFu},
+        {"100000000", none, 0u, none},                 // past 32 bits
+        {"000000000001", 1u, 1u, 1u},                  // leading zeros count for nothing
+        {"fff1234", 0xFFF1234u, 0xFF1234u, 0xFFF1234u},  // an address keeps its low 24 bits
+        {"  0x1234", none, 0x1234u, 0x1234u},
+        {"0X1f", none, 0x1Fu, 0x1Fu},
+        {"0x", none, 0u, none},                        // "%x" reads the 0 and stops
+        {"0xg", none, 0u, none},
+        {" 12 ", none, 0x12u, 0x12u},
+        {"12 3", none, 0x12u, none},                   // an address stops at the blank
+        {"12g", none, 0x12u, none},
+        {"-1", none, none, none},
+        {"+1", none, none, none},
+        {"g", none, none, none},
+        {"\t7", none, 7u, 7u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(qlink::hexValue(c.text), c.bare);
+        std::uint32_t v = 0xDEAD;
+        EXPECT_EQ(qlink::parseHex24(c.text, v) ? std::optional(v) : none, c.hex24);
+        v = 0xDEAD;
+        EXPECT_EQ(qlink::parseHex32(c.text, v) ? std::optional(v) : none, c.hex32);
+    }
+    std::uint32_t v = 0;
+    EXPECT_FALSE(qlink::parseHex24(nullptr, v));
+    EXPECT_FALSE(qlink::parseHex32(nullptr, v));
+    // Only the characters of the view are read: a digit just past it counts for nothing.
+    EXPECT_EQ(qlink::hexValue(std::string_view("12x", 2)), 0x12u);
+    EXPECT_EQ(qlink::hexDigitRun("aF9 z"), 3u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <random>
 
-#include "Dll/TcpTransport.h"
+#include "Dll/TcpBoxFeatures.h"
 #include "TcpLinkFixture.h"
 
 namespace tcptest {
@@ -191,7 +191,7 @@ TEST_F(TcpLink, RawCommandKeepsAliveUntilALateAnswerAndStaysInStep) {
 
 TEST_F(TcpLink, MibCommands) {
     connect();
-    auto* tcp = dynamic_cast<qlink::TcpTransport*>(qlink::LinkModule::instance().transport());
+    qlink::TcpBoxFeatures* tcp = qlink::LinkModule::instance().tcpFeatures();
     ASSERT_NE(tcp, nullptr);
     EXPECT_TRUE(tcp->writeMib(1, 2, 1, 1, 5, -7));
     const auto v = tcp->readMib(1, 2, 1, 1, 5, 1);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -43,6 +44,7 @@ public:
         ::close(m_listen);
     }
     std::uint16_t port() const { return m_port; }
+    int fd() const { return m_fd; }
     void accept() { m_fd = ::accept(m_listen, nullptr, nullptr); }
     void send(const Bytes& b) { ASSERT_EQ(::send(m_fd, b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size())); }
     // On a thread of its own: takes one request of n bytes, then sends `reply`.
@@ -119,6 +121,40 @@ TEST(TcpSocketCheck, OnlyTheRequestsOwnReplyOfItsOwnLengthIsTaken) {
         EXPECT_EQ(r.status, c.expected);
         if (c.expected == qlink::IoStatus::Ok) {
             EXPECT_EQ(reply, (std::array<std::uint8_t, 4>{0, 1, 2, 3}));
+        }
+    }
+}
+
+// A request that cannot be made names its own cause and sends nothing.
+TEST(TcpSocketCheck, ARequestThatCannotBeMadeSaysWhy) {
+    const Bytes request{1, 1, 0, 0, 0x10, 0x40};
+    struct Case {
+        const char* name;
+        bool connected;
+        std::size_t replySize;
+        int expectedError;
+    };
+    const Case cases[] = {
+        {"closed socket", false, 4, EBADF},
+        {"reply longer than a request can check", true, qlink::TcpSocket::kMaxCheckedReply + 1, EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer peer;
+        qlink::TcpSocket socket;
+        if (c.connected) {
+            ASSERT_EQ(socket.connect("127.0.0.1", peer.port(), kTimeoutMs), 0);
+            peer.accept();
+        }
+        std::vector<std::uint8_t> reply(c.replySize);
+        const qlink::IoResult r = socket.request(request, reply, kTimeoutMs);
+        EXPECT_EQ(r.status, qlink::IoStatus::Failed);
+        EXPECT_EQ(r.error, c.expectedError);
+        EXPECT_EQ(r.bytes, 0u);
+        if (c.connected) {
+            // Nothing went out: the box's side has no byte to read.
+            std::uint8_t b = 0;
+            EXPECT_LT(::recv(peer.fd(), &b, 1, MSG_DONTWAIT), 0);
         }
     }
 }

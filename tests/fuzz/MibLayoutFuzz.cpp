@@ -100,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // more is a finding.
     constexpr std::size_t kReadRoom = 3073;
     auto out = std::make_unique<char[]>(kReadRoom);
-    const int read = qlink::readMib(m, 1, group, table, index, param, 1, out.get());
+    const int read = m.call([&](const qlink::LinkCall& call) {
+        return qlink::readMib(call, 1, group, table, index, param, 1, out.get());
+    });
     const auto loc = qlink::locateMibObject(group, table, index, param);
     if (read == 1) {
         if (!loc || std::strlen(out.get()) != static_cast<std::size_t>(loc->size) * 6) {
@@ -108,8 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     auto desc = std::make_unique<char[]>(100);
-    (void)qlink::descMib(m, 1, group, table, index, param, desc.get());
-    const int written = qlink::writeMib(m, 1, group, table, index, param, value.c_str());
+    const int written = m.call([&](const qlink::LinkCall& call) {
+        (void)qlink::descMib(call, 1, group, table, index, param, desc.get());
+        return qlink::writeMib(call, 1, group, table, index, param, value.c_str());
+    });
     if (written == 1 && !loc) {
         std::abort();
     }

@@ -2,6 +2,7 @@
 // master end, the port opens the slave's path as its device.
 
 #include "platform/SerialPort.h"
+#include "platform/WriteAll.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -164,6 +167,53 @@ TEST(SerialPortFailures, EachNamesWhatFailedAndWhere) {
     EXPECT_EQ(closed.lastError(), "port not open");
     EXPECT_EQ(closed.read(buf, count, SerialPort::Clock::now()), SerialPortStatus::NotOpen);
     EXPECT_EQ(closed.flush(true, true), SerialPortStatus::NotOpen);
+}
+
+// The one write-everything loop that files, pipes and sockets share: each
+// step is what one write(2) call does.
+TEST(WriteAll, GoesOnAfterShortWritesAndInterruptionsAndNeverSpins) {
+    struct Case {
+        const char* name;
+        std::vector<long> steps;  // bytes one call takes, or -errno
+        int expected;
+        std::string out;          // what reached the descriptor
+    };
+    const Case cases[] = {
+        {"one write", {6}, 0, "abcdef"},
+        {"short writes", {1, 2, 3}, 0, "abcdef"},
+        {"interrupted, then the rest", {-EINTR, 4, -EINTR, 2}, 0, "abcdef"},
+        {"a write that moves nothing", {2, 0}, EIO, "ab"},
+        {"a failure", {3, -ENOSPC}, ENOSPC, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t step = 0;
+        std::string out;
+        const qplat::RawWrite fake = [&](int, const char* data, std::size_t size) -> long {
+            if (step >= c.steps.size()) {
+                ADD_FAILURE() << "called after it should have ended";
+                errno = EBADF;
+                return -1;
+            }
+            const long n = c.steps[step++];
+            if (n < 0) {
+                errno = static_cast<int>(-n);
+                return -1;
+            }
+            out.append(data, std::min<std::size_t>(size, static_cast<std::size_t>(n)));
+            return n;
+        };
+        EXPECT_EQ(qplat::writeAll(-1, "abcdef", &fake), c.expected);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(step, c.steps.size());
+    }
+    const qplat::RawWrite never = [](int, const char*, std::size_t) -> long {
+        ADD_FAILURE() << "nothing to write";
+        return -1;
+    };
+    EXPECT_EQ(qplat::writeAll(-1, "", &never), 0);
+    // Without a stand-in it is write(2): a closed descriptor says so.
+    EXPECT_EQ(qplat::writeAll(-1, "x"), EBADF);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // leave the temporary file ("<name>.tmp-<pid>-<n>") behind; nothing reads it.
 
 #include "UI/core/base/DeskError.h"
+#include "platform/WriteAll.h"
 
 #include <cstddef>
 #include <functional>
@@ -33,12 +34,10 @@ bool fileExists(const std::string& path);
 // missing folder is Path not found, a missing file File not found.
 DeskError fileErrorAt(int err, const std::string& path);
 
-// A write(2) stand-in (tests inject failures): bytes written or -1 with errno.
-using RawWrite = std::function<long(int fd, const char* data, std::size_t size)>;
-
-// Writes all bytes to fd, going on after short writes; 0 or the errno value.
-// rawWrite replaces write(2) when given.
-int writeAll(int fd, std::string_view bytes, const RawWrite* rawWrite = nullptr);
+// A write(2) stand-in (tests inject failures), and writing all bytes to fd
+// going on after short writes (0 or the errno value): platform/WriteAll.h.
+using RawWrite = qplat::RawWrite;
+using qplat::writeAll;
 
 // The largest file readFile() takes.
 inline constexpr std::size_t kMaxReadFileBytes = 256u * 1024u * 1024u;

@@ -3,6 +3,7 @@
 #include "UI/core/base/AppContext.h"
 #include "UI/core/base/EventPump.h"
 #include "UI/core/base/HostSettingsFile.h"
+#include "platform/WriteAll.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -205,18 +206,14 @@ bool NumericToolSession::Execute(const std::string& command) {
     }
     const std::uint64_t sequence = ++m_sequence;
     const std::string line = wrappedCommand(command, sequence);
-    std::size_t sent = 0;
-    while (sent < line.size()) {
-        const ssize_t n = ::send(m_input, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            m_lastError = std::string("numeric tool input: ") + std::strerror(errno);
-            stop(false);
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
+    // A tool that died takes no signal down with it: send(2) without SIGPIPE.
+    static const qplat::RawWrite sendQuietly = [](int fd, const char* data, std::size_t size) -> long {
+        return ::send(fd, data, size, MSG_NOSIGNAL);
+    };
+    if (const int err = qplat::writeAll(m_input, line, &sendQuietly); err != 0) {
+        m_lastError = std::string("numeric tool input: ") + std::strerror(err);
+        stop(false);
+        return false;
     }
     m_waiting = true;
     const Outcome outcome = waitForReady(sequence);

@@ -1,4 +1,4 @@
-// The QBAction dispatcher: one case per action code.
+// LinkModule's QBAction entry point and dispatcher: one case per action code.
 
 #include <algorithm>
 
@@ -10,13 +10,14 @@
 namespace qlink {
 
 int LinkModule::qbAction(int code, int value) {
-    const LinkCallGate::Scope call(m_gate);
-    if ((code == ACTION_INIT || code == ACTION_UNINIT) && call.nested()) {
-        // A connect or disconnect from inside a call into this link (a trace
-        // handler that calls back) would free the link under that call.
-        return 0;
-    }
-    return dispatchAction(code, value);
+    return call([&](const LinkCall& held) {
+        if ((code == ACTION_INIT || code == ACTION_UNINIT) && held.nested()) {
+            // A connect or disconnect from inside a call into this link (a
+            // trace handler that calls back) would free the link under that call.
+            return 0;
+        }
+        return dispatchAction(code, value);
+    });
 }
 
 int LinkModule::dispatchAction(int code, int value) {

@@ -1,3 +1,7 @@
+// The USB transport as the library makes it: over the libftdi1 device layer.
+// Kept apart from UsbLinkTransport, which tests and the demo build over the
+// box emulator's device layer instead.
+
 #include "Dll/TransportFactory.h"
 #include "Dll/UsbLinkTransport.h"
 #include "platform/FtdiUsbDevice.h"
