@@ -88,10 +88,13 @@ std::vector<std::string> visibleAddresses(Bench& b, qdesk::frmMonitor& form) {
     return out;
 }
 
-// One pass as the window's timer runs it; false when nothing was read.
+// One pass as the window's timer runs it: the timer's call only queues the
+// pass, and the event loop then runs it from the queue; both are timed.
+// False when the pass did not read its rows.
 bool windowPass(Bench& b, qdesk::frmMonitor& form, std::size_t reads) {
     const int before = b.server.stats().requests;
     QMetaObject::invokeMethod(child<QTimer>(form, "Timer1"), "timeout", Qt::DirectConnection);
+    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
     return static_cast<std::size_t>(b.server.stats().requests - before) >= reads;
 }
 
