@@ -29,6 +29,25 @@ extern char** environ;
 
 namespace {
 
+// The environment of a child: the test's own, after the entries given.
+class ChildEnvironment {
+public:
+    explicit ChildEnvironment(std::vector<std::string> extra) : m_extra(std::move(extra)) {
+        for (std::string& e : m_extra) {
+            m_pointers.push_back(e.data());
+        }
+        for (char** e = environ; *e != nullptr; ++e) {
+            m_pointers.push_back(*e);
+        }
+        m_pointers.push_back(nullptr);
+    }
+    char* const* pointers() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_extra;
+    std::vector<char*> m_pointers;
+};
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -85,19 +104,11 @@ public:
     bool start(const std::vector<std::string>& extraEnv = {}) {
         const std::string program = (m_folder / "QuelbrinDesk").string();
         char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        std::vector<std::string> env = extraEnv;
-        std::vector<char*> envp;
-        for (std::string& e : env) {
-            envp.push_back(e.data());
-        }
-        for (char** e = environ; *e != nullptr; ++e) {
-            envp.push_back(*e);
-        }
-        envp.push_back(nullptr);
+        ChildEnvironment env(extraEnv);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, stderrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, env.pointers());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
             m_pid = -1;
@@ -179,20 +190,12 @@ public:
             argp.push_back(a.data());
         }
         argp.push_back(nullptr);
-        std::vector<std::string> env = extraEnv;
-        std::vector<char*> envp;
-        for (std::string& e : env) {
-            envp.push_back(e.data());
-        }
-        for (char** e = environ; *e != nullptr; ++e) {
-            envp.push_back(*e);
-        }
-        envp.push_back(nullptr);
+        ChildEnvironment env(extraEnv);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (::posix_spawnp(&m_pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
+        if (::posix_spawnp(&m_pid, argp[0], &actions, nullptr, argp.data(), env.pointers()) != 0) {
             m_pid = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
