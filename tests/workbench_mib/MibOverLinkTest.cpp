@@ -26,6 +26,19 @@
 namespace qdesk {
 namespace {
 
+// The MIB picker, watch list and dumps over the shipped box's header, with
+// the box's two ports to choose from.
+struct ShippedMibTools {
+    ShippedMibTools(DeskModule& m, test::FakeWorkbenchHost& host) : p{m}, w{m, p, host}, d{m, p, w, host} {
+        p.setCatalogue(parseMibHeader(qsim::demoMibHeader()));
+        p.ShowNode();
+        p.setPortItems({"1-P01", "2-P02"});
+    }
+    MibPicker p;
+    MibWatch w;
+    MibDump d;
+};
+
 class MibOverLink : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -128,12 +141,9 @@ std::string field(const std::string& line, const std::string& key) {
 TEST_F(MibOverLink, KindOneDumpHoldsTheShippedBoxsValues) {
     ASSERT_NO_FATAL_FAILURE(startShippedBox());
     ASSERT_TRUE(box->showtime(2));
-    MibPicker p{*m};
-    MibWatch w{*m, p, host};
-    MibDump d{*m, p, w, host};
-    p.setCatalogue(parseMibHeader(qsim::demoMibHeader()));
-    p.ShowNode();
-    p.setPortItems({"1-P01", "2-P02"});
+    ShippedMibTools tools(*m, host);
+    MibWatch& w = tools.w;
+    MibDump& d = tools.d;
     w.loadLists();
     d.loadLists();
 
@@ -261,12 +271,9 @@ TEST_F(MibOverLink, KindOneDumpWritesEveryObjectOfThePortInBothMibModes) {
 TEST_F(MibOverLink, KindFiveDumpWritesTheLineRates) {
     ASSERT_NO_FATAL_FAILURE(startShippedBox());
     ASSERT_TRUE(box->showtime(2));
-    MibPicker p{*m};
-    MibWatch w{*m, p, host};
-    MibDump d{*m, p, w, host};
-    p.setCatalogue(parseMibHeader(qsim::demoMibHeader()));
-    p.ShowNode();
-    p.setPortItems({"1-P01", "2-P02"});
+    ShippedMibTools tools(*m, host);
+    MibPicker& p = tools.p;
+    MibDump& d = tools.d;
     d.loadLists();
     ASSERT_EQ(::mkdir(t.file("work").c_str(), 0755), 0);
     ASSERT_TRUE(d.selectDump(4));  // 5-DumpRateToPlot
