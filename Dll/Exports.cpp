@@ -1,13 +1,13 @@
 // The exported C functions of QuelbrinLink. Each converts its arguments and
 // forwards to the module; no exception leaves.
 
+#include "Dll/DisplayPort.h"
 #include "Dll/DumpMemory.h"
 #include "Dll/LinkModule.h"
 #include "Dll/QuelbrinLink.h"
 #include "Dll/MibAccess.h"
 #include "Dll/RawCommand.h"
 #include "Dll/RemoteFile.h"
-#include "platform/qt/QtHost.h"
 
 #define QB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -35,10 +35,9 @@ int gated(F&& f) {
 }
 
 qlink::LinkModule& module() {
-    // The library runs Qt for its display window anyway, so its boxes and
-    // waits use that Qt directly, in the operator program or any other Qt host.
-    static const bool qtHost = (qplat::installQtHost(), true);
-    (void)qtHost;
+    // The display window, and with it the Qt host services for this copy.
+    static const bool display = (qlink::installDisplayWindow(), true);
+    (void)display;
     return qlink::LinkModule::instance();
 }
 
