@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "Dll/DisplayPort.h"
 #include "Dll/DumpMemory.h"
 #include "Dll/LinkModule.h"
 #include "Dll/MibAccess.h"
@@ -14,7 +15,6 @@
 #include "Dll/RawCommand.h"
 #include "Dll/RemoteFile.h"
 #include "platform/TraceSink.h"
-#include "platform/qt/QtHost.h"
 
 #define QB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -45,10 +45,9 @@ int gated(const char* name, F&& f) {
 }
 
 qlink::LinkModule& module() {
-    // The library runs Qt for its display window anyway, so its boxes and
-    // waits use that Qt directly, in the operator program or any other Qt host.
-    static const bool qtHost = (qplat::installQtHost(), true);
-    (void)qtHost;
+    // The display window, and with it the Qt host services for this copy.
+    static const bool display = (qlink::installDisplayWindow(), true);
+    (void)display;
     return qlink::LinkModule::instance();
 }
 
