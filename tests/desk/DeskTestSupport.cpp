@@ -49,19 +49,6 @@ TestContext::TestContext(bool blankFolder) : folder(blankFolder) {
     ctx = std::make_unique<qdesk::AppContext>(folder.path(), std::move(services));
 }
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "<missing>";
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string binFolder() {
     const char* bin = std::getenv("QUELBRIN_BIN");
     return bin != nullptr ? bin : "";

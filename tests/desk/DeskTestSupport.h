@@ -7,6 +7,7 @@
 #include "UI/core/base/AppContext.h"
 #include "UI/core/desk/DeskView.h"
 #include "tests/support/DeskSeamFakes.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <cstdint>
@@ -74,9 +75,8 @@ public:
     std::vector<std::string> events;
 };
 
-void writeBytes(const std::string& path, const std::string& bytes);
-// The file's bytes, or "<missing>".
-std::string readBytes(const std::string& path);
+using qdesk::test::readBytes;
+using qdesk::test::writeBytes;
 // The folder of the built deliverables (QUELBRIN_BIN).
 std::string binFolder();
 // The lines of the program log, without their time stamps.

@@ -51,21 +51,6 @@ qdesk::clsVar& addVar(qdesk::DeskModule& m, const std::string& name, const std::
     return *v;
 }
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "<missing>";
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> programLogTexts(const std::string& folder) {
     const std::string bytes = readBytes(folder + "/QuelbrinUI.log");
     std::vector<std::string> texts;

@@ -7,6 +7,7 @@
 #include "UI/core/base/AppContext.h"
 #include "UI/core/vars/DeskModule.h"
 #include "tests/support/DeskSeamFakes.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <cstdint>
@@ -63,8 +64,8 @@ struct MonitorContext {
 qdesk::clsVar& addVar(qdesk::DeskModule& m, const std::string& name, const std::string& type,
                       const std::string& addr, int words = 1);
 
-void writeBytes(const std::string& path, const std::string& bytes);
-std::string readBytes(const std::string& path);  // "<missing>" when absent
+using qdesk::test::readBytes;
+using qdesk::test::writeBytes;
 // Texts of the program log without their time stamps.
 std::vector<std::string> programLogTexts(const std::string& folder);
 

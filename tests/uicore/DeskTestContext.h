@@ -5,6 +5,7 @@
 
 #include "UI/core/base/AppContext.h"
 #include "tests/support/DeskSeamFakes.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <stdlib.h>
@@ -68,9 +69,5 @@ struct DeskTestContext {
     std::unique_ptr<AppContext> ctx;
 };
 
-// Writes bytes to a file as they are (no line-end conversion).
-void writeBytes(const std::string& path, const std::string& bytes);
-// The file's bytes, or "<missing>".
-std::string readBytes(const std::string& path);
 
 }  // namespace qdesk::test
