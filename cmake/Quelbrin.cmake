@@ -84,7 +84,9 @@ endfunction()
 # changes (GCC refuses a precompiled header made with other options or
 # macros, and -Winvalid-pch with -Werror makes that an error instead of a
 # silent slow build). Off by default, so the everyday build still finds an
-# #include that a source forgot.
+# #include that a source forgot. A target whose own definitions or options
+# would change what those headers say opts out with the target property
+# QUELBRIN_NO_PCH.
 set(quelbrin_pch_std_headers
   <algorithm> <array> <atomic> <chrono> <condition_variable> <cstddef> <cstdint> <cstdio>
   <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex>
@@ -126,6 +128,10 @@ function(quelbrin_share_precompiled_headers)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
        OR target MATCHES "^quelbrin_pch_")
+      continue()
+    endif()
+    get_target_property(opted_out ${target} QUELBRIN_NO_PCH)
+    if(opted_out)
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
