@@ -21,6 +21,7 @@ endif()
 # person may open after a run), then runs GoogleTest.
 if(NOT TARGET quelbrin_test_main)
   add_library(quelbrin_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/TestMain.cpp)
+  set_property(GLOBAL APPEND PROPERTY QUELBRIN_TEST_TARGETS quelbrin_test_main)
   target_link_libraries(quelbrin_test_main PUBLIC GTest::gtest)
   target_compile_definitions(quelbrin_test_main PRIVATE
     QUELBRIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
@@ -40,6 +41,7 @@ function(quelbrin_add_test)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
+  quelbrin_mark_test_target(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} quelbrin_test_main GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # gtest_discover_tests passes properties on as a flat list, so each test gets
@@ -72,4 +74,75 @@ function(quelbrin_add_desk_library)
   add_library(${L_NAME} STATIC ${sources})
   target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${L_NAME} PUBLIC ${L_USES})
+endfunction()
+
+# Precompiled headers (QUELBRIN_PCH). Two headers are precompiled once per
+# build and every compiled target of ours reuses one of them: the standard
+# library's most used headers, and those with GoogleTest's for the test
+# programs and their helpers (quelbrin_add_test, tests/support). A source
+# then no longer parses the same headers again; nothing else about it
+# changes (GCC refuses a precompiled header made with other options or
+# macros, and -Winvalid-pch with -Werror makes that an error instead of a
+# silent slow build). Off by default, so the everyday build still finds an
+# #include that a source forgot. A target whose own definitions or options
+# would change what those headers say opts out with the target property
+# QUELBRIN_NO_PCH.
+set(quelbrin_pch_std_headers
+  <algorithm> <array> <atomic> <chrono> <condition_variable> <cstddef> <cstdint> <cstdio>
+  <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex>
+  <optional> <set> <span> <sstream> <string> <string_view> <thread> <utility> <vector>)
+
+# Records a target as a test program or test helper (the GoogleTest header set).
+function(quelbrin_mark_test_target target)
+  set_property(GLOBAL APPEND PROPERTY QUELBRIN_TEST_TARGETS ${target})
+endfunction()
+
+function(quelbrin_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    quelbrin_collect_targets(${sub} sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once, after every folder has added its targets.
+function(quelbrin_share_precompiled_headers)
+  if(NOT QUELBRIN_PCH)
+    return()
+  endif()
+  set(dummy ${CMAKE_BINARY_DIR}/quelbrin_pch.cpp)
+  if(NOT EXISTS ${dummy})
+    file(WRITE ${dummy} "// The precompiled headers' own translation unit.\n")
+  endif()
+  add_library(quelbrin_pch_std OBJECT ${dummy})
+  target_precompile_headers(quelbrin_pch_std PRIVATE ${quelbrin_pch_std_headers})
+  add_library(quelbrin_pch_test OBJECT ${dummy})
+  target_link_libraries(quelbrin_pch_test PRIVATE GTest::gtest)
+  target_precompile_headers(quelbrin_pch_test PRIVATE ${quelbrin_pch_std_headers} <gtest/gtest.h>)
+
+  get_property(test_targets GLOBAL PROPERTY QUELBRIN_TEST_TARGETS)
+  quelbrin_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR target MATCHES "^quelbrin_pch_")
+      continue()
+    endif()
+    get_target_property(opted_out ${target} QUELBRIN_NO_PCH)
+    if(opted_out)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    if(NOT sources)
+      continue()
+    endif()
+    if(target IN_LIST test_targets)
+      target_precompile_headers(${target} REUSE_FROM quelbrin_pch_test)
+    else()
+      target_precompile_headers(${target} REUSE_FROM quelbrin_pch_std)
+    endif()
+  endforeach()
 endfunction()

@@ -3,8 +3,13 @@
 
 #include "RunnerFixture.h"
 #include "UI/core/base/DeskLogs.h"
+#include "UI/core/binding/QuelbrinFxLibrary.h"
+#include "UI/core/tools/TesterControl.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace qdesk {
 namespace {
@@ -111,6 +116,43 @@ TEST(CmdRun, FailuresShowTheMessageAndTheNextLineRuns) {
         f.addVar("Buf", "X", "100");
         f.runner->CmdRun(c.line);
         EXPECT_EQ(f.prompter->messages(), std::vector<std::string>{c.message});
+    }
+}
+
+// "ferroxinit" through the real binding on a program folder that lacks the
+// bridge, or has the bridge without the tester API it links: the usual text,
+// then the library that could not be loaded.
+TEST(CmdRun, ALibraryThatDoesNotLoadIsNamed) {
+    struct Case {
+        const char* name;
+        bool copyBridge;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"no bridge", false, "libQuelbrinFx.so: cannot open shared object file"},
+        {"bridge without the tester API", true, "libFerroxAPI.so: cannot open shared object file"},
+    };
+    const char* bin = std::getenv("QUELBRIN_BIN");
+    ASSERT_NE(bin, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunnerFixture f;
+        const std::string folder = f.folder.path() + "/program";
+        std::filesystem::create_directories(folder);
+        if (c.copyBridge) {
+            std::filesystem::copy_file(std::string(bin) + "/libQuelbrinFx.so", folder + "/libQuelbrinFx.so");
+        }
+        QuelbrinFxLibrary fx(folder);
+        f.services.onTrafficTester = [&](bool on) { SetTrafficTester(*f.ctx, fx, on); };
+        f.runner->CmdRun("ferroxinit");
+        const std::vector<std::string> messages = f.prompter->messages();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string usual = "CmdRun Exception: maybe Variable()  not exist, or Cmd(ferroxinit ) error\n";
+        EXPECT_EQ(messages[0].substr(0, usual.size()), usual);
+        EXPECT_NE(messages[0].find("File not found: " + folder + "/libQuelbrinFx.so ("), std::string::npos)
+            << messages[0];
+        EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];
+        EXPECT_FALSE(f.ctx->settings().bTesterOn);
     }
 }
 

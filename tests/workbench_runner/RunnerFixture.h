@@ -97,7 +97,12 @@ public:
         onStopNoise();
     }
     void SetPower(bool on) override { calls.push_back(on ? "SetPower on" : "SetPower off"); }
-    void SetTrafficTester(bool on) override { calls.push_back(on ? "SetTrafficTester on" : "SetTrafficTester off"); }
+    void SetTrafficTester(bool on) override {
+        calls.push_back(on ? "SetTrafficTester on" : "SetTrafficTester off");
+        if (onTrafficTester) {
+            onTrafficTester(on);
+        }
+    }
     std::string PacketChecker(std::int32_t port, const std::string& arg) override {
         calls.push_back("PacketChecker " + std::to_string(port) + " " + arg);
         return "x";
@@ -123,6 +128,8 @@ public:
     }
 
     std::vector<std::string> captions;
+    // Runs inside SetTrafficTester after the call is logged (the real tester control, say).
+    std::function<void(bool on)> onTrafficTester;
     std::vector<std::string> calls;
     std::int32_t average = 0;
     std::string startFailure;

@@ -2,11 +2,11 @@
 
 namespace qdesk {
 
-DeskError linkFaultError(const LinkResult& r) {
+LinkFaultError linkFaultError(const LinkResult& r) {
     if (r.fault == LinkFault::FunctionMissing) {
-        return DeskError(ErrorNumber::EntryPointNotFound, "Can't find DLL entry point " + r.detail);
+        return LinkFaultError(ErrorNumber::EntryPointNotFound, "Can't find DLL entry point " + r.detail);
     }
-    return DeskError(ErrorNumber::FileNotFound, "File not found: " + r.detail);
+    return LinkFaultError(ErrorNumber::FileNotFound, "File not found: " + r.detail);
 }
 
 int requireLinkValue(const LinkResult& r) {

@@ -77,7 +77,13 @@ public:
 // The error a caller raises for a result that did not reach the library:
 // 53 "File not found: ..." for a missing library, 453 "Can't find DLL entry
 // point ..." for a missing function. Only meaningful when !r.reached().
-DeskError linkFaultError(const LinkResult& r);
+// Its own type, so a handler whose fixed message would hide which library
+// was missing can add the description.
+class LinkFaultError : public DeskError {
+public:
+    using DeskError::DeskError;
+};
+LinkFaultError linkFaultError(const LinkResult& r);
 
 // Throws linkFaultError(r) when the call did not reach the library; returns
 // the function's value otherwise.

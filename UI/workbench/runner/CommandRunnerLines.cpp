@@ -3,17 +3,23 @@
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskLogs.h"
 #include "UI/core/base/TextHelpers.h"
+#include "UI/core/binding/LinkApi.h"
 #include "UI/workbench/runner/CommandLine.h"
 #include "UI/workbench/runner/CommandRunner.h"
 #include "UI/workbench/runner/TestLogDir.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace qdesk {
 namespace {
 
 constexpr int kNoisePollMs = 10;
+
+std::string cmdRunFailure(const std::string& varName, const std::string& line) {
+    return "CmdRun Exception: maybe Variable(" + varName + ")  not exist, or Cmd(" + line + ") error";
+}
 
 }  // namespace
 
@@ -37,9 +43,12 @@ void CommandRunner::CmdRun(const std::string& line) {
             }
             GUIRun(work);
         }
+    } catch (const LinkFaultError& e) {
+        // The usual text alone would not say that a library of the program
+        // folder (or one it needs) could not be loaded, nor which.
+        ctx().prompter().message(cmdRunFailure(varName, work) + "\n" + e.description());
     } catch (const std::exception&) {
-        ctx().prompter().message("CmdRun Exception: maybe Variable(" + varName + ")  not exist, or Cmd(" + work +
-                                 ") error");
+        ctx().prompter().message(cmdRunFailure(varName, work));
     }
     m_currentLine = outerLine;
 }
