@@ -33,20 +33,12 @@ std::vector<std::string> TempFolder::files() const {
 }
 
 TestContext::TestContext(bool blankFolder) : folder(blankFolder) {
-    qdesk::AppServices services;
-    auto c = std::make_unique<FakeClock>();
-    auto p = std::make_unique<CountingPump>();
-    auto s = std::make_unique<qdesk::ScriptedPrompter>();
-    auto e = std::make_unique<RecordingExit>();
-    clock = c.get();
-    pump = p.get();
-    prompter = s.get();
-    exit = e.get();
-    services.clock = std::move(c);
-    services.events = std::move(p);
-    services.prompter = std::move(s);
-    services.exit = std::move(e);
-    ctx = std::make_unique<qdesk::AppContext>(folder.path(), std::move(services));
+    qdesk::test::FakeDeskServices<FakeClock> fakes;
+    clock = fakes.clock;
+    pump = fakes.pump;
+    prompter = fakes.prompter;
+    exit = fakes.exit;
+    ctx = std::make_unique<qdesk::AppContext>(folder.path(), std::move(fakes.services));
 }
 
 std::string binFolder() {

@@ -5,10 +5,13 @@
 
 #include "UI/core/base/Clock.h"
 #include "UI/core/base/EventPump.h"
+#include "UI/core/base/AppContext.h"
 #include "UI/core/base/ProcessExit.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qdesk::test {
@@ -47,6 +50,32 @@ class RecordingExit final : public ProcessExit {
 public:
     void exitProcess(int code) override { codes.push_back(code); }
     std::vector<int> codes;
+};
+
+// A desk's services made of the fakes above (ClockT: FakeClock or one of its
+// kinds), with the test's pointers to each.
+template <typename ClockT>
+struct FakeDeskServices {
+    FakeDeskServices() {
+        auto c = std::make_unique<ClockT>();
+        auto p = std::make_unique<CountingPump>();
+        auto s = std::make_unique<ScriptedPrompter>();
+        auto e = std::make_unique<RecordingExit>();
+        clock = c.get();
+        pump = p.get();
+        prompter = s.get();
+        exit = e.get();
+        services.clock = std::move(c);
+        services.events = std::move(p);
+        services.prompter = std::move(s);
+        services.exit = std::move(e);
+    }
+
+    ClockT* clock = nullptr;
+    CountingPump* pump = nullptr;
+    ScriptedPrompter* prompter = nullptr;
+    RecordingExit* exit = nullptr;
+    AppServices services;
 };
 
 }  // namespace qdesk::test

@@ -18,21 +18,11 @@
 
 namespace qdesk::test {
 
+// A fresh temporary folder, removed with everything in it at the end.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "uicore-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
+    TempFolder();
+    ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::string& path() const { return m_path; }
@@ -42,22 +32,7 @@ private:
 };
 
 struct DeskTestContext {
-    DeskTestContext() {
-        AppServices services;
-        auto c = std::make_unique<FakeClock>();
-        auto p = std::make_unique<CountingPump>();
-        auto s = std::make_unique<ScriptedPrompter>();
-        auto e = std::make_unique<RecordingExit>();
-        clock = c.get();
-        pump = p.get();
-        prompter = s.get();
-        exit = e.get();
-        services.clock = std::move(c);
-        services.events = std::move(p);
-        services.prompter = std::move(s);
-        services.exit = std::move(e);
-        ctx = std::make_unique<AppContext>(folder.path(), std::move(services));
-    }
+    DeskTestContext();
 
     std::string file(const std::string& name) const { return ctx->programFile(name); }
 
@@ -68,6 +43,5 @@ struct DeskTestContext {
     RecordingExit* exit = nullptr;
     std::unique_ptr<AppContext> ctx;
 };
-
 
 }  // namespace qdesk::test
