@@ -57,6 +57,16 @@ void quietQtPoolThreads() {
 
 }  // namespace
 
+// Qt starts a program (QProcess) with a clone that shares the parent's
+// memory until the child's exec; the tool takes the child's part of that for
+// a fork of the test process itself, and then fails the test's next thread
+// (a link's stall probe, started at connect) as "new threads after a
+// multi-threaded fork". Every child a test starts execs at once, so the
+// check has nothing to guard here.
+extern "C" const char* __tsan_default_options() {
+    return "die_after_fork=0";
+}
+
 Q_COREAPP_STARTUP_FUNCTION(quietQtPoolThreads)
 #endif
 
