@@ -63,7 +63,7 @@ void quietQtPoolThreads() {
 // (a link's stall probe, started at connect) as "new threads after a
 // multi-threaded fork". Every child a test starts execs at once, so the
 // check has nothing to guard here.
-extern "C" const char* __tsan_default_options() {
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_options() {
     return "die_after_fork=0";
 }
 
