@@ -10,28 +10,6 @@
 
 namespace desktest {
 
-TempFolder::TempFolder(bool withBlank) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (withBlank ? "desk test-XXXXXX" : "desk-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-std::vector<std::string> TempFolder::files() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(m_path)) {
-        names.push_back(e.path().filename().string());
-    }
-    return names;
-}
-
 TestContext::TestContext(bool blankFolder) : folder(blankFolder) {
     qdesk::test::FakeDeskServices<FakeClock> fakes;
     clock = fakes.clock;

@@ -9,6 +9,7 @@
 #include "tests/support/DeskSeamFakes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,23 +23,13 @@ class FakeClock final : public qdesk::test::FakeClock {
 public:
     FakeClock() : qdesk::test::FakeClock(7'000'000) {}
 };
-using qdesk::test::CountingPump;
-using qdesk::test::RecordingExit;
-
-class TempFolder {
+class TempFolder final : public qdesk::test::TempFolder {
 public:
     // withBlank: the folder's own name holds a blank.
-    explicit TempFolder(bool withBlank = false);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    // Names of the files in the folder.
-    std::vector<std::string> files() const;
-
-private:
-    std::string m_path;
+    explicit TempFolder(bool withBlank = false) : qdesk::test::TempFolder("desk", withBlank) {}
 };
+using qdesk::test::CountingPump;
+using qdesk::test::RecordingExit;
 
 struct TestContext {
     explicit TestContext(bool blankFolder = false);

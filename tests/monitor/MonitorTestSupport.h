@@ -9,6 +9,7 @@
 #include "tests/support/DeskSeamFakes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,11 @@
 #include <vector>
 
 namespace montest {
+
+class TempFolder final : public qdesk::test::TempFolder {
+public:
+    TempFolder() : qdesk::test::TempFolder("monitor") {}
+};
 
 class StepClock final : public qdesk::test::FakeClock {
 public:
@@ -34,18 +40,6 @@ public:
     }
     std::function<void()> hook;
     int calls = 0;
-};
-
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
 };
 
 struct MonitorContext {

@@ -7,6 +7,7 @@
 #include "tests/support/DeskSeamFakes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempFolder.h"
 
 #include <stdlib.h>
 #include <cstdint>
@@ -17,19 +18,6 @@
 #include <vector>
 
 namespace qdesk::test {
-
-// A fresh temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 struct DeskTestContext {
     DeskTestContext();
