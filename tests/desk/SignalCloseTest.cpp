@@ -48,6 +48,22 @@ private:
     std::vector<char*> m_pointers;
 };
 
+// The wait status of the child behind pidfd once it ended (pid is then -1),
+// or nothing when it still runs after the limit.
+std::optional<int> reapWithin(pid_t& pid, int pidfd, std::chrono::steady_clock::duration limit) {
+    pollfd fd = {pidfd, POLLIN, 0};
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
+    if (pidfd < 0 || ::poll(&fd, 1, static_cast<int>(ms)) <= 0) {
+        return std::nullopt;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) {
+        return std::nullopt;
+    }
+    pid = -1;
+    return status;
+}
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -151,19 +167,7 @@ public:
     }
 
     // The wait status once the process ended, or nothing after the limit.
-    std::optional<int> waitForExit(Clock::duration limit) {
-        pollfd fd = {m_pidfd, POLLIN, 0};
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
-        if (::poll(&fd, 1, static_cast<int>(ms)) <= 0) {
-            return std::nullopt;
-        }
-        int status = 0;
-        if (::waitpid(m_pid, &status, 0) != m_pid) {
-            return std::nullopt;
-        }
-        m_pid = -1;
-        return status;
-    }
+    std::optional<int> waitForExit(Clock::duration limit) { return reapWithin(m_pid, m_pidfd, limit); }
 
     pid_t pid() const { return m_pid; }
 
@@ -249,19 +253,7 @@ public:
     }
 
     // Its wait status once it ended; nothing after the limit.
-    std::optional<int> wait(Clock::duration limit) {
-        pollfd fd = {m_pidfd, POLLIN, 0};
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
-        if (m_pidfd < 0 || ::poll(&fd, 1, static_cast<int>(ms)) <= 0) {
-            return std::nullopt;
-        }
-        int status = 0;
-        if (::waitpid(m_pid, &status, 0) != m_pid) {
-            return std::nullopt;
-        }
-        m_pid = -1;
-        return status;
-    }
+    std::optional<int> wait(Clock::duration limit) { return reapWithin(m_pid, m_pidfd, limit); }
 
 private:
     pid_t m_pid = -1;
