@@ -288,6 +288,10 @@ void TcpBoxSession::serve() {
         // The close command is left alone: a test ends its run through it.
         const TcpFault fault = request[0] == 5 ? TcpFault::None : m_server.takeFault();
         m_fault = fault;
+        // Once the box has chosen to misbehave on a request, the link may
+        // hang up on it at any moment: marked before the exchange is logged,
+        // so a test that saw the log knows the hang-up is no violation.
+        m_misbehaved = m_misbehaved || fault != TcpFault::None;
         m_firstReply = true;
         m_logIndex = m_server.logExchange(
             {connection, std::vector<std::uint8_t>(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(size)),

@@ -96,7 +96,15 @@ TEST_F(TcpStall, AfterATimeOutEveryCallFailsAtOnceSendingNothingUntilTheBoxAnswe
 TEST_F(TcpStall, ADisconnectFromAStalledBoxFailsAtOnceWithOneBox) {
     connect();
     silence();
+    const std::size_t before = server.exchangeCount();
     EXPECT_EQ(read(1, "5", 0x40), "fail");
+    // The stall probe asks the silent box at once; the disconnect comes once
+    // the box has its question, as it would at the bench.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (server.exchangeCount() < before + 2 && Clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_GE(server.exchangeCount(), before + 2);
     const auto start = Clock::now();
     EXPECT_EQ(QBAction(2, 0), 0);
     EXPECT_LT(msSince(start), kLinkTimeoutMs);
