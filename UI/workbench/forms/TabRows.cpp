@@ -153,6 +153,12 @@ void TabRowBar::paintEvent(QPaintEvent*) {
         }
     }
     if (currentIndex() >= 0) {
+        // Only the row next to the page may reach into it; a chosen tab of
+        // a row above stays in its row, not over the tabs below it.
+        const bool nextToPage = currentIndex() / m_perRow == rowCount() - 1;
+        if (!nextToPage) {
+            painter.setClipRect(rowTabRect(currentIndex()));
+        }
         paintTab(painter, currentIndex());
     }
 }
