@@ -51,18 +51,11 @@ public:
 
 struct ToolModule {
     ToolModule() {
-        AppServices services;
-        auto c = std::make_unique<FakeClock>();
-        auto p = std::make_unique<HookPump>();
-        auto s = std::make_unique<ScriptedPrompter>();
-        clock = c.get();
-        pump = p.get();
-        prompter = s.get();
-        services.clock = std::move(c);
-        services.events = std::move(p);
-        services.prompter = std::move(s);
-        services.exit = std::make_unique<RecordingExit>();
-        ctx = std::make_unique<AppContext>(folder.path(), std::move(services));
+        FakeDeskServices<FakeClock, HookPump> fakes;
+        clock = fakes.clock;
+        pump = fakes.pump;
+        prompter = fakes.prompter;
+        ctx = std::make_unique<AppContext>(folder.path(), std::move(fakes.services));
         module = std::make_unique<DeskModule>(*ctx, link);
     }
     std::string file(const std::string& name) const { return ctx->programFile(name); }

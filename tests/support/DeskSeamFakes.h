@@ -53,12 +53,13 @@ public:
 };
 
 // A desk's services made of the fakes above (ClockT: FakeClock or one of its
-// kinds), with the test's pointers to each.
-template <typename ClockT>
+// kinds; PumpT: CountingPump or a test's own pump), with the test's pointers
+// to each.
+template <typename ClockT, typename PumpT = CountingPump>
 struct FakeDeskServices {
     FakeDeskServices() {
         auto c = std::make_unique<ClockT>();
-        auto p = std::make_unique<CountingPump>();
+        auto p = std::make_unique<PumpT>();
         auto s = std::make_unique<ScriptedPrompter>();
         auto e = std::make_unique<RecordingExit>();
         clock = c.get();
@@ -72,7 +73,7 @@ struct FakeDeskServices {
     }
 
     ClockT* clock = nullptr;
-    CountingPump* pump = nullptr;
+    PumpT* pump = nullptr;
     ScriptedPrompter* prompter = nullptr;
     RecordingExit* exit = nullptr;
     AppServices services;

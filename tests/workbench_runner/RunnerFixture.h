@@ -152,18 +152,11 @@ public:
 
 struct RunnerFixture {
     explicit RunnerFixture(RunnerTiming timing = {}) {
-        AppServices app;
-        auto c = std::make_unique<FakeClock>();
-        auto p = std::make_unique<StepPump>();
-        auto s = std::make_unique<ScriptedPrompter>();
-        clock = c.get();
-        pump = p.get();
-        prompter = s.get();
-        app.clock = std::move(c);
-        app.events = std::move(p);
-        app.prompter = std::move(s);
-        app.exit = std::make_unique<RecordingExit>();
-        ctx = std::make_unique<AppContext>(folder.path(), std::move(app));
+        FakeDeskServices<FakeClock, StepPump> fakes;
+        clock = fakes.clock;
+        pump = fakes.pump;
+        prompter = fakes.prompter;
+        ctx = std::make_unique<AppContext>(folder.path(), std::move(fakes.services));
         ctx->paths().setDefaultRoot(folder.path() + "/root");
         module = std::make_unique<DeskModule>(*ctx, link);
         runner = std::make_unique<CommandRunner>(*module, fwInfo, view, services, timing);
