@@ -14,13 +14,14 @@
 #include "platform/MessageSink.h"
 #include "sim/box/SerialBoxStream.h"
 #include "tests/support/LinkModuleTestSetup.h"
+#include "tests/support/WaitUntil.h"
 
 #include "Dll/QuelbrinLink.h"
 
 namespace {
 
 constexpr int kReadTimeoutMs = 100;
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = qtest::kWaitMs;
 
 class SerialLink : public qtest::LinkModuleTest {
 protected:
@@ -35,20 +36,13 @@ protected:
         qplat::comNameMapper().setDevice(1, "");
     }
 
-    // Waits (yielding, never sleeping) until pred holds under the link's lock.
+    // Waits until pred holds under the link's lock.
     bool waitLinked(const std::function<bool(qlink::BoxLink&, qlink::RecordStore&)>& pred) {
         auto& m = qlink::LinkModule::instance();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            {
-                std::lock_guard g(m.lock());
-                if (m.link() != nullptr && m.store() != nullptr && pred(*m.link(), *m.store())) {
-                    return true;
-                }
-            }
-            std::this_thread::yield();
-        }
-        return false;
+        return qtest::waitUntil([&] {
+            std::lock_guard g(m.lock());
+            return m.link() != nullptr && m.store() != nullptr && pred(*m.link(), *m.store());
+        });
     }
 
     qsim::SerialBoxStream box;

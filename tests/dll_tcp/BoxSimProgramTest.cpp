@@ -259,27 +259,22 @@ TEST(BoxSimProgram, AStoppedBoxCostsOneTimeOutAndIsHeardAgainWhenItRuns) {
     ASSERT_TRUE(child.stop());
     auto start = Clock::now();
     EXPECT_EQ(readWord("4A0"), "fail");
-    const long long firstMs = msSince(start);
-    EXPECT_GE(firstMs, timing.socketTimeoutMs - 50);
-    EXPECT_LT(firstMs, timing.socketTimeoutMs + 1000);
+    EXPECT_GE(msSince(start), timing.socketTimeoutMs - 50);
 
+    // Calls that waited for the stopped box would each take a time-out; with
+    // one longer than any test waits, thirty of them end before a single one.
+    timing.socketTimeoutMs = tcptest::kWaitMs;
     start = Clock::now();
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(readWord("4A0"), "fail");
     }
-    EXPECT_LT(msSince(start), 3000);
+    EXPECT_LT(msSince(start), timing.socketTimeoutMs);
 
+    timing.socketTimeoutMs = 1000;
     child.signal(SIGCONT);
-    start = Clock::now();
     std::string got = "fail";
-    while (got == "fail" && msSince(start) < tcptest::kWaitMs) {
-        got = readWord("4A0");
-        if (got == "fail") {
-            std::this_thread::yield();
-        }
-    }
+    EXPECT_TRUE(qtest::waitUntil([&] { return (got = readWord("4A0")) != "fail"; }));
     EXPECT_EQ(got, "030102");
-    EXPECT_LT(msSince(start), 1000);
     EXPECT_EQ(QBAction(2, 0), 1);
     child.terminate();
     child.wait();

@@ -17,6 +17,7 @@
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
 #include "tests/support/LinkModuleTestSetup.h"
+#include "tests/support/WaitUntil.h"
 
 #include "Dll/QuelbrinLink.h"
 
@@ -32,7 +33,7 @@ inline void spit(const std::string& path, const std::string& text) {
     f << text;
 }
 
-constexpr int kWaitMs = 5000;  // deadline for conditions, never a sleep
+constexpr int kWaitMs = qtest::kWaitMs;  // deadline for conditions, never a sleep
 
 class TcpLink : public qtest::LinkModuleTest {
 protected:
@@ -54,12 +55,8 @@ protected:
     // A request that timed out makes the link take the box as stalled: calls
     // fail at once until its probe hears the box again. Waits for that.
     static bool boxAnswersAgain() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
         const auto& stall = qlink::LinkModule::instance().stall();
-        while (stall.stalled() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
-        return !stall.stalled();
+        return qtest::waitUntil([&] { return !stall.stalled(); });
     }
 
     // The word ReadMemory gives, or "fail" when it returns 0.

@@ -66,10 +66,7 @@ TEST_F(TcpLink, WriteRemoteFileTakesOnlyARegularFileWithinTheBoundAndSendsNothin
     }
     // The box stores the file once it has read the transfer's last two bytes,
     // which it does not answer: the call may return first.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!model.file("up.bin") && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
+    qtest::waitUntil([&] { return model.file("up.bin").has_value(); });
     EXPECT_EQ(model.file("up.bin").value_or(std::vector<std::uint8_t>{}).size(), 1000u);
     for (const std::string& p : {fifo, big, atBound}) {
         std::remove(p.c_str());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Dll/TcpSocket.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -75,11 +76,7 @@ private:
 
 // Waits until the bytes the peer sent are readable on the socket.
 bool waitForBytes(const qlink::TcpSocket& s) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (s.quiet() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    return !s.quiet();
+    return qtest::waitUntil([&] { return !s.quiet(); });
 }
 
 TEST(TcpSocketCheck, OnlyTheRequestsOwnReplyOfItsOwnLengthIsTaken) {

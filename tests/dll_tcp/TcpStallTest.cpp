@@ -72,6 +72,9 @@ TEST_F(TcpStall, AfterATimeOutEveryCallFailsAtOnceSendingNothingUntilTheBoxAnswe
         {"DumpMemory", [&] { return DumpMemory(2, 0x40, "20", 4, dump.c_str(), 1); }},
         {"RawCommand", [&] { return RawCommand("go"); }},
     };
+    // All of them together take less than the one time-out, made longer
+    // than any test waits so that only a call that waited can reach it.
+    timing().socketTimeoutMs = kWaitMs;
     const auto start = Clock::now();
     for (int round = 0; round < 3; ++round) {
         for (const auto& c : calls) {
@@ -79,8 +82,8 @@ TEST_F(TcpStall, AfterATimeOutEveryCallFailsAtOnceSendingNothingUntilTheBoxAnswe
             EXPECT_EQ(c.call(), 0);
         }
     }
-    // All of them together take less than the one time-out.
-    EXPECT_LT(msSince(start), kLinkTimeoutMs);
+    EXPECT_LT(msSince(start), timing().socketTimeoutMs);
+    timing().socketTimeoutMs = kLinkTimeoutMs;
     EXPECT_EQ(callerRequests(from), 0u);
     EXPECT_EQ(slurp(local), "kept");
 
@@ -100,14 +103,12 @@ TEST_F(TcpStall, ADisconnectFromAStalledBoxFailsAtOnceWithOneBox) {
     EXPECT_EQ(read(1, "5", 0x40), "fail");
     // The stall probe asks the silent box at once; the disconnect comes once
     // the box has its question, as it would at the bench.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (server.exchangeCount() < before + 2 && Clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    ASSERT_GE(server.exchangeCount(), before + 2);
+    ASSERT_TRUE(qtest::waitUntil([&] { return server.exchangeCount() >= before + 2; }));
+    timing().socketTimeoutMs = kWaitMs;  // only a disconnect that waited for the box reaches it
     const auto start = Clock::now();
     EXPECT_EQ(QBAction(2, 0), 0);
-    EXPECT_LT(msSince(start), kLinkTimeoutMs);
+    EXPECT_LT(msSince(start), timing().socketTimeoutMs);
+    timing().socketTimeoutMs = kLinkTimeoutMs;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "recv() failed: Error 11\n");
     EXPECT_EQ(boxes[0].caption, "Socket Error");

@@ -264,10 +264,7 @@ TEST_F(UsbLateAnswers, ConnectAndDisconnectWhileTwoThreadsReadFailCleanly) {
     }
     // The readers still get their values after the last connect.
     const int before = tally.right.load();
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (tally.right.load() < before + 20 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
+    qtest::waitUntil([&] { return tally.right.load() >= before + 20; }, kDeadline);
     stop.store(true);
     a.join();
     b.join();

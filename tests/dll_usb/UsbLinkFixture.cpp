@@ -94,11 +94,7 @@ bool UsbLink::moreExchanges(std::size_t n) {
 }
 
 bool UsbLink::boxHeardAgain() {
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (module().stall().stalled() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    return !module().stall().stalled();
+    return qtest::waitUntil([&] { return !module().stall().stalled(); }, kDeadline);
 }
 
 qlink::UsbLinkTransport* UsbLink::usbTransport() {

@@ -15,13 +15,14 @@
 #include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
 #include "sim/box/MpsseUsbBackend.h"
+#include "tests/support/WaitUntil.h"
 
 #include "Dll/QuelbrinLink.h"
 
 namespace usbtest {
 
 constexpr int kUsb = 10;
-constexpr std::chrono::milliseconds kDeadline{10000};
+constexpr std::chrono::milliseconds kDeadline{qtest::kWaitDeadline};
 
 // Message boxes and traces, recorded from any thread.
 class Recorder {

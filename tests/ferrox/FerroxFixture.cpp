@@ -9,11 +9,8 @@ CallbackLog& CallbackLog::instance() {
 
 void CallbackLog::callback(const unsigned char* frame, int length, int /*seconds*/, int /*microseconds*/) {
     CallbackLog& log = instance();
-    {
-        std::lock_guard lock(log.m_mutex);
-        log.m_frames.emplace_back(frame, frame + length);
-    }
-    log.m_cv.notify_all();
+    std::lock_guard lock(log.m_mutex);
+    log.m_frames.emplace_back(frame, frame + length);
 }
 
 void CallbackLog::clear() {
@@ -28,8 +25,12 @@ std::vector<Bytes> CallbackLog::frames() const {
 
 bool CallbackLog::waitFor(const std::function<bool(const std::vector<Bytes>&)>& pred,
                           std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, timeout, [&] { return pred(m_frames); });
+    return qtest::waitUntil(
+        [&] {
+            std::lock_guard lock(m_mutex);
+            return pred(m_frames);
+        },
+        timeout);
 }
 
 FerroxFixture::FerroxFixture() {

@@ -8,11 +8,11 @@
 #include "sim/tester/FakeCapture.h"
 #include "sim/tester/TesterEmulator.h"
 #include "tests/support/FerroxTestTimings.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -31,11 +31,10 @@ public:
     std::vector<Bytes> frames() const;
     // Waits until pred(frames) holds, at most timeout.
     bool waitFor(const std::function<bool(const std::vector<Bytes>&)>& pred,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                 std::chrono::milliseconds timeout = qtest::kWaitDeadline);
 
 private:
     mutable std::mutex m_mutex;
-    std::condition_variable m_cv;
     std::vector<Bytes> m_frames;
 };
 

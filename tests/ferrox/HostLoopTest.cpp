@@ -2,6 +2,7 @@
 
 #include "platform/AutoResetEvent.h"
 #include "platform/HostLoop.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,7 @@ TEST(HostLoop, TimerOfAnotherThreadDoesNotFireHere) {
     std::thread other([&] {
         qplat::HostTimer timer(2, [&] { ++fired; });
         made = true;
-        while (!done) {
-            std::this_thread::yield();
-        }
+        EXPECT_TRUE(qtest::waitUntil([&] { return done.load(); }));
     });
     ASSERT_TRUE(qplat::waitPumpingUntil(in(5000), [&] { return made.load(); }));
     qplat::waitMsPumping(20);

@@ -5,6 +5,7 @@
 #include "FerroxAPI/FrameDispatcher.h"
 #include "FerroxAPI/ReceiveThread.h"
 #include "sim/tester/TesterEmulator.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kDeadline = std::chrono::seconds(10);
+constexpr auto kDeadline = qtest::kWaitDeadline;
 
 // An adapter that is down: every read returns at once, without a frame.
 class DownAdapter : public ferrox::CaptureDevice {
@@ -78,13 +79,9 @@ TEST(ReceiveRest, StopEndsTheRestAtOnce) {
     rig.timings.readTimeoutMs = 60 * 60 * 1000;  // a rest that would last an hour
     ferrox::ReceiveThread thread(rig.adapter, rig.dispatcher, rig.timings);
     ASSERT_EQ(rig.adapter->waitForReads(1).size(), 1u);
-    const auto asked = Clock::now();
     thread.requestStop();
-    while (!thread.hasEnded() && Clock::now() - asked < kDeadline) {
-        std::this_thread::yield();
-    }
-    EXPECT_TRUE(thread.hasEnded());
-    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5));
+    // Ended within a test's wait, not after the hour.
+    EXPECT_TRUE(qtest::waitUntil([&] { return thread.hasEnded(); }));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "sim/tester/TesterPeer.h"
 #include "tests/support/NetnsVeth.h"
 #include "tests/support/ProcessRunner.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(FerroxVeth, DetectConnectAndModeChangesOverARealAdapter) {
     fxsim::TesterPeer peer(std::move(testerEnd), emulator);
 
     ferrox::FerroxTimings timings;
-    timings.replyWaitMs = 3000;   // an answered command ends long before this
+    timings.replyWaitMs = qtest::kWaitMs;  // an answered command ends long before this
     ferrox::FerroxSystem system(backend, timings);
     int exitCode = -1;
     system.setExitHook([&](int code) { exitCode = code; });
@@ -80,7 +81,7 @@ TEST(FerroxVeth, DetectConnectAndModeChangesOverARealAdapter) {
         SCOPED_TRACE(s.name);
         const auto start = Clock::now();
         EXPECT_EQ(s.run(), 1);
-        EXPECT_LT(elapsedMs(start), 2000) << "the acknowledgement did not end the wait";
+        EXPECT_LT(elapsedMs(start), timings.replyWaitMs) << "the acknowledgement did not end the wait";
         EXPECT_EQ(system.mode(), s.mode);
         EXPECT_EQ(emulator.mode(), s.testerMode);
     }

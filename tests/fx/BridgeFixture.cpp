@@ -65,7 +65,7 @@ std::vector<qplat::MessageBoxRequest> BridgeFixture::boxes() {
 }
 
 bool BridgeFixture::waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
-    return qplat::waitPumpingUntil(std::chrono::steady_clock::now() + timeout, pred);
+    return qtest::waitUntil(pred, timeout, [] { qplat::waitMsPumping(1); });
 }
 
 std::int32_t BridgeFixture::monitor(std::int32_t port, std::int32_t item) {

@@ -13,6 +13,7 @@
 #include "sim/tester/FakeCapture.h"
 #include "sim/tester/TesterEmulator.h"
 #include "tests/support/FerroxTestTimings.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
     std::vector<qplat::MessageBoxRequest> boxes();
     // Waits (pumping) until pred holds, at most timeout.
     static bool waitUntil(const std::function<bool()>& pred,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                          std::chrono::milliseconds timeout = qtest::kWaitDeadline);
     std::int32_t monitor(std::int32_t port, std::int32_t item);
 
     ferrox::FerroxTimings m_timings = fastTimings();

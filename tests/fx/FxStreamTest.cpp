@@ -47,9 +47,7 @@ TEST_F(FxStreamTest, ReadsDuringAStreamOfReportsSeeWholeReportsThatOnlyGrow) {
             m_wire.advance(std::chrono::milliseconds(2));
         };
         runTo(kPackets / 2);
-        while (!sawPartial && !token.stop_requested() && Clock::now() < deadline) {
-            std::this_thread::yield();
-        }
+        qtest::waitUntil([&] { return sawPartial || token.stop_requested() || Clock::now() >= deadline; });
         runTo(kPackets);
         done = true;
     });

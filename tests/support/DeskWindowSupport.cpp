@@ -1,12 +1,13 @@
 #include "DeskWindowSupport.h"
 
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/WaitUntil.h"
 
 #include <cstdlib>
 
@@ -44,14 +45,8 @@ QApplication& application() {
 }
 
 bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!pred()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return qtest::waitUntil(pred, std::chrono::milliseconds(timeoutMs),
+                            [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
 }
 
 std::string outputPath(const std::string& name) {
