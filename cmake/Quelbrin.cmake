@@ -76,12 +76,13 @@ function(quelbrin_add_desk_library)
   target_link_libraries(${L_NAME} PUBLIC ${L_USES})
 endfunction()
 
-# Precompiled headers (QUELBRIN_PCH). Two headers are precompiled once per
+# Precompiled headers (QUELBRIN_PCH). Four headers are precompiled once per
 # build and every compiled target of ours reuses one of them: the standard
-# library's most used headers, and those with GoogleTest's for the test
-# programs and their helpers (quelbrin_add_test, tests/support). A source
-# then no longer parses the same headers again; nothing else about it
-# changes (GCC refuses a precompiled header made with other options or
+# library's most used headers; those with GoogleTest's for the test
+# programs and their helpers (quelbrin_add_test, tests/support); and each of
+# the two with Qt's widgets (QtCore, QtGui, QtWidgets) for the targets that
+# use them, directly or through a library they link. A source then no
+# longer parses the same headers again; nothing else about it changes (GCC refuses a precompiled header made with other options or
 # macros, and -Winvalid-pch with -Werror makes that an error instead of a
 # silent slow build). Off by default, so the everyday build still finds an
 # #include that a source forgot. A target whose own definitions or options
@@ -91,10 +92,35 @@ set(quelbrin_pch_std_headers
   <algorithm> <array> <atomic> <chrono> <condition_variable> <cstddef> <cstdint> <cstdio>
   <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex>
   <optional> <set> <span> <sstream> <string> <string_view> <thread> <utility> <vector>)
+# The Qt headers our windows use most (three sources or more), not whole
+# modules: a larger precompiled header costs every source that loads it
+# more than it saves. QtTest is left out: its headers see each test
+# folder's own QT_TESTCASE_SOURCEDIR, which one precompiled header cannot
+# match.
+set(quelbrin_pch_qt_headers
+  <QAbstractButton> <QAbstractItemView> <QAction> <QApplication> <QCheckBox> <QCloseEvent> <QComboBox>
+  <QCoreApplication> <QDeadlineTimer> <QEvent> <QGridLayout> <QGroupBox> <QGuiApplication> <QImage> <QLabel>
+  <QLineEdit> <QListWidget> <QMdiArea> <QMdiSubWindow> <QMenuBar> <QMessageBox> <QMouseEvent> <QObject>
+  <QPainter> <QPlainTextEdit> <QPointer> <QPushButton> <QRadioButton> <QScreen> <QScrollBar> <QString>
+  <QStyle> <QTabBar> <QTabWidget> <QTextEdit> <QTimer> <QWidget>)
 
 # Records a target as a test program or test helper (the GoogleTest header set).
 function(quelbrin_mark_test_target target)
   set_property(GLOBAL APPEND PROPERTY QUELBRIN_TEST_TARGETS ${target})
+endfunction()
+
+# Whether a target is one of windows: it names Qt6::Widgets or Qt6::Test
+# among its own libraries. A target that gets Qt only through a library it
+# links (the tester API's tests through the host's Qt loop, say) keeps the
+# plain header: most of its sources never see Qt, and Qt's keyword macros
+# (slots, signals, emit) would change what they say.
+function(quelbrin_uses_qt_widgets target out)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  set(found FALSE)
+  if("Qt6::Widgets" IN_LIST libs OR "Qt6::Test" IN_LIST libs)
+    set(found TRUE)
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 function(quelbrin_collect_targets dir out)
@@ -121,6 +147,13 @@ function(quelbrin_share_precompiled_headers)
   add_library(quelbrin_pch_test OBJECT ${dummy})
   target_link_libraries(quelbrin_pch_test PRIVATE GTest::gtest)
   target_precompile_headers(quelbrin_pch_test PRIVATE ${quelbrin_pch_std_headers} <gtest/gtest.h>)
+  add_library(quelbrin_pch_qt OBJECT ${dummy})
+  target_link_libraries(quelbrin_pch_qt PRIVATE Qt6::Widgets)
+  target_precompile_headers(quelbrin_pch_qt PRIVATE ${quelbrin_pch_std_headers} ${quelbrin_pch_qt_headers})
+  add_library(quelbrin_pch_qt_test OBJECT ${dummy})
+  target_link_libraries(quelbrin_pch_qt_test PRIVATE Qt6::Widgets GTest::gtest)
+  target_precompile_headers(quelbrin_pch_qt_test PRIVATE
+    ${quelbrin_pch_std_headers} <gtest/gtest.h> ${quelbrin_pch_qt_headers})
 
   get_property(test_targets GLOBAL PROPERTY QUELBRIN_TEST_TARGETS)
   quelbrin_collect_targets(${PROJECT_SOURCE_DIR} targets)
@@ -139,10 +172,16 @@ function(quelbrin_share_precompiled_headers)
     if(NOT sources)
       continue()
     endif()
-    if(target IN_LIST test_targets)
-      target_precompile_headers(${target} REUSE_FROM quelbrin_pch_test)
-    else()
-      target_precompile_headers(${target} REUSE_FROM quelbrin_pch_std)
+    quelbrin_uses_qt_widgets(${target} qt)
+    set(pch quelbrin_pch)
+    if(qt)
+      string(APPEND pch _qt)
     endif()
+    if(target IN_LIST test_targets)
+      string(APPEND pch _test)
+    elseif(NOT qt)
+      string(APPEND pch _std)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${pch})
   endforeach()
 endfunction()
