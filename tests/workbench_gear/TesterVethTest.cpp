@@ -280,77 +280,58 @@ TEST(TesterVeth, TwoWayCheckCountsBothDirections) {
 }
 
 // A good check, then the tester stops answering: every form of check must
-// fail with zero counters, never pass on the counts of the check before.
-// Each form runs in a test of its own, as each waits out the tester's
-// silence command by command.
-struct SilentCase {
-    const char* form;
-    std::function<void(VethBench&)> run;
-    std::vector<std::string> lines;  // the start of each history line, in order
-    std::string lastEnds = {};        // how the last line ends, when it matters
-};
+// fail with zero counters, never pass on the counts of the check before. One
+// namespace, one tester program and one good check serve every form; each
+// form then waits out the tester's silence command by command.
+constexpr char kSilent[] = "FAIL,txpkt=0,txbyte=0,rxpkt=0,rxbyte=0,";
 
-void runAfterTheTesterStopped(const SilentCase& c) {
+TEST(TesterVethSilent, EveryFormOfCheckFailsOnceTheTesterStopped) {
+    if (!inVethNamespace()) {
+        return;
+    }
+    struct SilentCase {
+        const char* form;
+        std::function<void(VethBench&)> run;
+        std::vector<std::string> lines;  // the start of each history line, in order
+        std::string lastEnds = {};        // how the last line ends, when it matters
+    };
+    const SilentCase cases[] = {
+        {"one-way", [](VethBench& b) { b.check.PacketChecker(1, "500:64:40000:0"); }, {kSilent}},
+        {"two-way",
+         [](VethBench& b) { b.check.PacketChecker2Way(1, "500:64:40000:0;500:64:40000:0"); },
+         {"port=1-FAIL,txpkt=0,txbyte=0,rxpkt=0,rxbyte=0,", "port=2-FAIL,txpkt=0,txbyte=0,rxpkt=0,rxbyte=0,"}},
+        // Step 10000 up to 90000, whose gap is too small for the tester.
+        {"sweep",
+         [](VethBench& b) { b.check.PacketChecker(1, "100:64:99:0"); },
+         {kSilent, kSilent, kSilent, kSilent, kSilent, kSilent, kSilent, kSilent, "FAIL,IFG<96"}},
+        // 98000 leaves too small a gap; 500 fails on the silent tester, which
+        // ends the search as failed.
+        {"rate search", [](VethBench& b) { b.check.PacketChecker(1, "100:64:-1:0"); }, {kSilent},
+         ",MAX =0,COND:100:64:500:100"},
+    };
+
     VethBench b(DeskSide::InProcess);
     b.check.PacketChecker(1, "1000:64:50000:0");
     ASSERT_EQ(b.lstHis.size(), 1u);
     ASSERT_EQ(b.lstHis[0].rfind("CORR,txpkt=1000,txbyte=64000,rxpkt=1000,rxbyte=64000,", 0), 0u) << b.lstHis[0];
-    b.lstHis.clear();
-
     b.stopTester();
-    c.run(b);
-    ASSERT_EQ(b.lstHis.size(), c.lines.size()) << c.form;
-    for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        SCOPED_TRACE(b.lstHis[i]);
-        EXPECT_EQ(b.lstHis[i].rfind(c.lines[i], 0), 0u);
-    }
-    if (!c.lastEnds.empty() && !b.lstHis.empty()) {
-        const std::string& last = b.lstHis.back();
-        EXPECT_TRUE(last.size() >= c.lastEnds.size() &&
-                    last.compare(last.size() - c.lastEnds.size(), c.lastEnds.size(), c.lastEnds) == 0)
-            << last;
-    }
-}
 
-constexpr char kSilent[] = "FAIL,txpkt=0,txbyte=0,rxpkt=0,rxbyte=0,";
-
-TEST(TesterVethSilent, OneWayCheckFails) {
-    if (!inVethNamespace()) {
-        return;
+    for (const SilentCase& c : cases) {
+        SCOPED_TRACE(c.form);
+        b.lstHis.clear();
+        c.run(b);
+        ASSERT_EQ(b.lstHis.size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            SCOPED_TRACE(b.lstHis[i]);
+            EXPECT_EQ(b.lstHis[i].rfind(c.lines[i], 0), 0u);
+        }
+        if (!c.lastEnds.empty() && !b.lstHis.empty()) {
+            const std::string& last = b.lstHis.back();
+            EXPECT_TRUE(last.size() >= c.lastEnds.size() &&
+                        last.compare(last.size() - c.lastEnds.size(), c.lastEnds.size(), c.lastEnds) == 0)
+                << last;
+        }
     }
-    runAfterTheTesterStopped({"one-way", [](VethBench& b) { b.check.PacketChecker(1, "500:64:40000:0"); },
-                              {kSilent}});
-}
-
-TEST(TesterVethSilent, TwoWayCheckFailsInBothDirections) {
-    if (!inVethNamespace()) {
-        return;
-    }
-    runAfterTheTesterStopped({"two-way",
-                              [](VethBench& b) { b.check.PacketChecker2Way(1, "500:64:40000:0;500:64:40000:0"); },
-                              {"port=1-FAIL,txpkt=0,txbyte=0,rxpkt=0,rxbyte=0,",
-                               "port=2-FAIL,txpkt=0,txbyte=0,rxpkt=0,rxbyte=0,"}});
-}
-
-// Step 10000 up to 90000, whose gap is too small for the tester.
-TEST(TesterVethSilent, EverySweepStepFails) {
-    if (!inVethNamespace()) {
-        return;
-    }
-    runAfterTheTesterStopped({"sweep", [](VethBench& b) { b.check.PacketChecker(1, "100:64:99:0"); },
-                              {kSilent, kSilent, kSilent, kSilent, kSilent, kSilent, kSilent, kSilent,
-                               "FAIL,IFG<96"}});
-}
-
-// 98000 leaves too small a gap; 500 fails on the silent tester, which ends
-// the search as failed.
-TEST(TesterVethSilent, RateSearchEndsAsFailed) {
-    if (!inVethNamespace()) {
-        return;
-    }
-    runAfterTheTesterStopped({"rate search", [](VethBench& b) { b.check.PacketChecker(1, "100:64:-1:0"); },
-                              {kSilent},
-                              ",MAX =0,COND:100:64:500:100"});
 }
 
 }  // namespace
