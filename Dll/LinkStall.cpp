@@ -71,6 +71,7 @@ void LinkStall::disarm() {
 
 void LinkStall::noteSilence() {
     bool held = false;
+    int holdMs = 0;
     {
         std::lock_guard g(m_mutex);
         if (m_probe == nullptr || m_quit || m_stalled.load()) {
@@ -81,13 +82,14 @@ void LinkStall::noteSilence() {
             ++m_relapses;
         }
         held = m_relapses >= kRelapsesBeforeHold;
+        holdMs = m_holdMs;
         if (held) {
             m_holdUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_holdMs);
         }
     }
     qplat::trace(qplat::TraceLevel::Info,
                  held ? "link: the box answers its probe but not requests; calls fail at once for " +
-                            std::to_string(m_holdMs) + " ms, then one is tried"
+                            std::to_string(holdMs) + " ms, then one is tried"
                       : std::string("link: the box did not answer; calls fail at once until it answers again"));
     m_changed.notify_all();
 }
