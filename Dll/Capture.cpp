@@ -4,7 +4,7 @@
 
 #include "Dll/CaptureBatch.h"
 #include "Dll/CaptureLogFile.h"
-#include "Dll/LinkModule.h"
+#include "Dll/LinkContext.h"
 #include "Dll/UsbBoxFeatures.h"
 #include "platform/TraceSink.h"
 
@@ -33,12 +33,12 @@ enum class Attempt { Whole, NotWhole, BoxGone };
 // Queues and submits one attempt. A batch that came back other than whole
 // spoils the attempt, but the rest is still read, so its log holds all that
 // came; only a box that is not answering at all ends it early.
-Attempt captureOnce(LinkModule& m, UsbBoxFeatures& usb, int kind, const CaptureKind& k) {
+Attempt captureOnce(const LinkContext& context, UsbBoxFeatures& usb, int kind, const CaptureKind& k) {
     {
-        std::lock_guard g(m.lock());
-        m.store()->clearRequests();
+        std::lock_guard g(context.lock);
+        context.store.clearRequests();
     }
-    CaptureBatch batch(m, usb, kind);
+    CaptureBatch batch(context, usb, kind);
     for (int i = 0; i < k.words && !batch.boxGone(); ++i) {
         batch.reserveWords(kWordsPerRead);
         batch.addPolls(kPollsAround);
@@ -66,20 +66,19 @@ const CaptureKind* captureKind(int kind) {
     return &kKinds[static_cast<std::size_t>(kind - 1)];
 }
 
-int runAnalysisCapture(LinkModule& m, int kind) {
+int runAnalysisCapture(const LinkContext& context, UsbBoxFeatures* usb, int kind) {
     const CaptureKind* k = captureKind(kind);
-    UsbBoxFeatures* usb = m.usbFeatures();
-    if (k == nullptr || usb == nullptr || !m.connected().load() || m.store() == nullptr) {
+    if (k == nullptr || usb == nullptr || !context.box.connected().load()) {
         return 0;
     }
-    const int attempts = m.timing().captureAttempts;
+    const int attempts = context.timing.captureAttempts;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         // Without the worker nothing can answer: repeating would only wait.
         if (!usb->workerRunning()) {
             return 0;
         }
-        const Attempt result = captureOnce(m, *usb, kind, *k);
-        const std::optional<int> count = writeCaptureLog(m, kind, k->file);
+        const Attempt result = captureOnce(context, *usb, kind, *k);
+        const std::optional<int> count = writeCaptureLog(context, kind, k->file);
         if (!count) {
             qplat::trace(qplat::TraceLevel::Warn, std::string("capture: cannot write ") + k->file);
             return 0;

@@ -4,7 +4,9 @@
 // capture log in the current folder, again until one attempt came back whole.
 //
 // Bounded: with no running USB worker it fails at once (0); a batch that the
-// box left unanswered for its whole wait, without a word, ends it with 0;
+// box left unanswered for its whole wait, without a word, ends it with 0
+// (and, like every such request, marks the stall, so the next call fails at
+// once instead of waiting again);
 // otherwise it gives up after the timing table's captureAttempts and returns
 // 0. A slow box's late answers, whole and in order, count like prompt ones.
 // On success it returns the number of attempts. Every attempt replaces the log.
@@ -14,7 +16,8 @@
 
 namespace qlink {
 
-class LinkModule;
+struct LinkContext;
+class UsbBoxFeatures;
 
 struct CaptureKind {
     const char* file;     // the capture log, in the current folder
@@ -26,6 +29,7 @@ struct CaptureKind {
 // The table entry of kind 1-10; null for any other kind.
 const CaptureKind* captureKind(int kind);
 
-int runAnalysisCapture(LinkModule& m, int kind);
+// `usb` is the transport's USB features, null where it has none.
+int runAnalysisCapture(const LinkContext& context, UsbBoxFeatures* usb, int kind);
 
 }  // namespace qlink

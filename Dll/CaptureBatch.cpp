@@ -1,61 +1,45 @@
 #include "Dll/CaptureBatch.h"
 
-#include "Dll/LinkModule.h"
+#include "Dll/LinkContext.h"
 #include "Dll/UsbBoxFeatures.h"
 
 namespace qlink {
 
-CaptureBatch::CaptureBatch(LinkModule& module, UsbBoxFeatures& usb, int kind)
-    : m_module(module), m_usb(usb), m_kind(kind), m_fsDelay(module.fsDelay()) {
-    BoxLink* link = m_module.link();
-    if (link != nullptr) {
-        link->out.clear();
-    }
+CaptureBatch::CaptureBatch(const LinkContext& context, UsbBoxFeatures& usb, int kind)
+    : m_context(context), m_usb(usb), m_kind(kind), m_fsDelay(context.box.fsDelay()) {
+    m_context.link.out.clear();
 }
 
 bool CaptureBatch::reserveWords(int words) {
-    BoxLink* link = m_module.link();
-    if (link == nullptr) {
-        return false;
-    }
     const std::size_t need = framedWordBytes(m_fsDelay) * static_cast<std::size_t>(words < 0 ? 0 : words);
-    if (need <= kOutBufferSize - link->out.fill) {
+    if (need <= kOutBufferSize - m_context.link.out.fill) {
         return true;
     }
     return submit();
 }
 
 void CaptureBatch::addPolls(int polls) {
-    BoxLink* link = m_module.link();
-    if (link != nullptr) {
-        appendPollBlock(link->out, 3 * polls, m_module.pollCounter(), m_fsDelay);
-    }
+    appendPollBlock(m_context.link.out, 3 * polls, m_context.pollCounter, m_fsDelay);
 }
 
 void CaptureBatch::addRead(std::uint32_t address, int space) {
-    BoxLink* link = m_module.link();
-    RecordStore* store = m_module.store();
-    if (link == nullptr || store == nullptr) {
-        return;
-    }
     // Captures and repeated reads go out on wire port 0.
     const LinkRecord request = LinkRecord::request(kRecReadRequest, address, 0, space, 0);
-    appendRecordWords(link->out, request, m_module.pollCounter(), m_fsDelay);
-    std::lock_guard g(m_module.lock());
-    store->add(request, m_kind);
+    appendRecordWords(m_context.link.out, request, m_context.pollCounter, m_fsDelay);
+    std::lock_guard g(m_context.lock);
+    m_context.store.add(request, m_kind);
 }
 
 bool CaptureBatch::submit() {
-    BoxLink* link = m_module.link();
-    if (link == nullptr) {
-        return false;
-    }
-    if (link->out.fill == 0) {
+    BoxLink& link = m_context.link;
+    if (link.out.fill == 0) {
         return true;
     }
-    link->currentKind.store(m_kind);
+    link.currentKind.store(m_kind);
+    // The transport tells the stall watch how the batch ended, as it does
+    // for every request: a box that stopped mid-capture costs this one wait.
     const UsbAnswer answer = m_usb.submitAndWait();
-    link->out.clear();
+    link.out.clear();
     if (answer.answered()) {
         return true;
     }

@@ -9,7 +9,7 @@
 // waits (the timing table's request wait). A group of words that would not
 // fit the out buffer any more is preceded by an automatic submit, so no FS
 // delay can overflow it.
-// Caller's thread only; the store is touched under the module lock.
+// Caller's thread only; the store is touched under the link's lock.
 
 #include <cstdint>
 
@@ -17,12 +17,12 @@
 
 namespace qlink {
 
-class LinkModule;
+struct LinkContext;
 class UsbBoxFeatures;
 
 class CaptureBatch {
 public:
-    CaptureBatch(LinkModule& module, UsbBoxFeatures& usb, int kind);
+    CaptureBatch(const LinkContext& context, UsbBoxFeatures& usb, int kind);
 
     // Makes room for `words` framed words, submitting what is queued when
     // they would not fit; false when that submit failed.
@@ -42,7 +42,7 @@ public:
     bool boxGone() const { return m_boxGone; }
 
 private:
-    LinkModule& m_module;
+    const LinkContext& m_context;
     UsbBoxFeatures& m_usb;
     int m_kind;
     int m_fsDelay;

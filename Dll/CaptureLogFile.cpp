@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Dll/LinkModule.h"
+#include "Dll/LinkContext.h"
 
 namespace qlink {
 
@@ -28,16 +28,13 @@ std::string formatCaptureLog(std::span<const Bytes3> words) {
     return text;
 }
 
-std::optional<int> writeCaptureLog(LinkModule& m, int kind, const std::string& path) {
+std::optional<int> writeCaptureLog(const LinkContext& context, int kind, const std::string& path) {
     std::vector<Bytes3> words;
     {
-        std::lock_guard g(m.lock());
-        const RecordStore* store = m.store();
-        if (store != nullptr) {
-            for (const LinkRecord& r : store->records()) {
-                if (r.type == kRecReadResult && r.kind == kind) {
-                    words.push_back(r.data);
-                }
+        std::lock_guard g(context.lock);
+        for (const LinkRecord& r : context.store.records()) {
+            if (r.type == kRecReadResult && r.kind == kind) {
+                words.push_back(r.data);
             }
         }
     }

@@ -6,7 +6,7 @@
 // hex digits, most significant byte first, lines ended CR LF and no line
 // break after the last word. Words go out in pairs; an unpaired last word is
 // counted but not written, as the logs have always been.
-// Caller's thread; the record list is read under the module lock.
+// Caller's thread; the record list is read under the link's lock.
 
 #include <cstdio>
 #include <memory>
@@ -18,7 +18,7 @@
 
 namespace qlink {
 
-class LinkModule;
+struct LinkContext;
 
 constexpr const char* kRepeatReadLogName = "quelbrinadv.log";
 
@@ -40,6 +40,6 @@ std::string formatCaptureLog(std::span<const Bytes3> words);
 // Writes the read results of `kind` in the store's request list, in the
 // order they were parsed, to `path`. The number of such results, or empty
 // when the file could not be written.
-std::optional<int> writeCaptureLog(LinkModule& m, int kind, const std::string& path);
+std::optional<int> writeCaptureLog(const LinkContext& context, int kind, const std::string& path);
 
 }  // namespace qlink

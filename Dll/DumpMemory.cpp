@@ -8,7 +8,10 @@
 #include "Dll/CaptureBatch.h"
 #include "Dll/CaptureLogFile.h"
 #include "Dll/HexText.h"
-#include "Dll/LinkModule.h"
+#include "Dll/LinkCall.h"
+#include "Dll/LinkContext.h"
+#include "Dll/LinkTransport.h"
+#include "Dll/TransportCodes.h"
 #include "Dll/UsbBoxFeatures.h"
 #include "platform/TraceSink.h"
 
@@ -47,28 +50,29 @@ std::string formatWord(std::uint32_t value, int format, bool mostSignificantFirs
 }  // namespace
 
 int dumpMemory(const LinkCall& call, int port, int space, const char* start, int count, const char* path, int format) {
-    LinkModule& m = call.module();
+    const LinkContext* context = call.context();
+    LinkTransport* transport = call.transport();
     std::uint32_t address = 0;
-    if (!m.connected().load() || m.transport() == nullptr || m.link() == nullptr || path == nullptr ||
+    if (context == nullptr || transport == nullptr || !context->box.connected().load() || path == nullptr ||
         !parseHex24(start, address)) {
         return 0;
     }
     // While the box is stalled the dump fails as its first read would: the
     // file is replaced, nothing is sent.
-    const LinkStall::Admission admitted(m.stall());
+    const LinkStall::Admission admitted(context->stall);
     FilePtr file(std::fopen(path, "wb"));
     if (file == nullptr) {
         char text[512];
         std::snprintf(text, sizeof text, "Open log file fail, file at %s", path);
-        m.showBox(text);
+        context->box.showBox(text);
         return 0;
     }
-    const bool tcp = m.link()->transport == kTransportTcp;
+    const bool tcp = context->link.transport == kTransportTcp;
     bool ok = static_cast<bool>(admitted);
     std::string bytes;
     for (int n = 0; ok && n < count && address <= kTopAddress; ++n, ++address) {
         std::uint32_t value = 0;
-        if (!m.transport()->readMemory(port, address, space, value)) {
+        if (!transport->readMemory(port, address, space, value)) {
             ok = false;
             break;
         }
@@ -83,7 +87,8 @@ int dumpMemory(const LinkCall& call, int port, int space, const char* start, int
 
 int dumpMemoryWithCount(const LinkCall& call, int count, const char* first, int firstSpace, const char* second,
                         int secondSpace) {
-    LinkModule& m = call.module();
+    const LinkContext* context = call.context();
+    LinkTransport* transport = call.transport();
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     if (first == nullptr || !parseHex24(first, a)) {
@@ -93,16 +98,19 @@ int dumpMemoryWithCount(const LinkCall& call, int count, const char* first, int 
     if (two && !parseHex24(second, b)) {
         return 0;
     }
-    UsbBoxFeatures* usb = m.usbFeatures();
-    const LinkStall::Admission admitted(m.stall());
-    if (!admitted || usb == nullptr || !m.connected().load() || m.store() == nullptr || !usb->workerRunning()) {
+    if (context == nullptr || transport == nullptr) {
+        return 0;
+    }
+    UsbBoxFeatures* usb = transport->usbFeatures();
+    const LinkStall::Admission admitted(context->stall);
+    if (!admitted || usb == nullptr || !context->box.connected().load() || !usb->workerRunning()) {
         return 0;
     }
     {
-        std::lock_guard g(m.lock());
-        m.store()->clearRequests();
+        std::lock_guard g(context->lock);
+        context->store.clearRequests();
     }
-    CaptureBatch batch(m, *usb, kKindRepeatRead);
+    CaptureBatch batch(*context, *usb, kKindRepeatRead);
     const int wordsPerRepeat = (two ? 2 : 1) * (2 + kRepeatPolls);
     bool answered = true;
     for (int i = 0; i < count; ++i) {
@@ -123,7 +131,7 @@ int dumpMemoryWithCount(const LinkCall& call, int count, const char* first, int 
     }
     // A batch that failed ends the run: its result is 0 whatever follows.
     answered = answered && batch.submit() && batch.whole();
-    if (!writeCaptureLog(m, kKindRepeatRead, kRepeatReadLogName)) {
+    if (!writeCaptureLog(*context, kKindRepeatRead, kRepeatReadLogName)) {
         return 0;
     }
     return answered ? 1 : 0;

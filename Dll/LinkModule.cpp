@@ -4,22 +4,17 @@
 #include <cstdio>
 
 #include "Dll/HexText.h"
-#include "Dll/NullTransport.h"
 #include "Dll/TransportFactory.h"
 #include "platform/Tick.h"
 
 namespace qlink {
 
-bool NullTransport::readMemory(int, std::uint32_t, int, std::uint32_t&) {
-    qplat::sleepMs(m_module.timing().requestWaitMs);
-    m_module.stall().noteSilence();
-    return false;
+const LinkContext* LinkCall::context() const {
+    return m_module.context();
 }
 
-bool NullTransport::writeMemory(int, std::uint32_t, std::uint32_t, int) {
-    qplat::sleepMs(m_module.timing().requestWaitMs);
-    m_module.stall().noteSilence();
-    return false;
+LinkTransport* LinkCall::transport() const {
+    return m_module.transport();
 }
 
 LinkModule::LinkModule() : m_factory(makeDefaultTransport) {}
@@ -133,10 +128,12 @@ int LinkModule::connect(int transportCode) {
         m_link = std::make_unique<BoxLink>(transportCode);
         m_store = std::make_unique<RecordStore>();
     }
+    m_context = std::make_unique<LinkContext>(
+        LinkContext{*m_link, *m_store, m_lock, m_parser, m_pollCounter, m_stall, *this, m_timing});
     if (m_display == nullptr) {
         m_display = makeDisplayPort(*this);
     }
-    m_transport = m_factory(*this, transportCode);
+    m_transport = m_factory(*m_context, transportCode);
     if (m_transport == nullptr || !m_transport->open()) {
         m_run.store(false);
         return 0;
@@ -145,7 +142,7 @@ int LinkModule::connect(int transportCode) {
     m_stall.arm([t = m_transport.get(), timing = m_timing](const std::atomic<bool>& stop) {
         return t->probe(stop, timing);
     },
-                m_timing.stallProbeMs);
+                m_timing.stallProbeMs, m_timing.stallHoldMs);
     qplat::sleepMs(m_timing.connectSettleMs);
     return 1;
 }
@@ -168,6 +165,7 @@ int LinkModule::disconnect() {
         closed = m_transport->close();
         m_transport.reset();
     }
+    m_context.reset();
     {
         std::lock_guard g(m_lock);
         m_store->clear();

@@ -8,8 +8,8 @@
 // waits instead of sharing the out buffer or meeting a half-freed link:
 // call() is the one place the gate is taken, and the link's calls outside
 // the module take the LinkCall it hands out, so none can run without it). The
-// transports' I/O threads reach the module only through lock(), parser(),
-// link(), store() and the atomic flags.
+// transports, their I/O threads, captures and dumps get the connection's
+// LinkContext (with the module as its box service), never the module itself.
 
 #include <atomic>
 #include <cstdint>
@@ -19,13 +19,17 @@
 #include <string>
 
 #include "Dll/BoxLink.h"
+#include "Dll/BoxService.h"
 #include "Dll/DisplayPort.h"
+#include "Dll/LinkCall.h"
 #include "Dll/LinkCallGate.h"
+#include "Dll/LinkContext.h"
 #include "Dll/LinkStall.h"
 #include "Dll/LinkTiming.h"
 #include "Dll/LinkTransport.h"
 #include "Dll/MibLayoutCache.h"
 #include "Dll/RecordStore.h"
+#include "Dll/TransportCodes.h"
 #include "Dll/ReplyParser.h"
 
 namespace qlink {
@@ -33,9 +37,6 @@ namespace qlink {
 class TcpBoxFeatures;
 class UsbBoxFeatures;
 
-constexpr int kTransportUsb = 10;
-constexpr int kTransportSerial = 20;
-constexpr int kTransportTcp = 30;
 constexpr int kDisplayMaxLimit = 960;
 
 struct DisplayRect {
@@ -45,34 +46,11 @@ struct DisplayRect {
     int bottom = 0;
 };
 
-class LinkModule;
+// Makes the transport for a transport code over the connection's context;
+// null when the code names a transport this build cannot open.
+using TransportFactory = std::function<std::unique_ptr<LinkTransport>(const LinkContext&, int code)>;
 
-// Proof that the caller holds a module's call gate, for as long as it lives.
-// Only LinkModule::call() makes one; the link's exported calls that live
-// outside the module take it instead of the module, so none can be reached
-// without the gate.
-class LinkCall {
-public:
-    LinkCall(const LinkCall&) = delete;
-    LinkCall& operator=(const LinkCall&) = delete;
-
-    LinkModule& module() const { return m_module; }
-    // True when this thread already held the gate: a call from inside a call.
-    bool nested() const { return m_scope.nested(); }
-
-private:
-    friend class LinkModule;
-    LinkCall(LinkModule& module, LinkCallGate& gate) : m_module(module), m_scope(gate) {}
-
-    LinkModule& m_module;
-    LinkCallGate::Scope m_scope;
-};
-
-// Makes the transport for a transport code; null when the code names a
-// transport this build cannot open.
-using TransportFactory = std::function<std::unique_ptr<LinkTransport>(LinkModule&, int code)>;
-
-class LinkModule {
+class LinkModule final : public BoxService {
 public:
     LinkModule();
     ~LinkModule();
@@ -102,7 +80,10 @@ public:
     // takes an admission first and fails at once without one.
     LinkStall& stall() { return m_stall; }
 
-    // Connection pieces the transports, the display and the dumps use.
+    // The connection's context, handed to its transport; null without a link.
+    const LinkContext* context() const { return m_context.get(); }
+
+    // Connection pieces the display and the tests use.
     LinkTiming& timing() { return m_timing; }
     std::mutex& lock() { return m_lock; }
     BoxLink* link() { return m_link.get(); }
@@ -114,20 +95,20 @@ public:
     UsbBoxFeatures* usbFeatures() { return m_transport != nullptr ? m_transport->usbFeatures() : nullptr; }
     ParserState& parser() { return m_parser; }
     PollCounter& pollCounter() { return m_pollCounter; }
-    std::atomic<bool>& runFlag() { return m_run; }
-    std::atomic<bool>& connected() { return m_connected; }
+    std::atomic<bool>& runFlag() override { return m_run; }
+    std::atomic<bool>& connected() override { return m_connected; }
 
     std::string caption() const { return m_captionSet.load() ? "Digital Quelbrin" : ""; }
     // A box with the library's caption and an OK button; inside a call it
     // shows once the call has let go of the gate.
-    void showBox(const std::string& text) const;
+    void showBox(const std::string& text) const override;
 
-    std::string usbSerial() const;
-    void setUsbSerial(const std::string& serial);
-    std::string ipAddress() const;
-    std::uint16_t tcpPort() const { return m_tcpPort.load(); }
-    int clockDivisor() const { return m_clockDivisor.load(); }
-    int fsDelay() const { return m_fsDelay.load(); }
+    std::string usbSerial() const override;
+    void setUsbSerial(const std::string& serial) override;
+    std::string ipAddress() const override;
+    std::uint16_t tcpPort() const override { return m_tcpPort.load(); }
+    int clockDivisor() const override { return m_clockDivisor.load(); }
+    int fsDelay() const override { return m_fsDelay.load(); }
     bool mibEnabled() const { return m_mibEnabled.load(); }
     // The box's MIB layout as last checked; reset at every connect.
     MibLayoutCache& mibLayout() { return m_mibLayout; }
@@ -160,6 +141,7 @@ private:
 
     std::unique_ptr<BoxLink> m_link;
     std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<LinkContext> m_context;  // over m_link and m_store: goes before them
     std::unique_ptr<LinkTransport> m_transport;
     LinkStall m_stall;  // its probe uses m_transport: disarmed before the transport goes
     std::unique_ptr<DisplayPort> m_display;

@@ -34,7 +34,10 @@ int LinkModule::dispatchAction(int code, int value) {
             return start();
         case ACTION_DUMPLOG: {  // the number of attempts, 0 when the capture could not complete
             const LinkStall::Admission admitted(m_stall);
-            return admitted ? runAnalysisCapture(*this, value) : 0;
+            if (!admitted || m_context == nullptr || m_transport == nullptr) {
+                return 0;
+            }
+            return runAnalysisCapture(*m_context, m_transport->usbFeatures(), value);
         }
         case ACTION_TESTWRITE: {
             const LinkStall::Admission admitted(m_stall);
@@ -82,7 +85,7 @@ int LinkModule::dispatchAction(int code, int value) {
             return store->sampleCount();
         }
         case ACTION_DUMPREC:  // 0 when the sample log could not be written
-            return writeSampleLog(*this) ? 1 : 0;
+            return m_context != nullptr && writeSampleLog(*m_context) ? 1 : 0;
         case ACTION_STEP:
             if (store == nullptr) {
                 return 0;
@@ -105,7 +108,7 @@ int LinkModule::dispatchAction(int code, int value) {
             m_fadeStart.store(std::clamp(value, 0, 255));
             return 1;
         case ACTION_LOADREC:  // 0 when the sample log could not be read
-            return loadSampleLog(*this) ? 1 : 0;
+            return m_context != nullptr && loadSampleLog(*m_context) ? 1 : 0;
         case ACTION_GETTICK:
             return tickAtCursor();
         case ACTION_GETLEFT:

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <string>
 
 #include "platform/TraceSink.h"
 
@@ -37,11 +38,14 @@ void LinkStall::leave() {
     }
 }
 
-void LinkStall::arm(Probe probe, int periodMs) {
+void LinkStall::arm(Probe probe, int periodMs, int holdMs) {
     disarm();
     std::lock_guard g(m_mutex);
     m_probe = std::move(probe);
     m_periodMs = periodMs;
+    m_holdMs = holdMs;
+    m_relapses = 0;
+    m_unproven.store(false);
     m_quit = false;
     m_stop.store(false);
     m_stalled.store(false);
@@ -66,15 +70,43 @@ void LinkStall::disarm() {
 }
 
 void LinkStall::noteSilence() {
+    bool held = false;
+    int holdMs = 0;
     {
         std::lock_guard g(m_mutex);
         if (m_probe == nullptr || m_quit || m_stalled.load()) {
             return;
         }
         m_stalled.store(true);
+        if (m_unproven.exchange(false)) {
+            ++m_relapses;
+        }
+        held = m_relapses >= kRelapsesBeforeHold;
+        holdMs = m_holdMs;
+        if (held) {
+            m_holdUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_holdMs);
+        }
     }
-    qplat::trace(qplat::TraceLevel::Info, "link: the box did not answer; calls fail at once until it answers again");
+    qplat::trace(qplat::TraceLevel::Info,
+                 held ? "link: the box answers its probe but not requests; calls fail at once for " +
+                            std::to_string(holdMs) + " ms, then one is tried"
+                      : std::string("link: the box did not answer; calls fail at once until it answers again"));
     m_changed.notify_all();
+}
+
+void LinkStall::noteAnswered() {
+    // The common case costs one atomic load: nothing to forget.
+    if (!m_unproven.load()) {
+        return;
+    }
+    std::lock_guard g(m_mutex);
+    m_unproven.store(false);
+    m_relapses = 0;
+}
+
+bool LinkStall::holding() const {
+    std::lock_guard g(m_mutex);
+    return m_relapses >= kRelapsesBeforeHold && m_stalled.load();
 }
 
 void LinkStall::run() {
@@ -83,6 +115,18 @@ void LinkStall::run() {
         m_changed.wait(lk, [this] { return m_quit || (m_stalled.load() && m_inFlight.load() == 0); });
         if (m_quit) {
             break;
+        }
+        if (m_relapses >= kRelapsesBeforeHold) {
+            // The probe's answer proves nothing here: wait out the hold, then
+            // let the next call through as a trial.
+            if (!m_changed.wait_until(lk, m_holdUntil, [this] { return m_quit; })) {
+                m_stalled.store(false);
+                m_unproven.store(true);
+                lk.unlock();
+                qplat::trace(qplat::TraceLevel::Info, "link: hold over; the next call tries the box");
+                lk.lock();
+            }
+            continue;
         }
         const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_periodMs);
         Probe probe = m_probe;
@@ -99,6 +143,7 @@ void LinkStall::run() {
         lk.lock();
         if (answered && !m_quit) {
             m_stalled.store(false);
+            m_unproven.store(true);
             lk.unlock();
             qplat::trace(qplat::TraceLevel::Info, "link: the box answers again");
             lk.lock();

@@ -37,11 +37,12 @@ public:
 
     // Off the caller's thread, while the box is taken as stalled and no call
     // is inside the link: reconnects where the transport must and sends one
-    // harmless request; true once the box answered anything. Waits at most
-    // about a second per call and gives up early when `stop` is set. Its
-    // waits come from `timing`, the table as it was at connect: the module's
-    // own table belongs to the caller's thread. A transport that cannot ask
-    // the box anything never answers.
+    // harmless request; true once the box answered it in step. Its wait is
+    // bounded, and it gives up within about a second of `stop` being set, in
+    // its connect, send and receive alike, so disconnect never waits longer
+    // for it. Its waits come from `timing`, the table as it was at connect:
+    // the module's own table belongs to the caller's thread. A transport that
+    // cannot ask the box anything never answers.
     virtual bool probe(const std::atomic<bool>& /*stop*/, const LinkTiming& /*timing*/) { return false; }
 
     // What only one kind of box offers, asked of the transport rather than

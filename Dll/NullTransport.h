@@ -2,15 +2,14 @@
 // The transport of a connect with a code that names no transport: the link
 // counts as connected, nothing answers, and every request times out.
 
+#include "Dll/LinkContext.h"
 #include "Dll/LinkTransport.h"
 
 namespace qlink {
 
-class LinkModule;
-
 class NullTransport final : public LinkTransport {
 public:
-    explicit NullTransport(LinkModule& module) : m_module(module) {}
+    explicit NullTransport(const LinkContext& context) : m_context(context) {}
     bool open() override { return true; }
     bool start() override { return true; }
     void stop() override {}
@@ -19,7 +18,10 @@ public:
     bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
 
 private:
-    LinkModule& m_module;
+    // Waits out a request's wait, as a box that never answers makes one do.
+    bool silentRequest();
+
+    const LinkContext& m_context;
 };
 
 }  // namespace qlink

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "Dll/LinkTiming.h"
+#include "Dll/LocalFile.h"
 #include "Dll/TcpSocket.h"
 
 namespace qlink {
@@ -44,10 +45,6 @@ RemoteFileResult readRemoteFileOver(TcpSocket& socket, const LinkTiming& timing,
 // Writes bytes into the file at path, as described above; false when the
 // open or a write fails.
 bool storeIntoPath(const std::string& path, std::span<const std::uint8_t> bytes);
-// The bytes of a regular file of at most maxBytes, read whole; none for a
-// file that cannot be opened without blocking, is no regular file (a FIFO,
-// a device), or is or grows larger.
-std::optional<std::vector<std::uint8_t>> loadLocalFile(const std::string& path, std::uint64_t maxBytes);
 RemoteFileResult writeRemoteFileOver(TcpSocket& socket, const LinkTiming& timing, std::span<const std::uint8_t> bytes,
                                      std::string_view remoteName);
 

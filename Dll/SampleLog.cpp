@@ -5,7 +5,8 @@
 
 #include "Dll/CaptureLogFile.h"
 #include "Dll/HexText.h"
-#include "Dll/LinkModule.h"
+#include "Dll/LinkContext.h"
+#include "Dll/LocalFile.h"
 
 namespace qlink {
 namespace {
@@ -63,17 +64,13 @@ std::vector<LinkRecord> parseSampleLog(const std::string& bytes) {
     return samples;
 }
 
-std::optional<int> writeSampleLog(LinkModule& m) {
+std::optional<int> writeSampleLog(const LinkContext& context) {
     std::string bytes;
     int count = 0;
     {
-        std::lock_guard g(m.lock());
-        const RecordStore* store = m.store();
-        if (store == nullptr) {
-            return std::nullopt;
-        }
-        bytes = formatSampleLog(store->samples());
-        count = store->sampleCount();
+        std::lock_guard g(context.lock);
+        bytes = formatSampleLog(context.store.samples());
+        count = context.store.sampleCount();
     }
     if (!writeAndClose(FilePtr(std::fopen(kSampleLogName, "wb")), bytes)) {
         return std::nullopt;
@@ -81,33 +78,24 @@ std::optional<int> writeSampleLog(LinkModule& m) {
     return count;
 }
 
-std::optional<int> loadSampleLog(LinkModule& m) {
-    FilePtr file(std::fopen(kSampleLogName, "rb"));
-    if (file == nullptr || m.store() == nullptr) {
+std::optional<int> loadSampleLog(const LinkContext& context) {
+    // Taken like any file the link did not write: a FIFO or device under the
+    // log's name fails at once, and so does a file larger than the store can
+    // hold.
+    const auto file = loadLocalFile(kSampleLogName, context.timing.sampleLogMaxBytes);
+    if (!file) {
         return std::nullopt;
     }
-    std::string bytes;
-    char chunk[4096];
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-        if (n == 0) {
-            break;
-        }
-        bytes.append(chunk, n);
-    }
-    if (std::ferror(file.get()) != 0) {
-        return std::nullopt;
-    }
-    const std::vector<LinkRecord> samples = parseSampleLog(bytes);
-    std::lock_guard g(m.lock());
-    RecordStore* store = m.store();
-    const bool playback = store->mode.load() == static_cast<int>(StoreMode::Playback);
-    store->clear();
+    const std::vector<LinkRecord> samples = parseSampleLog(std::string(file->begin(), file->end()));
+    std::lock_guard g(context.lock);
+    RecordStore& store = context.store;
+    const bool playback = store.mode.load() == static_cast<int>(StoreMode::Playback);
+    store.clear();
     for (const LinkRecord& s : samples) {
-        store->addSample(s);
+        store.addSample(s);
     }
     if (playback) {
-        store->cursor.store(store->firstSample());
+        store.cursor.store(store.firstSample());
     }
     return static_cast<int>(samples.size());
 }

@@ -8,7 +8,7 @@
 // six hex digits (blanks after them allowed) or that runs past 1023
 // characters, masks the port to 0-3 and replaces the recorded samples with
 // the loaded ones (the sample count becomes their number).
-// Caller's thread; the store is touched under the module lock.
+// Caller's thread; the store is touched under the link's lock.
 
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@
 
 namespace qlink {
 
-class LinkModule;
+struct LinkContext;
 
 constexpr const char* kSampleLogName = "quelbrin.log";
 
@@ -27,8 +27,10 @@ std::string formatSampleLog(const std::vector<LinkRecord>& samples);
 std::vector<LinkRecord> parseSampleLog(const std::string& bytes);
 
 // The number of samples written; empty when the file could not be written.
-std::optional<int> writeSampleLog(LinkModule& m);
-// The number of samples loaded; empty (store untouched) when the file could not be read.
-std::optional<int> loadSampleLog(LinkModule& m);
+std::optional<int> writeSampleLog(const LinkContext& context);
+// The number of samples loaded; empty (store untouched) when the file could
+// not be read: not there, no regular file (a FIFO or device fails at once),
+// or larger than the timing table's sampleLogMaxBytes.
+std::optional<int> loadSampleLog(const LinkContext& context);
 
 }  // namespace qlink

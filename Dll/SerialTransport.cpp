@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "Dll/LinkModule.h"
+#include "Dll/LinkContext.h"
 #include "Dll/SerialStreamDecoder.h"
 #include "Dll/TransportFactory.h"
 #include "platform/Tick.h"
@@ -17,11 +17,11 @@ constexpr int kTimeoutSeconds = 1;
 
 }  // namespace
 
-std::unique_ptr<LinkTransport> makeSerialTransport(LinkModule& module) {
-    return std::make_unique<SerialTransport>(module);
+std::unique_ptr<LinkTransport> makeSerialTransport(const LinkContext& context) {
+    return std::make_unique<SerialTransport>(context);
 }
 
-SerialTransport::SerialTransport(LinkModule& module) : m_module(module) {}
+SerialTransport::SerialTransport(const LinkContext& context) : m_context(context) {}
 
 SerialTransport::~SerialTransport() {
     stop();
@@ -31,13 +31,13 @@ bool SerialTransport::open() {
     m_port = std::make_unique<SyncSerialComm>(kPortName);
     if (m_port->open() != kSerialOk) {
         m_port.reset();
-        m_module.showBox("Using COM1,115200 connect fail!");
+        m_context.box.showBox("Using COM1,115200 connect fail!");
         return false;
     }
     if (m_port->setup(kBaudRate, kTimeoutSeconds) != kSerialOk) {
         qplat::trace(qplat::TraceLevel::Warn, "serial: set-up of COM1 failed");
     }
-    m_port->setTimeoutMs(m_module.timing().serialReadTimeoutMs);
+    m_port->setTimeoutMs(m_context.timing.serialReadTimeoutMs);
     return true;
 }
 
@@ -68,7 +68,7 @@ void SerialTransport::stop() {
     }
     {
         std::unique_lock lk(m_mutex);
-        if (!m_cv.wait_for(lk, std::chrono::milliseconds(m_module.timing().threadEndWaitMs),
+        if (!m_cv.wait_for(lk, std::chrono::milliseconds(m_context.timing.threadEndWaitMs),
                            [this] { return m_ended; })) {
             qplat::trace(qplat::TraceLevel::Warn, "serial: reader slow to end");
         }
@@ -88,7 +88,7 @@ bool SerialTransport::close() {
 
 bool SerialTransport::keepRunning() {
     std::lock_guard g(m_mutex);
-    return !m_stop && m_module.runFlag().load();
+    return !m_stop && m_context.box.runFlag().load();
 }
 
 void SerialTransport::idle(int ms) {
@@ -104,7 +104,7 @@ void SerialTransport::run() {
             std::size_t length = 0;
             if (m_port->read(buffer, length) != kSerialOk) {
                 // A port that hung up fails at once; wait out the cycle instead of spinning.
-                idle(m_module.timing().serialReadTimeoutMs);
+                idle(m_context.timing.serialReadTimeoutMs);
                 continue;
             }
             if (length == 0) {
@@ -117,17 +117,14 @@ void SerialTransport::run() {
             const SerialStep step = decoder.feed(c);
             if (step.marker) {
                 qplat::trace(qplat::TraceLevel::Debug, "C2=" + std::to_string(step.lampBits) + "\n");
-                std::lock_guard g(m_module.lock());
-                if (BoxLink* link = m_module.link()) {
-                    applyLampBits(step.lampBits, link->lampState, link->lampChanges);
-                }
+                std::lock_guard g(m_context.lock);
+                applyLampBits(step.lampBits, m_context.link.lampState, m_context.link.lampChanges);
             }
             if (decoder.batchReady()) {
-                std::lock_guard g(m_module.lock());
-                BoxLink* link = m_module.link();
-                RecordStore* store = m_module.store();
-                if (link != nullptr && store != nullptr) {
-                    parseReply(decoder.batch(), 0, {*store, link->ring, m_module.parser(), qplat::tick32()});
+                {
+                    std::lock_guard g(m_context.lock);
+                    parseReply(decoder.batch(), 0,
+                               {m_context.store, m_context.link.ring, m_context.parser, qplat::tick32()});
                 }
                 decoder.clearBatch();
             }

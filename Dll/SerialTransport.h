@@ -19,11 +19,11 @@
 
 namespace qlink {
 
-class LinkModule;
+struct LinkContext;
 
 class SerialTransport final : public LinkTransport {
 public:
-    explicit SerialTransport(LinkModule& module);
+    explicit SerialTransport(const LinkContext& context);
     ~SerialTransport() override;
 
     bool open() override;
@@ -40,7 +40,7 @@ private:
     // Waits up to ms unless a stop comes first.
     void idle(int ms);
 
-    LinkModule& m_module;
+    const LinkContext& m_context;
     std::unique_ptr<SyncSerialComm> m_port;
     std::thread m_thread;
     std::mutex m_mutex;

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "Dll/LinkModule.h"
+#include "Dll/LinkContext.h"
 #include "Dll/LinkProtocol.h"
 #include "Dll/TcpWire.h"
 #include "Dll/TransportFactory.h"
@@ -17,11 +17,11 @@ constexpr int kProbeSliceMs = 100;  // a probe looks at its stop flag this often
 
 }  // namespace
 
-std::unique_ptr<LinkTransport> makeTcpTransport(LinkModule& module) {
-    return std::make_unique<TcpTransport>(module);
+std::unique_ptr<LinkTransport> makeTcpTransport(const LinkContext& context) {
+    return std::make_unique<TcpTransport>(context);
 }
 
-TcpTransport::TcpTransport(LinkModule& module) : m_module(module) {}
+TcpTransport::TcpTransport(const LinkContext& context) : m_context(context) {}
 
 void TcpTransport::socketBox(const char* what, int error, DeferredNotes& notes) const {
     char text[96];
@@ -32,9 +32,9 @@ void TcpTransport::socketBox(const char* what, int error, DeferredNotes& notes) 
 bool TcpTransport::open() {
     DeferredNotes notes;
     std::lock_guard g(m_mutex);
-    m_address = m_module.ipAddress();
-    m_port = m_module.tcpPort();
-    const int err = m_socket.connect(m_address, m_port, m_module.timing().socketTimeoutMs);
+    m_address = m_context.box.ipAddress();
+    m_port = m_context.box.tcpPort();
+    const int err = m_socket.connect(m_address, m_port, m_context.timing.socketTimeoutMs);
     if (err != 0) {
         socketBox("connect", err, notes);
         return false;
@@ -52,7 +52,7 @@ bool TcpTransport::close() {
         return true;  // a reconnect already failed: nothing is left to close
     }
     bool ok = false;
-    if (m_module.stall().stalled()) {
+    if (m_context.stall.stalled()) {
         // A box that stopped answering would let the close exchange wait out
         // its time-out too: it fails at once, as that receive would.
         socketBox("recv", EAGAIN, notes);
@@ -62,7 +62,7 @@ bool TcpTransport::close() {
     } else {
         // Out of step or not, the box is told; its answer is not examined, so
         // a stale byte in its place does no harm, and the socket goes anyway.
-        const int timeoutMs = m_module.timing().socketTimeoutMs;
+        const int timeoutMs = m_context.timing.socketTimeoutMs;
         const CloseRequest request = buildClose();
         const IoResult sent = m_socket.sendAll(request, timeoutMs);
         if (!sent.ok()) {
@@ -98,7 +98,7 @@ bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek, int connectTi
         const int err = m_socket.connect(m_address, m_port, connectTimeoutMs);
         if (err != 0) {
             if (err == ETIMEDOUT) {
-                m_module.stall().noteSilence();
+                m_context.stall.noteSilence();
             }
             notes.trace(qplat::TraceLevel::Warn, "tcp: reconnect to " + m_address + ":" + std::to_string(m_port) +
                                                      " failed, error " + std::to_string(err));
@@ -137,17 +137,18 @@ bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std
                             DeferredNotes& notes) {
     // The socket's checked request sees for itself whether a byte was
     // waiting before the request or came after the reply's end.
-    if (m_module.stall().stalled() || !prepareRequest(notes, false, m_module.timing().socketTimeoutMs)) {
+    if (m_context.stall.stalled() || !prepareRequest(notes, false, m_context.timing.socketTimeoutMs)) {
         return false;
     }
-    const IoResult got = m_socket.request(request, reply, m_module.timing().socketTimeoutMs);
+    const IoResult got = m_socket.request(request, reply, m_context.timing.socketTimeoutMs);
     if (got.ok()) {
+        m_context.stall.noteAnswered();
         return true;
     }
     if (got.status == IoStatus::TimedOut && got.bytes == 0) {
         // Not one byte through the whole wait: the box stopped answering. A
         // box that trickles its reply is slow, not stalled.
-        m_module.stall().noteSilence();
+        m_context.stall.noteSilence();
     }
     char what[24];
     std::snprintf(what, sizeof what, "command %u", static_cast<unsigned>(request[0]));
@@ -207,14 +208,14 @@ bool TcpTransport::writeMib(int port, std::int32_t group, std::int32_t table, st
 
 bool TcpTransport::withSocket(const Exchange& exchange) {
     DeferredNotes notes;  // speaks after the unlock
-    if (m_module.stall().stalled()) {
+    if (m_context.stall.stalled()) {
         return false;  // the box is silent: nothing is sent
     }
     std::lock_guard g(m_mutex);
-    if (!prepareRequest(notes, true, m_module.timing().socketTimeoutMs)) {
+    if (!prepareRequest(notes, true, m_context.timing.socketTimeoutMs)) {
         return false;
     }
-    const bool whole = exchange(m_socket, static_cast<const LinkTiming&>(m_module.timing()));
+    const bool whole = exchange(m_socket, m_context.timing);
     return finishRequest(whole, "exchange", notes);
 }
 

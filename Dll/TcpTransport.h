@@ -35,11 +35,11 @@
 
 namespace qlink {
 
-class LinkModule;
+struct LinkContext;
 
 class TcpTransport final : public LinkTransport, public TcpBoxFeatures {
 public:
-    explicit TcpTransport(LinkModule& module);
+    explicit TcpTransport(const LinkContext& context);
 
     bool open() override;
     bool start() override { return true; }
@@ -75,7 +75,7 @@ private:
     bool exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, DeferredNotes& notes);
     void socketBox(const char* what, int error, DeferredNotes& notes) const;
 
-    LinkModule& m_module;
+    const LinkContext& m_context;
     std::mutex m_mutex;
     // Guarded by m_mutex.
     TcpSocket m_socket;

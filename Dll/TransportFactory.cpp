@@ -1,20 +1,20 @@
 #include "Dll/TransportFactory.h"
 
-#include "Dll/LinkModule.h"
 #include "Dll/NullTransport.h"
+#include "Dll/TransportCodes.h"
 
 namespace qlink {
 
-std::unique_ptr<LinkTransport> makeDefaultTransport(LinkModule& module, int code) {
+std::unique_ptr<LinkTransport> makeDefaultTransport(const LinkContext& context, int code) {
     switch (code) {
         case kTransportUsb:
-            return makeUsbTransport(module);
+            return makeUsbTransport(context);
         case kTransportSerial:
-            return makeSerialTransport(module);
+            return makeSerialTransport(context);
         case kTransportTcp:
-            return makeTcpTransport(module);
+            return makeTcpTransport(context);
         default:
-            return std::make_unique<NullTransport>(module);
+            return std::make_unique<NullTransport>(context);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The transports this build can open, by transport code.
+// The transports this build can open, by transport code, each over the
+// connection's context.
 
 #include <memory>
 
@@ -7,12 +8,12 @@
 
 namespace qlink {
 
-class LinkModule;
+struct LinkContext;
 
-std::unique_ptr<LinkTransport> makeDefaultTransport(LinkModule& module, int code);
+std::unique_ptr<LinkTransport> makeDefaultTransport(const LinkContext& context, int code);
 
-std::unique_ptr<LinkTransport> makeUsbTransport(LinkModule& module);
-std::unique_ptr<LinkTransport> makeSerialTransport(LinkModule& module);
-std::unique_ptr<LinkTransport> makeTcpTransport(LinkModule& module);
+std::unique_ptr<LinkTransport> makeUsbTransport(const LinkContext& context);
+std::unique_ptr<LinkTransport> makeSerialTransport(const LinkContext& context);
+std::unique_ptr<LinkTransport> makeTcpTransport(const LinkContext& context);
 
 }  // namespace qlink

@@ -8,7 +8,7 @@
 // it opens by serial number, resets, puts the engine in MPSSE mode, sets the
 // latency timer and transfer size, and writes the set-up block. Each failing
 // step shows its box with the library's caption, sets connected false and
-// returns null. The settle waits come from the module's timing table.
+// returns null. The settle waits come from the context's timing table.
 
 #include <memory>
 #include <string>
@@ -17,13 +17,13 @@
 
 namespace qlink {
 
-class LinkModule;
+struct LinkContext;
 
 struct UsbOpenResult {
     std::unique_ptr<qplat::UsbDevice> device;  // null when the open failed
     std::string serial;                         // the serial number used
 };
 
-UsbOpenResult openUsbDevice(LinkModule& module, qplat::UsbBackend& backend);
+UsbOpenResult openUsbDevice(const LinkContext& context, qplat::UsbBackend& backend);
 
 }  // namespace qlink

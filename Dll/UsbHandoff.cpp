@@ -1,21 +1,33 @@
 #include "Dll/UsbHandoff.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace qlink {
 
-std::uint64_t UsbHandoff::submit() {
+std::uint64_t UsbHandoff::submit(int waitMs) {
     std::lock_guard g(m_mutex);
     m_pendingId = ++m_lastId;
+    m_pendingWaitMs = waitMs;
     m_waitingId = m_pendingId;
     m_changed.notify_all();
     return m_pendingId;
 }
 
-UsbAnswer UsbHandoff::wait(std::uint64_t id, int timeoutMs) {
+UsbAnswer UsbHandoff::wait(std::uint64_t id, int timeoutMs, const std::atomic<bool>* stop) {
     std::unique_lock g(m_mutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    m_changed.wait_until(g, deadline, [&] { return m_answeredId == id || m_worker == Worker::Ended; });
+    auto done = [&] { return m_answeredId == id || m_worker == Worker::Ended; };
+    if (stop == nullptr) {
+        m_changed.wait_until(g, deadline, done);
+    } else {
+        // Whoever sets the stop flag cannot wake this condition, so it is
+        // looked at every few milliseconds.
+        while (!done() && !stop->load() && std::chrono::steady_clock::now() < deadline) {
+            const auto slice = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopLookMs);
+            m_changed.wait_until(g, std::min(deadline, slice), done);
+        }
+    }
     if (m_waitingId == id) {
         m_waitingId = 0;
     }

@@ -16,6 +16,7 @@
 // full time, as a request sent before the start may still be answered.
 // Thread-safe.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -44,21 +45,27 @@ struct UsbAnswer {
 
 class UsbHandoff {
 public:
-    // Requester: the out buffer is ready; returns the request's number.
-    std::uint64_t submit();
-    // Requester: waits up to timeoutMs for request `id`; withdraws it when unanswered.
-    UsbAnswer wait(std::uint64_t id, int timeoutMs);
+    // Requester: the out buffer is ready, and its requester will wait
+    // `waitMs` for it; returns the request's number.
+    std::uint64_t submit(int waitMs);
+    // Requester: waits up to timeoutMs for request `id`; withdraws it when
+    // unanswered. With `stop`, also gives up within kStopLookMs of it being set.
+    UsbAnswer wait(std::uint64_t id, int timeoutMs, const std::atomic<bool>* stop = nullptr);
+
+    static constexpr int kStopLookMs = 50;
 
     // Worker: when a request is pending, runs `copy` under the hand-off lock
-    // and returns the request's number; 0 when none is pending.
+    // and returns the request's number and its requester's wait; 0 when none
+    // is pending.
     template <typename Copy>
-    std::uint64_t takePending(Copy&& copy) {
+    std::uint64_t takePending(Copy&& copy, int& waitMs) {
         std::lock_guard g(m_mutex);
         if (m_pendingId == 0) {
             return 0;
         }
         copy();
         const std::uint64_t id = m_pendingId;
+        waitMs = m_pendingWaitMs;
         m_pendingId = 0;
         return id;
     }
@@ -83,6 +90,7 @@ private:
     std::condition_variable m_changed;
     std::uint64_t m_lastId = 0;
     std::uint64_t m_pendingId = 0;   // 0: nothing pending
+    int m_pendingWaitMs = 0;
     std::uint64_t m_answeredId = 0;
     std::uint64_t m_waitingId = 0;  // 0: nobody waits
     std::uint64_t m_heardId = 0;    // the last request during which the box was heard

@@ -7,8 +7,10 @@
 // submitAndWait(), which waits up to the timing table's request wait.
 // stop() turns the run flag off, waits for the worker's end up to the
 // thread-end wait, then joins it; close() closes the device after that.
-// A request the worker left unanswered through its wait, with no answer word
-// from the box meanwhile, tells the module's stall watch; while the box is
+// Every request, whatever the call (reads, writes, captures, repeated reads),
+// ends in one place that tells the stall watch: one the worker left
+// unanswered through its wait, with no answer word from the box meanwhile,
+// marks the stall; one answered in step proves the box. While the box is
 // taken as stalled, reads and writes fail at once.
 //
 // Which device layer is used is the constructor's choice: the library passes
@@ -31,11 +33,11 @@
 
 namespace qlink {
 
-class LinkModule;
+struct LinkContext;
 
 class UsbLinkTransport final : public LinkTransport, public UsbBoxFeatures {
 public:
-    UsbLinkTransport(LinkModule& module, std::shared_ptr<qplat::UsbBackend> backend);
+    UsbLinkTransport(const LinkContext& context, std::shared_ptr<qplat::UsbBackend> backend);
     ~UsbLinkTransport() override;
     UsbLinkTransport(const UsbLinkTransport&) = delete;
     UsbLinkTransport& operator=(const UsbLinkTransport&) = delete;
@@ -66,11 +68,16 @@ public:
     const std::string& serial() const { return m_serial; }
 
 private:
-    bool readWord(int port, std::uint32_t address, int space, std::uint32_t& value, int waitMs);
-    // Tells the stall watch of a request that met a silent box.
-    void noteIfSilent(const UsbAnswer& answer);
+    // A read for a caller (probeStop null) or for the stall's probe.
+    bool readWord(int port, std::uint32_t address, int space, std::uint32_t& value, int waitMs,
+                  const std::atomic<bool>* probeStop);
+    // Every request of this transport goes through here: hands the out
+    // buffer to the worker, waits, and tells the stall watch how a caller's
+    // request ended. The probe passes its stop flag, which ends the wait early.
+    UsbAnswer exchange(int waitMs, const std::atomic<bool>* probeStop);
+    void noteEnd(const UsbAnswer& answer);
 
-    LinkModule& m_module;
+    const LinkContext& m_context;
     std::shared_ptr<qplat::UsbBackend> m_backend;
     std::unique_ptr<qplat::UsbDevice> m_device;
     std::string m_serial;

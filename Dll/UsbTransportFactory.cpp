@@ -8,8 +8,8 @@
 
 namespace qlink {
 
-std::unique_ptr<LinkTransport> makeUsbTransport(LinkModule& module) {
-    return std::make_unique<UsbLinkTransport>(module, std::make_shared<qplat::FtdiUsbBackend>());
+std::unique_ptr<LinkTransport> makeUsbTransport(const LinkContext& context) {
+    return std::make_unique<UsbLinkTransport>(context, std::make_shared<qplat::FtdiUsbBackend>());
 }
 
 }  // namespace qlink

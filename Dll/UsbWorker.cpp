@@ -3,20 +3,25 @@
 #include <algorithm>
 #include <exception>
 
-#include "Dll/LinkModule.h"
+#include "Dll/LinkContext.h"
 #include "Dll/UsbWire.h"
 #include "platform/Tick.h"
 #include "platform/TraceSink.h"
 
 namespace qlink {
 
-UsbWorker::UsbWorker(LinkModule& module, BoxLink& link, qplat::UsbDevice& device, std::mutex& deviceLock,
+UsbWorker::UsbWorker(const LinkContext& context, qplat::UsbDevice& device, std::mutex& deviceLock,
                      UsbHandoff& handoff)
-    : m_module(module), m_link(link), m_device(device), m_deviceLock(deviceLock), m_handoff(handoff) {}
+    : m_context(context),
+      m_timing(context.timing),
+      m_link(context.link),
+      m_device(device),
+      m_deviceLock(deviceLock),
+      m_handoff(handoff) {}
 
 void UsbWorker::run() {
     try {
-        while (m_module.runFlag().load()) {
+        while (m_context.box.runFlag().load()) {
             if (!cycle()) {
                 break;
             }
@@ -37,30 +42,38 @@ bool UsbWorker::cycle() {
         m_live = 0;
         if (m_matcher.owed() > 0) {
             enterDoubt(m_slot);
+            if (!m_liveAnswer.heardBox) {
+                holdAfterGiveUp();
+            }
         }
     }
     int kind = 0;
+    int waitMs = 0;
     std::uint64_t id = 0;
     if (m_live == 0 && !m_doubt && m_matcher.owed() == 0) {
-        id = m_handoff.takePending([&] {
-            m_write.copyFrom(m_link.out);
-            m_write.overflow = false;
-            kind = m_link.currentKind.load();
-        });
+        id = m_handoff.takePending(
+            [&] {
+                m_write.copyFrom(m_link.out);
+                m_write.overflow = false;
+                kind = m_link.currentKind.load();
+            },
+            waitMs);
     }
     if (id != 0) {
         m_live = id;
         m_liveKind = kind;
+        m_liveWaitMs = waitMs;
+        m_liveSentAt = Clock::now();
         m_liveAnswer = {};
         m_liveConfirm = confirmSlots(m_write);
         m_liveLastMatched = m_slot;
         m_matcher.owe(m_write, m_slot);
     } else {
         m_write.clear();
-        appendPollBlock(m_write, kIdlePollBytes, m_module.pollCounter(), m_module.fsDelay());
+        appendPollBlock(m_write, kIdlePollBytes, m_context.pollCounter, m_context.box.fsDelay());
     }
     const std::size_t expected = std::min(m_write.expected, m_read.size());
-    auto keepGoing = [this] { return m_module.runFlag().load(); };
+    auto keepGoing = [this] { return m_context.box.runFlag().load(); };
 
     ReadOutcome got;
     std::size_t dropped = 0;
@@ -81,16 +94,16 @@ bool UsbWorker::cycle() {
         qplat::trace(qplat::TraceLevel::Debug, "USB: dropped " + std::to_string(dropped) + " stale bytes");
     }
     if (got.end == ReadEnd::StatusFailed) {
-        m_module.runFlag().store(false);
-        m_module.connected().store(false);
-        m_module.showBox("USB connectino fail,FT_GetStatus error");
+        m_context.box.runFlag().store(false);
+        m_context.box.connected().store(false);
+        m_context.box.showBox("USB connectino fail,FT_GetStatus error");
     } else if (got.end == ReadEnd::ReadFailed) {
         // The device refused the read: nothing to parse, and no later
         // exchange can succeed, so the worker ends and requesters stop waiting.
         traceIo("\nReadFile Fail!");
         return false;
     } else if (got.end == ReadEnd::Short) {
-        m_module.runFlag().store(false);
+        m_context.box.runFlag().store(false);
     }
 
     // Only whole words that really came in are parsed: the rest of the read
@@ -99,17 +112,15 @@ bool UsbWorker::cycle() {
     const auto reply = std::span<const std::uint8_t>(m_read.data(), bytes);
     std::size_t end = 0;
     {
-        std::lock_guard g(m_module.lock());
-        RecordStore* store = m_module.store();
-        if (store != nullptr) {
-            if (id != 0) {
-                m_liveAnswer.recordsBegin = store->records().size();
-            }
-            ParseTarget target{*store, m_link.ring, m_module.parser(), qplat::tick32(), &m_notes};
-            target.high = &m_high;
-            parseReply(reply, m_live != 0 ? m_liveKind : 0, target);
-            end = store->records().size();
+        std::lock_guard g(m_context.lock);
+        RecordStore& store = m_context.store;
+        if (id != 0) {
+            m_liveAnswer.recordsBegin = store.records().size();
         }
+        ParseTarget target{store, m_link.ring, m_context.parser, qplat::tick32(), &m_notes};
+        target.high = &m_high;
+        parseReply(reply, m_live != 0 ? m_liveKind : 0, target);
+        end = store.records().size();
     }
     m_notes.flush();
     const MatchStep step = m_matcher.match(reply, m_slot);
@@ -145,6 +156,7 @@ void UsbWorker::settle(const MatchStep& step, std::size_t recordsEnd) {
             m_live = 0;
         } else if (m_matcher.owed() == 0 && m_slot >= m_liveLastMatched + 1 + m_liveConfirm) {
             m_liveAnswer.outcome = UsbOutcome::Answered;
+            m_lateMs = 0;  // in step again: what a lost request taught no longer holds
             m_handoff.answer(m_live, m_liveAnswer);
             m_live = 0;
         }
@@ -155,12 +167,21 @@ void UsbWorker::settle(const MatchStep& step, std::size_t recordsEnd) {
     if (!m_doubt) {
         return;
     }
+    const auto now = Clock::now();
     if (step.anyAnswer) {
         m_quietFrom = std::max(m_quietFrom, step.lastAnswerSlot + 1);
+        m_quietSince = now;
+        if (m_gaveUp) {
+            // Most likely the answer of the request given up: the box is at
+            // least this late, and a later doubt waits for that too.
+            const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_gaveUpSentAt).count();
+            m_lateMs = std::max<std::int64_t>(m_lateMs, late);
+        }
     }
-    if (m_slot - std::min(m_quietFrom, m_slot) >= quietSlotsNeeded()) {
+    if (m_slot - std::min(m_quietFrom, m_slot) >= quietSlotsNeeded() && quietLongEnough(now)) {
         // Whatever is still owed was lost on the way.
         m_doubt = false;
+        m_gaveUp = false;
         m_matcher.forget();
         m_high = {};
         std::lock_guard g(m_doubtRecordLock);
@@ -180,6 +201,37 @@ void UsbWorker::takeTestWriteAck() {
     }
 }
 
+// A requester that gave up without one word from the box (the stall watch
+// now fails every caller at once, so only the probe waits on this) leaves
+// answers owed that a slow box may still send long after any count of quiet
+// slots: the box answers in order, so they come
+// before the answer to anything sent later, and would be taken for it (a
+// probe's question too, which would end a stall on an answer out of step).
+// So the doubt also lasts, in time, until one and a half times the given-up
+// request's wait has passed since it went out, and until the box was quiet
+// for half that wait and for twice the lateness it has shown (at most
+// kLateQuietCapFactor waits), so an answer that late still comes inside the
+// doubt and teaches the next one. A probe that met a box which lost its
+// question thus costs one and a half waits. Costs nothing while every request is answered in time,
+// and nothing to a box that answered something: a lost answer there is
+// treated as before.
+void UsbWorker::holdAfterGiveUp() {
+    m_gaveUp = true;
+    m_gaveUpSentAt = m_liveSentAt;
+    m_gaveUpWaitMs = std::max(m_liveWaitMs, 0);
+    m_quietSince = Clock::now();
+}
+
+bool UsbWorker::quietLongEnough(Clock::time_point now) const {
+    if (!m_gaveUp) {
+        return true;
+    }
+    const std::int64_t waitMs = m_gaveUpWaitMs;
+    const std::int64_t quietMs = std::max(waitMs / 2, std::min(2 * m_lateMs, kLateQuietCapFactor * waitMs));
+    return now - m_gaveUpSentAt >= std::chrono::milliseconds(waitMs + waitMs / 2) &&
+           now - m_quietSince >= std::chrono::milliseconds(quietMs);
+}
+
 void UsbWorker::enterDoubt(std::uint64_t quietFrom) {
     if (!m_doubt) {
         m_doubtFrom = quietFrom;
@@ -194,7 +246,7 @@ UsbWorker::DoubtRecord UsbWorker::lastDoubt() const {
 }
 
 std::uint64_t UsbWorker::quietSlotsNeeded() const {
-    const auto base = static_cast<std::uint64_t>(std::max(m_module.timing().usbQuietSlots, 0));
+    const auto base = static_cast<std::uint64_t>(std::max(m_timing.usbQuietSlots, 0));
     return std::max(base, std::min(2 * m_matcher.recentLateness(), kQuietSlotsCapFactor * base));
 }
 

@@ -4,7 +4,7 @@
 // A cycle takes the pending request (copying the link's out buffer) or, when
 // none may be taken, builds an idle exchange of 50 polls; writes it; reads
 // exactly as many bytes as it clocked; parses the words that came under the
-// module's lock (with the request's record kind while a request is worked
+// link's lock (with the request's record kind while a request is worked
 // on, kind 0 otherwise); and matches the answer words to the requests that
 // owe them (AnswerMatcher), across exchanges. Bytes still waiting before a
 // write are left over from an exchange that ended early and are dropped, so
@@ -19,7 +19,9 @@
 // until the box stayed quiet for the timing table's quiet slots, or twice
 // the latest of its recent real answers when that is longer (at most
 // kQuietSlotsCapFactor times the table's), and then gives up what is still
-// owed. Traces and the parser's notes go out after the locks are released.
+// owed. A doubt that began when a requester gave up also lasts in time (see
+// holdAfterGiveUp), so a box whose answers come after their request's wait
+// cannot pass one off as the answer of a later request or of the probe. Traces and the parser's notes go out after the locks are released.
 // How long the last doubt lasted, in slots, can be read from any thread
 // (lastDoubt()), so tests measure it without racing the worker's clock.
 //
@@ -31,11 +33,13 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 #include "Dll/LinkProtocol.h"
+#include "Dll/LinkTiming.h"
 #include "Dll/ReplyParser.h"
 #include "Dll/UsbAnswerMatcher.h"
 #include "Dll/UsbHandoff.h"
@@ -43,13 +47,14 @@
 
 namespace qlink {
 
-class LinkModule;
 struct BoxLink;
+struct LinkContext;
 
 class UsbWorker {
 public:
-    UsbWorker(LinkModule& module, BoxLink& link, qplat::UsbDevice& device, std::mutex& deviceLock,
-              UsbHandoff& handoff);
+    // Takes its own copy of the context's timing table: the module's belongs
+    // to the caller's thread.
+    UsbWorker(const LinkContext& context, qplat::UsbDevice& device, std::mutex& deviceLock, UsbHandoff& handoff);
 
     // The thread body: cycles while the run flag is on, then tells the hand-off.
     void run();
@@ -60,6 +65,9 @@ public:
     // The quiet wait after a doubt follows the latest recent answer, up to
     // this many times the timing table's quiet slots.
     static constexpr std::uint64_t kQuietSlotsCapFactor = 10;
+    // After a requester gave up, the quiet time follows the lateness the box
+    // showed, up to this many times that request's wait.
+    static constexpr std::int64_t kLateQuietCapFactor = 4;
 
     // Any thread, holding the device lock: a write went to the box outside
     // the worker (the test write); its acknowledgement comes in a slot the
@@ -80,11 +88,15 @@ private:
     // Takes in what one exchange's words did, answers the request worked on
     // when its answers are settled, and ends a doubt that has gone quiet.
     void settle(const MatchStep& step, std::size_t recordsEnd);
+    using Clock = std::chrono::steady_clock;
     void enterDoubt(std::uint64_t quietFrom);
+    void holdAfterGiveUp();
+    bool quietLongEnough(Clock::time_point now) const;
     void takeTestWriteAck();
     std::uint64_t quietSlotsNeeded() const;
 
-    LinkModule& m_module;
+    const LinkContext& m_context;
+    const LinkTiming m_timing;
     BoxLink& m_link;
     qplat::UsbDevice& m_device;
     std::mutex& m_deviceLock;
@@ -103,10 +115,18 @@ private:
     UsbAnswer m_liveAnswer;          // its records range and whether the box was heard
     std::size_t m_liveConfirm = 0;   // confirm slots of its out buffer
     std::uint64_t m_liveLastMatched = 0;
+    int m_liveWaitMs = 0;            // how long its requester waits
+    Clock::time_point m_liveSentAt;  // when it was taken
 
     bool m_doubt = false;
     std::uint64_t m_quietFrom = 0;  // while in doubt: the box has been quiet since this slot
     std::uint64_t m_doubtFrom = 0;  // while in doubt: the slot it began
+    // A doubt that began when a requester gave up also lasts in time.
+    bool m_gaveUp = false;
+    Clock::time_point m_gaveUpSentAt;
+    int m_gaveUpWaitMs = 0;
+    Clock::time_point m_quietSince;  // while in doubt: the last answer word, in time
+    std::int64_t m_lateMs = 0;       // how late the box's answers to lost requests came
     mutable std::mutex m_doubtRecordLock;  // written by the worker, read by any thread
     DoubtRecord m_doubtRecord;
 };

@@ -15,8 +15,8 @@ inline qlink::LinkModule& useEmulatedUsbBox(const std::shared_ptr<qsim::MpsseUsb
     m.timing().connectSettleMs = 0;
     m.timing().usbStepSettleMs = 0;
     m.timing().disconnectSettleMs = 0;
-    m.setTransportFactory([backend](qlink::LinkModule& mod, int) -> std::unique_ptr<qlink::LinkTransport> {
-        return std::make_unique<qlink::UsbLinkTransport>(mod, backend);
+    m.setTransportFactory([backend](const qlink::LinkContext& context, int) -> std::unique_ptr<qlink::LinkTransport> {
+        return std::make_unique<qlink::UsbLinkTransport>(context, backend);
     });
     return m;
 }

@@ -99,7 +99,7 @@ void BM_WorkerIdleExchange(benchmark::State& state) {
     qsim::MpsseUsbBackend backend(model);
     backend.setKnobs(zeroLatency());
     qlink::LinkModule module;
-    module.setTransportFactory([](qlink::LinkModule& mod, int) { return std::make_unique<qlink::NullTransport>(mod); });
+    module.setTransportFactory([](const qlink::LinkContext& c, int) { return std::make_unique<qlink::NullTransport>(c); });
     module.timing().connectSettleMs = 0;
     module.qbAction(1, 99);  // a link and a store, no transport of its own
     auto device = backend.openBySerial("QB000001A");
@@ -112,7 +112,7 @@ void BM_WorkerIdleExchange(benchmark::State& state) {
     TimedDevice timed(*device);
     std::mutex deviceLock;
     qlink::UsbHandoff handoff;
-    auto worker = std::make_unique<qlink::UsbWorker>(module, *module.link(), timed, deviceLock, handoff);
+    auto worker = std::make_unique<qlink::UsbWorker>(*module.context(), timed, deviceLock, handoff);
     const auto t0 = Clock::now();
     for (auto _ : state) {
         if (!worker->cycle()) {

@@ -155,7 +155,7 @@ void MpsseBox::requestWord(const Word& w) {
         ++m_reads;
         const int port = (tag >> 5) & 3;
         const std::uint32_t v = m_model.read(port + 1, m_space, m_address | w[0]);
-        if (dropThisRead(m_space, m_address | w[0])) {
+        if (dropThisRead(m_space, m_address | w[0]) || (m_knobs.silentReadPorts & (1u << port)) != 0) {
             return;
         }
         const auto hi = static_cast<std::uint8_t>(v >> 16);

@@ -58,6 +58,9 @@ struct RandomAnswerFaults {
 
 struct MpsseBoxKnobs {
     bool silent = false;        // the box answers no request
+    // Reads on these wire ports (bit n: wire port n) go unanswered, as when
+    // one path of the box hangs while the others still answer.
+    std::uint8_t silentReadPorts = 0;
     bool garbageTags = false;   // reply words carry tags the link does not know
     bool halfRead = false;      // reads answer with their high word only
     int replyDelaySlots = 0;    // empty slots before each answer (late replies)

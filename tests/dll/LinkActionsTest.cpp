@@ -71,7 +71,7 @@ protected:
     }
     void useFake() {
         qlink::LinkModule::instance().setTransportFactory(
-            [this](qlink::LinkModule&, int) { return std::make_unique<FakeTransport>(&opens, &closes, &ports); });
+            [this](const qlink::LinkContext&, int) { return std::make_unique<FakeTransport>(&opens, &closes, &ports); });
     }
 
     int opens = 0;
@@ -266,7 +266,7 @@ TEST_F(LinkActions, AnExceptionInsideAnExportIsTracedAndTheLinkStaysUsable) {
     };
     int what = 0;
     qlink::LinkModule::instance().setTransportFactory(
-        [&what](qlink::LinkModule&, int) { return std::make_unique<ThrowingTransport>(&what); });
+        [&what](const qlink::LinkContext&, int) { return std::make_unique<ThrowingTransport>(&what); });
     ASSERT_EQ(QBAction(1, kNoTransport), 1);
     std::vector<std::string> traces;
     const auto old = qplat::setTraceHandler([&traces](qplat::TraceLevel level, const std::string& text) {

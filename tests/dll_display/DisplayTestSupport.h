@@ -29,7 +29,7 @@ inline void useStreamTransport(qlink::LinkModule& m) {
     m.timing().connectSettleMs = 0;
     m.timing().disconnectSettleMs = 0;
     m.timing().requestWaitMs = 0;
-    m.setTransportFactory([](qlink::LinkModule&, int) { return std::make_unique<StreamTransport>(); });
+    m.setTransportFactory([](const qlink::LinkContext&, int) { return std::make_unique<StreamTransport>(); });
 }
 
 // The reply word of a sample that the display shows at (x, y) on a wire port.

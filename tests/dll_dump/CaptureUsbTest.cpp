@@ -85,22 +85,46 @@ TEST_F(DumpUsb, ALateBoxIsCapturedWholeInOneAttempt) {
     }
 }
 
-// A box that stopped answering costs a capture one request wait, not one per
-// batch and attempt: only the batch that met the silence goes out, and each
-// batch that goes out to a silent box waits out its whole request wait.
-// Counted in exchanges, not timed, so a loaded machine cannot fail it.
-TEST_F(DumpUsb, ASilentBoxEndsTheCaptureAfterOneWait) {
+// A box that stopped answering costs a capture or a run of repeated reads
+// one request wait, not one per batch and attempt, and the calls after it
+// none: only the batch that met the silence goes out, and it marks the box
+// as stalled like a read that waited out, so the next calls fail at once,
+// sending nothing, until the box is heard again. Counted in exchanges, not
+// timed, so a loaded machine cannot fail it.
+TEST_F(DumpUsb, ASilentBoxCostsACaptureOrARepeatedReadOneWaitAndTheNextCallsNone) {
+    struct Case {
+        const char* name;
+        int (*run)();
+    };
+    const Case cases[] = {
+        {"capture", [] { return QBAction(5, 1); }},
+        {"repeated reads", [] { return DumpMemoryWithCount(100, "20", kX, "NULL", 0); }},
+    };
     fillBlock(model, kY, 0x1000, 512);
-    qsim::MpsseBoxKnobs silent;
-    silent.silent = true;
+    model.write(1, kX, 0x20, 0x000020);
     module().timing().requestWaitMs = 300;
+    module().timing().stallProbeMs = 20;
     connectAndStart();
-    backend->setBoxKnobs(silent);
-    const std::size_t before = backend->readExchanges();
-    EXPECT_EQ(QBAction(5, 1), 0);
-    EXPECT_EQ(backend->readExchanges(), before + 1);
-    EXPECT_EQ(DumpMemoryWithCount(100, "20", kX, "NULL", 0), 0);
-    EXPECT_EQ(backend->readExchanges(), before + 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qsim::MpsseBoxKnobs silent;
+        silent.silent = true;
+        backend->setBoxKnobs(silent);
+        const std::size_t before = backend->readExchanges();
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_EQ(backend->readExchanges(), before + 1);
+        EXPECT_TRUE(module().stall().stalled());
+        // Every other call kind that reaches the box fails without a wait.
+        EXPECT_EQ(QBAction(5, 1), 0);
+        EXPECT_EQ(DumpMemoryWithCount(100, "20", kX, "NULL", 0), 0);
+        EXPECT_EQ(read(1, "20", kX), "");
+        EXPECT_EQ(WriteMemory(1, "21", "1", kX), 0);
+        EXPECT_EQ(backend->readExchanges(), before + 1);
+
+        backend->setBoxKnobs({});
+        ASSERT_TRUE(boxHeardAgain());
+        EXPECT_EQ(read(1, "20", kX), "000020");
+    }
 }
 
 TEST_F(DumpUsb, NoCaptureWithoutAWorkerOrForUnknownKinds) {

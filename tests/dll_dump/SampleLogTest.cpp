@@ -1,5 +1,10 @@
 // The sample log: QBAction code 15 writes it, code 22 loads it back.
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+
 #include "tests/dll_dump/DumpUsbFixture.h"
 
 namespace dumptest {
@@ -82,6 +87,40 @@ TEST_F(SampleLogLink, LineWithTextAfterItsSixDigitsLoads) {
     EXPECT_EQ(noted[1].y, 0x0B);
     EXPECT_EQ(noted[2].x, 0x80);
     EXPECT_EQ(QBAction(14, 0), 3);
+}
+
+// The log is loaded only when it is a regular file the store can hold;
+// anything else fails at once and leaves the recorded samples as they were.
+TEST_F(SampleLogLink, OnlyARegularFileWithinItsBoundIsLoaded) {
+    module().timing().sampleLogMaxBytes = 1000;
+    connectAndStart();
+    addSamples({sampleAt(1, 1, 1)});
+    const auto log = dir() / "quelbrin.log";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        int result;
+    };
+    const Case cases[] = {
+        // Nobody writes to it: opened blocking, the load would wait for ever.
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, 0},
+        {"a device that never ends", [&] { std::filesystem::create_symlink("/dev/zero", log); }, 0},
+        {"a folder", [&] { std::filesystem::create_directory(log); }, 0},
+        {"larger than the bound", [&] { writeFile(log, "\r\n" + std::string(1000, '0')); }, 0},
+        {"at the bound", [&] { writeFile(log, "\r\n0102FF" + std::string(992, ' ')); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(log);
+        c.make();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(QBAction(22, 0), c.result);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, usbtest::kDeadline);
+        const auto kept = samples();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].y, c.result == 1 ? 0x02 : 1);
+        EXPECT_EQ(kept[0].port, c.result == 1 ? 3 : 1);
+    }
 }
 
 }  // namespace

@@ -82,8 +82,11 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
          2000},
     };
     // A dropped answer leaves the link refusing calls until it hears the box
-    // again; asked often here, so the run goes on at once.
+    // again; asked often here, so the run goes on at once. Two dropped in a
+    // row right after the probe's answer hold the link off the box: here
+    // only briefly.
     module().timing().stallProbeMs = 20;
+    module().timing().stallHoldMs = 20;
     fastDevice();
     connectAndStart();
     const int fullWaitMs = module().timing().requestWaitMs;

@@ -54,11 +54,11 @@ void UsbLink::SetUp() {
     m.setUsbSerial("");
     QBAction(32, 10);
     auto b = backend;
-    m.setTransportFactory([b](qlink::LinkModule& mod, int code) -> std::unique_ptr<qlink::LinkTransport> {
+    m.setTransportFactory([b](const qlink::LinkContext& context, int code) -> std::unique_ptr<qlink::LinkTransport> {
         if (code == kUsb) {
-            return std::make_unique<qlink::UsbLinkTransport>(mod, b);
+            return std::make_unique<qlink::UsbLinkTransport>(context, b);
         }
-        return qlink::makeDefaultTransport(mod, code);
+        return qlink::makeDefaultTransport(context, code);
     });
     m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { recorder.addBox(r); });
     m_oldTrace = qplat::setTraceHandler([this](qplat::TraceLevel, const std::string& t) { recorder.addTrace(t); });

@@ -46,13 +46,13 @@ private:
 TEST(UsbWorkerAlloc, ExchangesAllocateNothing) {
     qlink::LinkModule module;
     module.setTransportFactory(
-        [](qlink::LinkModule& m, int) { return std::make_unique<qlink::NullTransport>(m); });
+        [](const qlink::LinkContext& c, int) { return std::make_unique<qlink::NullTransport>(c); });
     module.timing().connectSettleMs = 0;
     ASSERT_EQ(module.qbAction(1, 99), 1);
     EchoDevice device;
     std::mutex deviceLock;
     qlink::UsbHandoff handoff;
-    auto worker = std::make_unique<qlink::UsbWorker>(module, *module.link(), device, deviceLock, handoff);
+    auto worker = std::make_unique<qlink::UsbWorker>(*module.context(), device, deviceLock, handoff);
     qlink::BoxLink& link = *module.link();
 
     int allocations = 0;
@@ -62,7 +62,7 @@ TEST(UsbWorkerAlloc, ExchangesAllocateNothing) {
             link.out.clear();
             qlink::appendRead(link.out, 0x10, qlink::kSpaceX, 0, 0);
             qlink::appendPollBlock(link.out, 50, module.pollCounter(), 0);
-            handoff.submit();
+            handoff.submit(5000);
             EXPECT_TRUE(worker->cycle());  // the request
             EXPECT_TRUE(worker->cycle());  // an idle exchange
             std::lock_guard g(module.lock());

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto& m = qlink::LinkModule::instance();
     m.timing().connectSettleMs = 0;
     m.timing().disconnectSettleMs = 0;
-    m.setTransportFactory([](qlink::LinkModule&, int) { return std::make_unique<ImageTransport>(); });
+    m.setTransportFactory([](const qlink::LinkContext&, int) { return std::make_unique<ImageTransport>(); });
     if (m.qbAction(1, qlink::kTransportUsb) != 1) {
         std::abort();
     }
