@@ -50,7 +50,10 @@ TEST(RunnerLineInProgram, StopDuringAGroupsSleepLeavesNoTouchedFile) {
     RunnerProgram r;
     writeBytes(r.file("default.scr"), "'GROUP=g_touch\r\nsleep 20\r\n");
     ASSERT_NE(r.openWorkbench(), nullptr);
+    // The marker's drive lies in this test's own folder, not one other tests share.
+    r.p->program->context().paths().setDefaultRoot(r.file("root"));
     const std::string touched = r.p->program->context().localPath("c:\\quelbrin_touch.txt");
+    ASSERT_EQ(touched.rfind(r.file("root"), 0), 0u) << touched;
     bool clicked = false;
     r.p->t.pump->onPump = [&] {
         if (!clicked && r.run->text() == QStringLiteral("Stop")) {
@@ -71,10 +74,10 @@ TEST(RunnerLineInProgram, StopDuringAGroupsSleepLeavesNoTouchedFile) {
 // clock, finds Run reading "Run" and starts nothing; a click once the
 // system's double-click interval has passed starts the line.
 TEST(RunnerLineInProgram, ASecondClickSoonAfterStopStartsNothing) {
-    const int intervalMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    ASSERT_GT(intervalMs, 300) << "the system's double-click interval";
     RunnerProgram r;
     ASSERT_NE(r.openWorkbench(), nullptr);
+    const int intervalMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    ASSERT_GT(intervalMs, 300) << "the system's double-click interval";
     bool clicked = false;
     r.p->t.pump->onPump = [&] {
         if (!clicked && r.run->text() == QStringLiteral("Stop")) {
