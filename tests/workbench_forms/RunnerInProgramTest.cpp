@@ -9,14 +9,11 @@
 // Clicks that come while the runner waits are made from the event pump's
 // step (the test context's pump), where the program would serve them.
 
-#include "tests/desk/WindowTestSupport.h"
-#include "tests/workbench_forms/WorkbenchHeader.h"
+#include "tests/workbench_forms/RunnerProgram.h"
 
-#include "UI/app/FormRegistry.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/core/tools/NumericTool.h"
 #include "UI/monitor/frmMonitor.h"
-#include "UI/workbench/forms/frmVDSL.h"
 #include "UI/workbench/gear/LineSimCommand.h"
 #include "sim/box/DemoImage.h"
 #include "sim/box/TcpBoxServer.h"
@@ -45,76 +42,6 @@ using desktest::waitFor;
 using desktest::writeBytes;
 
 constexpr int kDeadlineMs = 10000;
-
-// The program with the workbench (and the monitor and tool windows)
-// registered as main() registers them.
-struct RunnerProgram {
-    explicit RunnerProgram(std::unique_ptr<LinkApi> link = std::make_unique<FakeLinkApi>(),
-                           NumericTool* numericTool = nullptr) {
-        MdiOptions options = desktest::quickShutdownOptions();
-        const FormServices services{running, launcher, numericTool};
-        registerWorkbenchForms(options, services);
-        registerMonitorForms(options, services);
-        registerToolForms(options, services);
-        p = std::make_unique<desktest::TestProgram>(std::move(link), std::move(options));
-        running = p->program.get();
-        writeBytes(p->t.file("vdslmib3.h"), kHeader);
-    }
-
-    std::string file(const std::string& name) const { return p->t.file(name); }
-
-    // Starts the program and opens the workbench on its runner tab.
-    frmVDSL* openWorkbench() {
-        if (p->program->start() != StartupOutcome::ShowWindow) {
-            return nullptr;
-        }
-        return showWorkbench();
-    }
-    frmVDSL* showWorkbench() {
-        p->window().findChild<QAction*>("mnuVDSLStatusShow")->trigger();
-        w = dynamic_cast<frmVDSL*>(p->window().form("frmVDSL"));
-        if (w != nullptr) {
-            w->findChild<QTabWidget*>("MibTab")->setCurrentIndex(2);
-            run = w->findChild<QPushButton*>("btnRun");
-            cmd = w->findChild<QComboBox*>("cmbCmd");
-        }
-        return w;
-    }
-    // Types the line as an operator types it and clicks Run.
-    void runLine(const QString& line) {
-        QLineEdit* edit = cmd->lineEdit();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        for (const QChar ch : line) {
-            // A letter no key of the test's keyboard names comes as its text.
-            QTest::sendKeyEvent(QTest::Click, edit, ch.unicode() < 0x80 ? QTest::asciiToKey(char(ch.unicode()))
-                                                                         : Qt::Key_unknown,
-                                QString(ch), Qt::NoModifier);
-        }
-        run->click();
-    }
-    std::vector<std::string> history() const {
-        std::vector<std::string> out;
-        auto* his = w->findChild<QListWidget*>("lstHis");
-        for (int i = 0; i < his->count(); ++i) {
-            out.push_back(his->item(i)->text().toStdString());
-        }
-        return out;
-    }
-    std::vector<std::string> logged() const { return desktest::programLogTexts(p->t.folder.path()); }
-    bool loggedAny(const std::string& part) const {
-        const std::vector<std::string> texts = logged();
-        return std::any_of(texts.begin(), texts.end(),
-                           [&](const std::string& t) { return t.find(part) != std::string::npos; });
-    }
-
-    DeskProgram* running = nullptr;
-    RecordingLauncher launcher;
-    std::unique_ptr<desktest::TestProgram> p;
-    frmVDSL* w = nullptr;
-    QPushButton* run = nullptr;
-    QComboBox* cmd = nullptr;
-};
 
 // Stop during the first sleep: nothing after it runs, not the rest of the
 // script nor a later pass of the loop; Run reads "Run" again at once and
@@ -308,7 +235,8 @@ public:
 
 // A numeric tool command from the runner: Run reads "Stop" while the tool
 // works; another window's command meanwhile is told the tool is busy; a
-// click on Stop interrupts the tool and ends the run, without a box.
+// click on Stop interrupts the tool and ends the run, without a box, and
+// the history says the tool was ended.
 TEST(RunnerInProgram, ToolCommandShowsStopRefusesAnotherAsBusyAndStopInterruptsIt) {
     StepPump toolPump;
     std::string toolPath;
@@ -347,7 +275,9 @@ TEST(RunnerInProgram, ToolCommandShowsStopRefusesAnotherAsBusyAndStopInterruptsI
     EXPECT_EQ(r.p->t.prompter->messages(), std::vector<std::string>{kNumericToolBusyMessage})
         << "a box after the operator's own Stop";
     ASSERT_FALSE(r.history().empty());
-    EXPECT_EQ(r.history().back(), "Run stopped at \"matlab slow\"; nothing after it was run");
+    // The tool went, and with it what earlier commands left in its workspace.
+    EXPECT_EQ(r.history().back(),
+              std::string("Run stopped at \"matlab slow\"; nothing after it was run; ") + kNumericToolEndedNote);
 }
 
 // The monitor polling the emulated box while the runner's failure box waits

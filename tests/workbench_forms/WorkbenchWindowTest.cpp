@@ -162,8 +162,9 @@ TEST(WorkbenchWindow, AMissingHeaderStopsTheLoadWithItsError) {
     writeBytes(b.t.file("rawcmd_hot.txt"), "msg one\r\n");
     b.open();
     ASSERT_EQ(b.t.prompter->messages().size(), 1u);
-    EXPECT_EQ(b.t.prompter->messages()[0].rfind("Exception: Error Num=53,Description=", 0), 0u)
-        << b.t.prompter->messages()[0];
+    EXPECT_EQ(b.t.prompter->messages()[0],
+              "Exception: Error Num=53,Description=File not found: " + b.t.file("vdslmib3.h"))
+        << "the missing header is named";
     EXPECT_FALSE(b.t.ctx->settings().bFormOpen[6]);
     EXPECT_EQ(b.child<QComboBox>("cmbCmd")->count(), 1);
     EXPECT_EQ(b.child<QComboBox>("cmbReport")->count(), 0);

@@ -70,6 +70,8 @@ TEST(MibHeader, MissingFileAndIdxWithoutNumberAreErrors) {
         FAIL() << "no error";
     } catch (const DeskError& e) {
         EXPECT_EQ(e.number(), 53);
+        EXPECT_EQ(e.description(), "File not found: " + b.t.file("vdslmib3.h"))
+            << "the header looked for is named";
     }
     try {
         parseMibHeader("/* %idx=% */\n");

@@ -2,6 +2,7 @@
 
 #include "RunnerFixture.h"
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/tools/NumericTool.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,17 @@ TEST(BuiltinCommands, StopDuringAToolCommandInterruptsItAndEndsTheRun) {
     EXPECT_EQ(f.runner->btnRunCaption(), "Run");
     EXPECT_FALSE(f.runner->state().bStopRun);
     EXPECT_TRUE(f.prompter->messages().empty());
+    // The tool went, and its workspace with it: the history says so.
+    ASSERT_FALSE(f.view.history.empty());
+    EXPECT_EQ(f.view.history.back(), "Run stopped at \"matlab slow\", line 1 of script " + f.file("t.txt") +
+                                         "; nothing after it was run; " + kNumericToolEndedNote);
+
+    // A stop that found no tool to end says nothing of one.
+    f.services.calls.clear();
+    f.services.toolEndedByInterrupt = false;
+    f.run("run t.txt");
+    EXPECT_EQ(f.view.history.back(), "Run stopped at \"matlab slow\", line 1 of script " + f.file("t.txt") +
+                                         "; nothing after it was run");
 
     // Without a stop the next line runs and nothing is interrupted.
     f.services.calls.clear();
@@ -333,9 +345,13 @@ TEST(BuiltinCommands, PlotDrawsTheScriptInTheWorkFolder) {
     RunnerFixture f;
     f.runner->CmdRun("plot rate.plt; rm -rf x");
     EXPECT_EQ(f.services.calls, std::vector<std::string>{"plot [rate.plt;] in " + f.file("work")});
-    f.services.startFailure = "not found";
+    // What gnuplot said follows the line's own failure message.
+    f.services.startFailure = "gnuplot could not draw a.plt: \"a.plt\" line 1: x range is invalid";
     f.runner->CmdRun("plot a.plt");
-    EXPECT_EQ(f.prompter->messages().size(), 1u);
+    EXPECT_EQ(f.prompter->messages(),
+              std::vector<std::string>{
+                  "CmdRun Exception: maybe Variable()  not exist, or Cmd(plot a.plt ) error\n"
+                  "gnuplot could not draw a.plt: \"a.plt\" line 1: x range is invalid"});
 }
 
 TEST(BuiltinCommands, MkDirMakesOneLevel) {

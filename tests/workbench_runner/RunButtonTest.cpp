@@ -444,3 +444,150 @@ TEST(RepeatButton, LogFoldersAreMadeUnderTheHomeFolderUnlessTheSettingsNameARoot
 
 }  // namespace
 }  // namespace qdesk
+
+namespace qdesk {
+namespace {
+
+// A Run click started again from within its own line would run the line
+// without end; it is refused with one message and nothing else happens. A
+// different line clicked from within a run still runs.
+TEST(RunButton, NoLineRunsInsideItself) {
+    struct Case {
+        const char* name;
+        const char* line;
+        const char* script;  // s.txt, when the line runs one
+        std::vector<std::string> messages;
+        std::vector<std::string> calls;
+    };
+    const char* const refused = " is running already; it is not started inside itself";
+    const Case cases[] = {
+        {"typed", "uiaction btnrun", "", {std::string("Command line(uiaction btnrun)") + refused}, {}},
+        {"a group's line", "rungrp clicker", "", {std::string("Command line(rungrp clicker)") + refused},
+         {"AddReportLine clicked "}},
+        {"a script's line", "run s.txt", "uiaction btnrun\r\nmsgcr after\r\n",
+         {std::string("Command line(run s.txt)") + refused}, {"AddReportLine after "}},
+        {"another line runs", "run s.txt", "uiaction cmbcmd ferroxinit\r\nuiaction btnrun\r\nmsgcr after\r\n", {},
+         {"SetTrafficTester on", "AddReportLine after "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunnerFixture f;
+        clsscr group;
+        group.setname("clicker");
+        group.addLine("msgcr clicked");
+        group.addLine("uiaction btnrun");
+        f.module->scriptGroups.add(group);
+        if (*c.script != '\0') {
+            writeBytes(f.file("s.txt"), c.script);
+        }
+        f.run(c.line);
+        EXPECT_EQ(f.prompter->messages(), c.messages);
+        EXPECT_EQ(f.services.calls, c.calls);
+        const bool another = c.messages.empty();
+        EXPECT_EQ(f.runner->state().nRunCount, another ? 2 : 1) << "a refused click counts no run";
+        EXPECT_EQ(f.view.history.front(), std::string("Run Command: ") + c.line);
+        if (another) {
+            EXPECT_EQ(f.view.history.at(1), "Run Command: ferroxinit");
+        } else {
+            EXPECT_EQ(f.view.history.size(), 1u) << "the refused click wrote to the history";
+        }
+        EXPECT_EQ(f.runner->btnRunCaption(), "Run");
+
+        // The line runs again once the first run has ended.
+        f.prompter->clear();
+        f.run("msgcr later");
+        EXPECT_TRUE(f.prompter->messages().empty());
+        EXPECT_EQ(f.services.calls.back(), "AddReportLine later ");
+    }
+}
+
+// Stop during a group's wait ends the line too: after rungrp the search for
+// keywords would go on along the line, and the group's own name holds one.
+TEST(RunButton, StopInAGroupEndsTheRestOfItsLine) {
+    struct Case {
+        const char* group;  // the group's name, holding a keyword
+    };
+    const Case cases[] = {
+        {"g_touch"}, {"g power 0"}, {"g memop 1 v 5"}, {"g writemib 1 2 3 4 5 0a"}, {"g ferroxinit"},
+        {"g check 1 2 x"}, {"g msgcr said"}, {"g avg"}, {"g mkdir made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        RunnerFixture f;
+        f.addVar("v", "X", "10");
+        clsscr group;
+        group.setname(c.group);
+        group.addLine("sleep 20");
+        f.module->scriptGroups.add(group);
+        bool clicked = false;
+        f.pump->onPump = [&] {
+            if (!clicked && f.runner->btnRunCaption() == "Stop") {
+                clicked = true;
+                f.runner->btnRun_Click();
+            }
+        };
+        const std::size_t linkCalls = f.link.calls.size();
+        f.run(std::string("rungrp ") + c.group);
+        EXPECT_TRUE(clicked);
+        EXPECT_FALSE(std::filesystem::exists(f.folder.path() + "/root/quelbrin_touch.txt")) << "touch ran";
+        EXPECT_FALSE(std::filesystem::exists(f.file("made"))) << "mkdir ran";
+        EXPECT_TRUE(f.services.calls.empty()) << f.services.calls.front();
+        EXPECT_EQ(f.link.calls.size(), linkCalls) << f.link.calls.back();
+        EXPECT_TRUE(f.prompter->messages().empty()) << f.prompter->messages().front();
+        ASSERT_EQ(f.view.history.size(), 2u);
+        EXPECT_EQ(f.view.history.back(), "Run stopped at \"sleep 20\", line 1 of group " + std::string(c.group) +
+                                             "; nothing after it was run");
+    }
+}
+
+// The second click of a double click on "Stop" comes when Run reads "Run"
+// again: within the system's double-click interval it starts nothing; a
+// click after the interval starts the line.
+TEST(RunButton, ASecondClickWithinTheDoubleClickIntervalAfterStopStartsNothing) {
+    struct Case {
+        int intervalMs;
+        int secondClickAfterMs;
+        bool starts;
+    };
+    const Case cases[] = {
+        {400, 300, false},
+        {400, 0, false},
+        {400, 400, true},
+        {250, 300, true},
+        {500, 450, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.intervalMs) + " ms interval, click after " +
+                     std::to_string(c.secondClickAfterMs));
+        RunnerFixture f;
+        f.view.doubleClickMs = c.intervalMs;
+        bool clicked = false;
+        f.pump->onPump = [&] {
+            if (!clicked && f.runner->btnRunCaption() == "Stop") {
+                clicked = true;
+                f.runner->btnRun_MouseClick();
+            }
+        };
+        f.runner->setCmbCmdText("sleep 20");
+        f.runner->btnRun_MouseClick();
+        ASSERT_TRUE(clicked);
+        f.pump->onPump = {};
+        ASSERT_EQ(f.runner->btnRunCaption(), "Run");
+        const std::vector<std::string> history = f.view.history;
+        f.clock->tick += static_cast<std::uint64_t>(c.secondClickAfterMs);
+        f.runner->btnRun_MouseClick();
+        EXPECT_EQ(f.runner->state().nRunCount, c.starts ? 2 : 1);
+        EXPECT_EQ(f.view.history.size(), history.size() + (c.starts ? 1u : 0u));
+        EXPECT_TRUE(f.prompter->messages().empty());
+    }
+
+    // Without a stop before it, a click starts at once.
+    RunnerFixture f;
+    f.run("msgcr one");
+    f.runner->setCmbCmdText("msgcr two");
+    f.runner->btnRun_MouseClick();
+    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"AddReportLine one ", "AddReportLine two "}));
+}
+
+}  // namespace
+}  // namespace qdesk

@@ -27,6 +27,7 @@ public:
         events.push_back("port " + ports.at(static_cast<std::size_t>(index)));
     }
     void addHistory(const std::string& text) override { history.push_back(text); }
+    int doubleClickIntervalMs() const override { return doubleClickMs; }
     bool noiseTicked() const override { return noise; }
     void setNoiseTicked(bool ticked) override {
         noise = ticked;
@@ -60,6 +61,7 @@ public:
     }
 
     int stateChanges = 0;
+    int doubleClickMs = 400;
     std::vector<std::string> ports{"1-P01", "2-P02", "3-P03"};
     int portIndex = 0;
     std::vector<std::string> history;
@@ -115,7 +117,10 @@ public:
         calls.push_back("RunMatlab " + command);
         onMatlab();
     }
-    void InterruptTool() override { calls.push_back("InterruptTool"); }
+    bool InterruptTool() override {
+        calls.push_back("InterruptTool");
+        return toolEndedByInterrupt;
+    }
     void ToFreq(const std::string& file, std::int32_t n, bool flag) override {
         calls.push_back("ToFreq " + file + " " + std::to_string(n) + (flag ? " true" : " false"));
     }
@@ -133,6 +138,7 @@ public:
     std::vector<std::string> calls;
     std::int32_t average = 0;
     std::string startFailure;
+    bool toolEndedByInterrupt = true;
     std::string plotMessage;  // what a drawn plot says (a picture written without a display)
     std::function<void()> onMatlab = [] {};     // runs inside RunMatlab (a tool command's wait)
     std::function<void()> onStopNoise = [] {};  // runs inside StopNoiseGenerator

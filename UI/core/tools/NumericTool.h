@@ -68,6 +68,10 @@ inline constexpr const char* kNumericToolEnvironment = "QUELBRIN_NUMERIC_TOOL";
 inline constexpr const char* kNumericToolReady = "QUELBRIN_READY ";
 inline constexpr const char* kNumericToolError = "QUELBRIN_ERROR ";
 inline constexpr const char* kNumericToolErrorPrefix = "Numeric tool error: ";
+// Said where a stop ended the tool in the middle of a command: the tool's
+// workspace went with it.
+inline constexpr const char* kNumericToolEndedNote =
+    "the numeric tool was ended, and with it the variables of its earlier commands";
 inline constexpr const char* kNumericToolBusyMessage =
     "The numeric tool is busy with another command; this command was not run";
 

@@ -59,8 +59,12 @@ void WorkbenchServices::RunMatlab(const std::string& command) {
     m_parts.analysis.RunMatlab(command);
 }
 
-void WorkbenchServices::InterruptTool() {
+bool WorkbenchServices::InterruptTool() {
+    if (!m_parts.numericTool.busy()) {
+        return false;
+    }
     m_parts.numericTool.stopCommand();
+    return m_parts.numericTool.interrupted();
 }
 
 void WorkbenchServices::ToFreq(const std::string& file, std::int32_t n, bool flag) {

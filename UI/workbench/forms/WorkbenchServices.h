@@ -65,7 +65,7 @@ public:
     std::string PacketChecker(std::int32_t port, const std::string& arg) override;
     std::string PacketChecker2Way(std::int32_t port, const std::string& arg) override;
     void RunMatlab(const std::string& command) override;
-    void InterruptTool() override;
+    bool InterruptTool() override;
     void ToFreq(const std::string& file, std::int32_t n, bool flag) override;
     PlotOutcome plot(const std::string& script, const std::string& workingFolder) override;
 

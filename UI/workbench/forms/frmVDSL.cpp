@@ -11,10 +11,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -283,6 +285,11 @@ void frmVDSL::addHistory(const std::string& text) {
     m_history.push_back(text);
     lstHis->addItem(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
     lstHis->scrollToBottom();
+}
+
+int frmVDSL::doubleClickIntervalMs() const {
+    // Asked at every click: the person may change it while the desk runs.
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
 void frmVDSL::clearHistory() {

@@ -115,6 +115,7 @@ private:
     std::string portText() const override;
     void selectPort(int index) override;
     void addHistory(const std::string& text) override;
+    int doubleClickIntervalMs() const override;
     void setNoiseTicked(bool ticked) override;
     bool otTicked() const override;
     bool disableLoopTicked() const override;

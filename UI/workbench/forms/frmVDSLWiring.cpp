@@ -136,7 +136,7 @@ void frmVDSL::connectOtherControls() {
             m_runner.setCmbTimeText(ss(text));
         }
     });
-    click("btnRun", "btnRun_Click", [this] { m_runner.btnRun_Click(); });
+    click("btnRun", "btnRun_Click", [this] { m_runner.btnRun_MouseClick(); });
     click("btnRepeat", "btnRepeat_Click", [this] { m_runner.btnRepeat_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { runHandler("Timer1_Timer", [this] { m_runner.Timer1_Timer(); }); });
     connect(chkDefault, &QCheckBox::clicked, this,

@@ -94,7 +94,9 @@ std::vector<MibNode> parseMibHeader(std::string_view text) {
 std::vector<MibNode> Getnode(const std::string& path) {
     std::string bytes;
     if (FileError e = readFile(path, bytes)) {
-        throw *e;
+        // The window's load says only the error otherwise; the operator must
+        // learn which header it looked for (its name follows the MIB2 mode).
+        throw DeskError(e->errorNumber(), e->description() + ": " + path);
     }
     return parseMibHeader(bytes);
 }

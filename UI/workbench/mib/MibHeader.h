@@ -34,7 +34,8 @@ inline constexpr const char* kMibHeaderFile = "vdslmib3.h";
 std::vector<MibNode> parseMibHeader(std::string_view text);
 
 // Reads the catalogue afresh from a file (a Linux path). Throws DeskError:
-// File not found (53) for a missing file, or the parser's error.
+// File not found (53) for a missing file, its description followed by ": "
+// and the path (as for any file that cannot be read), or the parser's error.
 std::vector<MibNode> Getnode(const std::string& path);
 
 }  // namespace qdesk

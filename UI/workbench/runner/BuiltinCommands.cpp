@@ -39,6 +39,11 @@ int BuiltinCommands::GUIRun(std::string& line) {
             // A group line may hold a command after the group's name
             // ("rungrp avgtest" also averages): search on after rungrp.
             m_r.RunGrp(trimBlanks(hit->args));
+            // A stop during the group ends the line as well: the group's name
+            // may hold a keyword ("rungrp g_touch"), which must not run now.
+            if (m_r.stopRequested()) {
+                return -1;
+            }
             from = Keyword::DumpMemory;
             continue;
         }
@@ -79,7 +84,8 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
     case Keyword::Plot: {
         const PlotOutcome drawn = m_services.plot(field(a, 1), m_r.programPath("work"));
         if (drawn.failed) {
-            throw DeskError(ErrorNumber::FileNotFound, drawn.message);
+            // gnuplot's own line says what is wrong with the script or its data.
+            throw CommandCauseError(ErrorNumber::FileNotFound, drawn.message);
         }
         if (!drawn.message.empty()) {
             m_view.addHistory(drawn.message);

@@ -9,7 +9,8 @@
 // Failures (a field that is not a number, a file that cannot be written, a
 // library that cannot be reached) throw to CmdRun, which shows its message.
 // Waits let window messages through and end on the stop request (a click on
-// Run, which reads "Stop" while they wait) and when the window closes.
+// Run, which reads "Stop" while they wait) and when the window closes; a
+// stop during rungrp ends the search along the line too.
 // User-interface thread only.
 
 #include "UI/workbench/runner/CommandLine.h"

@@ -4,6 +4,7 @@
 #include "UI/core/base/DeskLogs.h"
 #include "UI/core/base/FileCase.h"
 #include "UI/core/base/TextHelpers.h"
+#include "UI/core/tools/NumericTool.h"
 #include "UI/workbench/runner/CommandLine.h"
 
 #include <algorithm>
@@ -78,6 +79,22 @@ CommandRunner::StoppableWait::~StoppableWait() {
     m_r.leave();
 }
 
+CommandRunner::RunUnderWay::RunUnderWay(CommandRunner& r, std::string key, const std::string& shownName)
+    : m_r(r) {
+    if (std::find(m_r.m_runsUnderWay.begin(), m_r.m_runsUnderWay.end(), key) != m_r.m_runsUnderWay.end()) {
+        m_refused = true;
+        m_r.ctx().prompter().message(shownName + " is running already; it is not started inside itself");
+        return;
+    }
+    m_r.m_runsUnderWay.push_back(std::move(key));
+}
+
+CommandRunner::RunUnderWay::~RunUnderWay() {
+    if (!m_refused) {
+        m_r.m_runsUnderWay.pop_back();
+    }
+}
+
 void CommandRunner::leave() {
     if (--m_depth == 0 && m_state.bStopRun) {
         finishStop();
@@ -89,15 +106,21 @@ void CommandRunner::requestStop() {
         m_state.bStopRun = true;
         m_stoppedAt = placeText();
     }
-    if (m_toolWaits > 0) {
-        m_services.InterruptTool();
+    if (m_toolWaits > 0 && m_services.InterruptTool()) {
+        m_toolEnded = true;
     }
+    m_lastStopTickMs = ctx().clock().tickMs();
 }
 
 void CommandRunner::finishStop() {
     m_state.bStopRun = false;
-    m_view.addHistory("Run stopped at " + m_stoppedAt + "; nothing after it was run");
+    // A tool ended takes its workspace with it: a later command that reads a
+    // variable of an earlier one fails, and the operator should know why.
+    m_view.addHistory("Run stopped at " + m_stoppedAt + "; nothing after it was run" +
+                      (m_toolEnded ? std::string("; ") + kNumericToolEndedNote : std::string()));
     m_stoppedAt.clear();
+    m_toolEnded = false;
+    m_lastStopTickMs = ctx().clock().tickMs();
     changed();
 }
 
@@ -165,14 +188,35 @@ void CommandRunner::cmbCmd_KeyPress(int keyAscii) {
     }
 }
 
+void CommandRunner::btnRun_MouseClick() {
+    // A double click on "Stop" must not start the line anew (a power cycle,
+    // writes, a sweep all over again): its second click comes when Run reads
+    // "Run" once more.
+    if (!showsStop() && m_lastStopTickMs) {
+        const std::uint64_t now = ctx().clock().tickMs();
+        const auto intervalMs = static_cast<std::uint64_t>(std::max(m_view.doubleClickIntervalMs(), 0));
+        if (now >= *m_lastStopTickMs && now - *m_lastStopTickMs < intervalMs) {
+            return;
+        }
+    }
+    btnRun_Click();
+}
+
 void CommandRunner::btnRun_Click() {
     DepthGuard depth(*this);
-    if (showsStop()) {
+    // While a stopped run is still ending, a click only repeats the request.
+    if (showsStop() || m_state.bStopRun) {
         requestStop();
         return;
     }
     const std::string line = trimBlanks(m_cmdText);
     if (line.empty()) {
+        return;
+    }
+    // Every way of clicking Run comes here, a click from within the line
+    // itself (uiaction btnrun) too: the line would run itself without end.
+    const RunUnderWay running(*this, "line\n" + line, "Command line(" + line + ")");
+    if (running.refused()) {
         return;
     }
     m_view.addHistory("Run Command: " + m_cmdText);

@@ -18,20 +18,35 @@
 // running() is true. User-interface thread only.
 //
 // A click on Run while it reads "Stop" is a stop request for the whole run:
-// the running wait ends, no further line of a script or group starts, the
-// loop or linesim form ends, and once the outermost run has returned the
-// history says where it stopped and Run reads "Run" again.
+// the running wait ends, no further line of a script or group starts, no
+// further keyword of a line runs, the loop or linesim form ends, and once
+// the outermost run has returned the history says where it stopped and Run
+// reads "Run" again. The second click of a double click on "Stop" starts
+// nothing.
+//
+// No run starts inside itself: a Run click's line, a script or a group that
+// is under way already is refused with a message, whichever way it was
+// started again (uiaction btnrun, rungrp, a script's own name).
 
+#include "UI/core/base/DeskError.h"
 #include "UI/core/vars/DeskModule.h"
 #include "UI/core/vars/FwInfo.h"
 #include "UI/workbench/runner/RunState.h"
 #include "UI/workbench/runner/RunnerServices.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qdesk {
+
+// A command's failure whose cause the operator needs besides CmdRun's own
+// message (gnuplot's error line): CmdRun shows its message, then the cause.
+class CommandCauseError : public DeskError {
+public:
+    using DeskError::DeskError;
+};
 
 class CommandRunner {
 public:
@@ -60,6 +75,11 @@ public:
 
     // Events of the window.
     void btnRun_Click();
+    // The operator's mouse click on Run: btnRun_Click, except that a click
+    // within the system's double-click interval after a click on "Stop" (or
+    // after the stopped run ended) starts nothing; it is the second click of
+    // a double click.
+    void btnRun_MouseClick();
     // The Enter key (13) runs the command; other keys are left alone.
     void cmbCmd_KeyPress(int keyAscii);
     void btnRepeat_Click();
@@ -140,6 +160,22 @@ private:
         std::string what;
         std::size_t line = 0;  // 1-based; 0 when it has no lines
     };
+    // Holds a run (a Run click's line, a script, a group) on the list of
+    // runs under way for as long as it lasts. A run already on the list
+    // would start itself again without end: it is refused, with a message
+    // naming it (shownName), and refused() is true.
+    class RunUnderWay {
+    public:
+        RunUnderWay(CommandRunner& r, std::string key, const std::string& shownName);
+        ~RunUnderWay();
+        bool refused() const { return m_refused; }
+        RunUnderWay(const RunUnderWay&) = delete;
+        RunUnderWay& operator=(const RunUnderWay&) = delete;
+
+    private:
+        CommandRunner& m_r;
+        bool m_refused = false;
+    };
     class PlaceGuard {
     public:
         PlaceGuard(CommandRunner& r, std::string what) : m_r(r) { m_r.m_places.push_back({std::move(what), 0}); }
@@ -214,8 +250,9 @@ private:
     std::vector<RunPlace> m_places;
     std::string m_currentLine;   // the line CmdRun runs, innermost
     std::string m_stoppedAt;     // where the run was when the stop came
-    std::vector<std::string> m_runningScripts;  // lower-case names, innermost last
-    std::vector<std::string> m_runningGroups;
+    std::vector<std::string> m_runsUnderWay;  // RunUnderWay's keys, innermost last
+    bool m_toolEnded = false;    // the stop ended the numeric tool a command waited for
+    std::optional<std::uint64_t> m_lastStopTickMs;  // the last click on "Stop" or end of a stopped run
 };
 
 }  // namespace qdesk

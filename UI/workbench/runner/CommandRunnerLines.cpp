@@ -47,6 +47,8 @@ void CommandRunner::CmdRun(const std::string& line) {
         // The usual text alone would not say that a library of the program
         // folder (or one it needs) could not be loaded, nor which.
         ctx().prompter().message(cmdRunFailure(varName, work) + "\n" + e.description());
+    } catch (const CommandCauseError& e) {
+        ctx().prompter().message(cmdRunFailure(varName, work) + "\n" + e.description());
     } catch (const std::exception&) {
         ctx().prompter().message(cmdRunFailure(varName, work));
     }

@@ -8,27 +8,8 @@
 #include "UI/workbench/runner/CommandLine.h"
 #include "UI/workbench/runner/CommandRunner.h"
 
-#include <algorithm>
 
 namespace qdesk {
-namespace {
-
-// Keeps a name on a running-names stack for as long as its run lasts,
-// however the run ends.
-class RunningName {
-public:
-    RunningName(std::vector<std::string>& stack, std::string name) : m_stack(stack) {
-        m_stack.push_back(std::move(name));
-    }
-    ~RunningName() { m_stack.pop_back(); }
-    RunningName(const RunningName&) = delete;
-    RunningName& operator=(const RunningName&) = delete;
-
-private:
-    std::vector<std::string>& m_stack;
-};
-
-}  // namespace
 
 void CommandRunner::ScriptRun(const std::string& file) {
     AppContext& c = ctx();
@@ -37,10 +18,10 @@ void CommandRunner::ScriptRun(const std::string& file) {
         c.prompter().message("UI script(" + path + ") does not exist");
         return;
     }
-    // A script that starts itself again (through uiaction btnrun) would
-    // nest without end.
-    if (std::find(m_runningScripts.begin(), m_runningScripts.end(), path) != m_runningScripts.end()) {
-        c.prompter().message("UI script(" + path + ") is running already; it is not started inside itself");
+    // A script that starts itself again (rungrp, a Run click's run form)
+    // would nest without end.
+    const RunUnderWay running(*this, "script\n" + path, "UI script(" + path + ")");
+    if (running.refused()) {
         return;
     }
     const std::string text = path.find(".ic") != std::string::npos ? DecryptFile(c, path) : GetTextFromFile(c, path);
@@ -49,7 +30,6 @@ void CommandRunner::ScriptRun(const std::string& file) {
     const std::vector<std::string> lines = fileLines(text);
     {
         const DepthGuard depth(*this);
-        const RunningName running(m_runningScripts, path);
         PlaceGuard place(*this, "script " + path);
         c.settings().bScriptRun = true;
         m_state.bAbortScript = false;
@@ -78,20 +58,19 @@ void CommandRunner::RunGrp(const std::string& group) {
     if (found == nullptr) {
         return;
     }
-    const std::string key = lowerAscii(found->getname());
-    // Groups are reloaded while lines run (Reload Command), so the lines are
-    // copied first; a group that runs itself would recurse without end.
-    if (std::find(m_runningGroups.begin(), m_runningGroups.end(), key) != m_runningGroups.end()) {
-        ctx().prompter().message("Script group " + found->getname() +
-                                 " is running already; it is not started inside itself");
+    // A group that runs itself would recurse without end.
+    const RunUnderWay running(*this, "group\n" + lowerAscii(found->getname()),
+                              "Script group " + found->getname());
+    if (running.refused()) {
         return;
     }
+    // Groups are reloaded while lines run (Reload Command), so the lines are
+    // copied first.
     std::vector<std::string> lines;
     for (std::int32_t i = 1; i <= found->getlines(); ++i) {
         lines.push_back(found->getLine(i));
     }
     const DepthGuard depth(*this);
-    const RunningName running(m_runningGroups, key);
     PlaceGuard place(*this, "group " + found->getname());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (stopRequested()) {

@@ -39,6 +39,9 @@ public:
     // Adds one line to the history list lstHis.
     virtual void addHistory(const std::string& text) = 0;
 
+    // The system's double-click interval in milliseconds.
+    virtual int doubleClickIntervalMs() const = 0;
+
     // The test condition frame.
     virtual bool noiseTicked() const = 0;                 // chkNoise
     virtual void setNoiseTicked(bool ticked) = 0;         // runs its Click (refills cmbDistance)
@@ -90,8 +93,8 @@ public:
     // Outside tools.
     virtual void RunMatlab(const std::string& command) = 0;
     // Interrupts the numeric tool command RunMatlab waits for (its tool is
-    // ended); nothing when none runs.
-    virtual void InterruptTool() = 0;
+    // ended); nothing when none runs. True when a tool was ended.
+    virtual bool InterruptTool() = 0;
     virtual void ToFreq(const std::string& file, std::int32_t n, bool flag) = 0;
     // Draws a gnuplot script run in a working folder (PlotLauncher).
     virtual PlotOutcome plot(const std::string& script, const std::string& workingFolder) = 0;
