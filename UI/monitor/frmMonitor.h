@@ -93,8 +93,9 @@ private:
 
     // Controls (frmMonitorControls.cpp).
     void createControls();
-    // Widens every control whose caption the design's twips cannot hold at
-    // this font, moving its row's neighbours over (after the load's fill).
+    // Widens every control whose caption (a list's: its current item) the
+    // design's twips cannot hold at this font, and every frame around one,
+    // moving its row's neighbours over (after the load's fill).
     void fitCaptions(QWidget* container);
     // Gives the rate-spec list a row of its own under its label where the
     // label's row cannot hold its first item whole (before fitCaptions).
