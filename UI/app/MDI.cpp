@@ -1,5 +1,6 @@
 #include "UI/app/MDI.h"
 
+#include "UI/app/MDIChild.h"
 #include "UI/app/QtPrompter.h"
 #include "UI/core/base/HandlerError.h"
 #include "UI/core/desk/DeskStartup.h"
@@ -230,20 +231,17 @@ QWidget* MDI::form(const std::string& formName) {
         return nullptr;
     }
     widget->setObjectName(qs(formName));
-    QMdiSubWindow* sub = addForm(widget, formName);
+    MDIChild* sub = addForm(widget, formName);
     sub->setObjectName(qs(formName + "_window"));
     // The child window opens at its form's own size, also where that is
     // larger than the area: the area then scrolls to the rest of it.
-    if (QLayout* layout = widget->layout()) {
-        layout->activate();
-    }
-    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
+    sub->takeFormSize();
     sub->hide();
     m_forms[formName] = sub;
     return widget;
 }
 
-QMdiSubWindow* MDI::addForm(QWidget* widget, const std::string& formName) {
+MDIChild* MDI::addForm(QWidget* widget, const std::string& formName) {
     const auto border = m_options.borders.find(formName);
     const bool fixed = border != m_options.borders.end() && border->second != FormBorder::Sizable;
     Qt::WindowFlags flags;
@@ -263,7 +261,7 @@ QMdiSubWindow* MDI::addForm(QWidget* widget, const std::string& formName) {
             widget->layout()->setSizeConstraint(QLayout::SetFixedSize);
         }
     }
-    auto* sub = new QMdiSubWindow(nullptr, flags);
+    auto* sub = new MDIChild(flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWidget(widget);
     // The area maximises a window that becomes active while the active one

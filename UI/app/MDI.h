@@ -16,7 +16,8 @@
 // (DeskShutdown.h). User-interface thread.
 //
 // A fixed-border child window keeps its own size beside a maximised one,
-// which stays maximised.
+// which stays maximised. A child window that leaves the maximised state
+// comes back on the workspace (MDIChild).
 
 #include "UI/core/desk/DeskConnection.h"
 #include "UI/core/desk/DeskShutdown.h"
@@ -37,6 +38,7 @@ class QResizeEvent;
 
 namespace qdesk {
 
+class MDIChild;
 class QtPrompter;
 
 using FormFactory = std::function<QWidget*()>;
@@ -95,7 +97,7 @@ protected:
 
 private:
     void buildMenus();
-    QMdiSubWindow* addForm(QWidget* widget, const std::string& formName);
+    MDIChild* addForm(QWidget* widget, const std::string& formName);
     QAction* addItem(QWidget* parent, const char* name, const char* caption);
     void runHandler(const char* handler, const std::function<void()>& body);
     void toggleHistory();

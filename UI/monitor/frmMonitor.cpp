@@ -54,10 +54,10 @@ frmMonitor::frmMonitor(DeskModule& module, DeskConnection& connection, ProgramLa
     connectPickerControls();
     connectMiscControls();
     formLoad();
-    // The window never gets smaller than the tab area it was designed with
-    // (widened where captions needed room): the resize moves the lower
-    // frames up with the window's height, and in a smaller window they would
-    // cover the lists. A small main window scrolls to it instead.
+    // The window never gets narrower than the tab area it was designed with
+    // (widened where captions needed room), nor lower than its lists need
+    // (leastTabHeightTwips). A small main window scrolls to it instead.
+    placeRateSpecs();
     int right = px(kDesignTabWidthTwips);
     for (int i = 0; i < SSTab->count(); ++i) {
         fitCaptions(SSTab->widget(i));
@@ -65,7 +65,24 @@ frmMonitor::frmMonitor(DeskModule& module, DeskConnection& connection, ProgramLa
             right = std::max(right, w->x() + w->width() + px(kFrameMarginTwips));
         }
     }
-    setMinimumSize(SSTab->x() + right + px(kTabWidthMarginTwips), px(kDesignTabHeightTwips + kTabHeightMarginTwips));
+    setMinimumSize(SSTab->x() + right + px(kTabWidthMarginTwips), px(leastTabHeightTwips() + kTabHeightMarginTwips));
+    m_monitorLeftPx = fmMonitor->x();
+}
+
+int frmMonitor::leastTabHeightTwips() const {
+    // The resize moves the lower frames of the first tab up with the
+    // window's height and gives the lists between what is left: the window
+    // stops where a list would keep fewer than a few rows, or a lower frame
+    // would reach the frame above it. Never more than the design's height.
+    const int strip = twips(SSTab->tabBar()->sizeHint().height()) + kFrameMarginTwips;
+    const auto top = [&](const QWidget* c) { return twips(c->y()) + strip; };
+    const int detailH = twips(FmeVarDetail->height());
+    const int miscH = twips(frmMisc->height());
+    const int least = std::max({top(lstSrc) + kLeastListTwips + detailH + 750,
+                                top(lstDest) + kLeastListTwips + miscH + 750,
+                                top(frmAction) + twips(frmAction->height()) + miscH + 375,
+                                top(lstLog) + kLeastListTwips + 750, top(fmMonitor) + kLeastListTwips + 400});
+    return std::min(least, kDesignTabHeightTwips);
 }
 
 frmMonitor::~frmMonitor() {

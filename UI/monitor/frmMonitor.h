@@ -58,6 +58,8 @@ public:
     static constexpr int kTabWidthMarginTwips = 250;
     static constexpr int kTabHeightMarginTwips = 750;
     static constexpr int kFrameMarginTwips = 100;
+    // The least height the resize leaves a list (a few rows).
+    static constexpr int kLeastListTwips = 1000;
 
     frmMonitor(DeskModule& module, DeskConnection& connection, ProgramLauncher& launcher,
                QWidget* parent = nullptr);
@@ -91,9 +93,16 @@ private:
 
     // Controls (frmMonitorControls.cpp).
     void createControls();
-    // Widens every control whose caption the design's twips cannot hold at
-    // this font, moving its row's neighbours over (after the load's fill).
+    // Widens every control whose caption (a list's: its current item) the
+    // design's twips cannot hold at this font, and every frame around one,
+    // moving its row's neighbours over (after the load's fill).
     void fitCaptions(QWidget* container);
+    // Gives the rate-spec list a row of its own under its label where the
+    // label's row cannot hold its first item whole (before fitCaptions).
+    void placeRateSpecs();
+    // The lowest tab area at which every list keeps a few rows and no
+    // frame reaches another.
+    int leastTabHeightTwips() const;
     void createMapControls(QWidget* tab);
     void createPickerControls(QWidget* tab);
     void createMiscControls(QWidget* tab);
@@ -162,6 +171,9 @@ private:
     bool m_closing = false;
     bool m_closeAfterPass = false;  // a close came while a pass ran
     bool m_maximised = false;
+    // fmMonitor's left beside the log panel (px): the design's, or further
+    // right where the panel's frames were widened for their controls.
+    int m_monitorLeftPx = 0;
     std::string m_strSelVar;
     int m_iWriteMode = 2;
     DataBase m_dataBase = DataBase::Hex;

@@ -17,10 +17,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <type_traits>
 #include <vector>
 
@@ -33,10 +35,40 @@ QString qs(const char* text) {
 
 constexpr int kFitGapPx = 4;
 
-// What a control's caption needs; 0 when it has none. A combo box keeps its
-// designed width whatever its items: its drop-down list widens to the
-// longest of them.
+// The width at which a list shows its current item whole, measured with
+// its font: its drawn field keeps a pixel free on either side of the text.
+// Its other items may be longer: the drop-down list widens to them.
+int listWidth(const QComboBox* c) {
+    const QString text = c->currentText();
+    if (text.isEmpty() || c->isEditable() || c->isHidden()) {
+        return 0;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    option.frame = c->hasFrame();
+    option.currentText = text;
+    option.subControls = QStyle::SC_All;
+    const int textWidth = c->fontMetrics().horizontalAdvance(text) + 2;
+    int width = c->width();
+    // The field grows with the box; a style's rounding may ask for a
+    // second step.
+    for (int step = 0; step < 3; ++step) {
+        option.rect = QRect(0, 0, width, c->height());
+        const int field =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
+        if (field >= textWidth) {
+            break;
+        }
+        width += textWidth - field;
+    }
+    return width;
+}
+
+// What a control's caption or current item needs; 0 when it has none.
 int neededWidth(const QWidget* w) {
+    if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+        return listWidth(c);
+    }
     if (const auto* b = qobject_cast<const QPushButton*>(w)) {
         // The style's minimum button width is no part of what the caption needs.
         if (b->text().isEmpty()) {
@@ -63,8 +95,12 @@ bool sameRow(const QWidget* a, const QWidget* b) {
 
 void frmMonitor::fitCaptions(QWidget* container) {
     std::vector<QWidget*> children;
+    // A frame widened for its own controls moves its row's neighbours over
+    // as a wider caption does.
+    std::map<const QWidget*, int> designedWidth;
     for (QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (qobject_cast<QGroupBox*>(w) != nullptr && w != fmMonitor) {
+            designedWidth[w] = w->width();
             fitCaptions(w);
         }
         children.push_back(w);
@@ -86,11 +122,13 @@ void frmMonitor::fitCaptions(QWidget* container) {
     }
     int right = 0;
     for (QWidget* w : children) {
-        const int needed = neededWidth(w);
-        if (needed > w->width()) {
+        const auto designed = designedWidth.find(w);
+        const int before = designed != designedWidth.end() ? designed->second : w->width();
+        const int needed = std::max(neededWidth(w), w->width());
+        if (needed > before) {
             // Whatever stood to its right on the same row moves over by
             // what it now overlaps.
-            const int oldRight = w->x() + w->width();
+            const int oldRight = w->x() + before;
             w->resize(needed, w->height());
             int shift = 0;
             for (const QWidget* o : children) {
@@ -109,6 +147,30 @@ void frmMonitor::fitCaptions(QWidget* container) {
     if (qobject_cast<QGroupBox*>(container) != nullptr && right + kFitGapPx > container->width()) {
         container->resize(right + kFitGapPx, container->height());
     }
+}
+
+void frmMonitor::placeRateSpecs() {
+    // A spec reads "name:DS Limit=n,US Limit=n", longer than the design's
+    // list. Widened on its label's row, it would widen the frame and push
+    // the whole right side of the tab off a small screen; on a row of its
+    // own it needs little more than the frame's width. The message box
+    // above gives up the height of the label's new row.
+    if (cmbSpec->x() + listWidth(cmbSpec) + px(kFrameMarginTwips) <= FrmProdCheck->width()) {
+        return;
+    }
+    QLabel* label = nullptr;
+    for (QLabel* l : FrmProdCheck->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (l->buddy() == cmbSpec) {
+            label = l;
+        }
+    }
+    if (label == nullptr) {
+        return;
+    }
+    const int gap = px(20);
+    label->move(label->x(), cmbSpec->y() - label->height() - gap);
+    cmbSpec->setGeometry(label->x(), cmbSpec->y(), cmbSpec->x() + cmbSpec->width() - label->x(), cmbSpec->height());
+    txtPC->resize(txtPC->width(), label->y() - 2 * gap - txtPC->y());
 }
 
 int frmMonitor::px(int twips) const {

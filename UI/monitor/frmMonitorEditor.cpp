@@ -193,8 +193,8 @@ void frmMonitor::showLogPanel(bool show) {
     lstLog->setVisible(show);
     // Widths measured from the tab control, less its border left of the page.
     const int tabW = twips(SSTab->width() - SSTab->widget(0)->parentWidget()->x());
-    const int left = show ? 3960 : 100;
-    const int width = show ? tabW - 3960 - 100 : tabW - 200;
+    const int left = show ? twips(m_monitorLeftPx) : 100;
+    const int width = show ? tabW - left - 100 : tabW - 200;
     fmMonitor->move(px(left), fmMonitor->y());
     if (width > 0) {
         fmMonitor->resize(px(width), fmMonitor->height());

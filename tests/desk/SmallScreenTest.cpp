@@ -8,7 +8,7 @@
 // 1024 x 768 one; ctest runs the same cases under Xvfb with twm at that
 // size, where the window manager draws real frames.
 
-#include "WindowTestSupport.h"
+#include "SmallScreenProgram.h"
 
 #include "UI/core/base/ProgramLauncher.h"
 #include "sim/box/DemoImage.h"
@@ -37,77 +37,7 @@
 namespace {
 
 using namespace qdesk;
-
-constexpr int kDeadlineMs = 20000;
-const QSize kScreen(1024, 768);
-
-bool onDisplay() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-// The program with every window registered as main() registers them,
-// started on a settings file.
-struct SmallScreenProgram {
-    explicit SmallScreenProgram(const std::string& settings) {
-        deskwin::useDeskScreen(kScreen.width(), kScreen.height());
-        MdiOptions options = desktest::coreWindowOptions(FormServices{running, launcher});
-        registerMibTableForms(options, FormServices{running, launcher});
-        p = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(), options);
-        running = p->program.get();
-        desktest::writeBytes(p->t.file("QuelbrinUI.ini"), settings);
-        EXPECT_EQ(p->program->start(), StartupOutcome::ShowWindow);
-        EXPECT_EQ(screen().geometry().size(), kScreen) << "the screen these cases are made for";
-        if (onDisplay()) {
-            // The window manager has framed the window: the client lies below a title bar.
-            EXPECT_TRUE(deskwin::waitFor(
-                [this] {
-                    return window().isVisible() && window().geometry().top() > window().frameGeometry().top();
-                },
-                kDeadlineMs))
-                << "no frame around the main window";
-        }
-        deskwin::application().processEvents();
-    }
-    MDI& window() { return p->window(); }
-    QScreen& screen() {
-        QScreen* s = window().screen();
-        return s != nullptr ? *s : *QGuiApplication::primaryScreen();
-    }
-    QMdiSubWindow* sub(const char* form) {
-        QWidget* w = window().findChild<QWidget*>(QString::fromLatin1(form));
-        return w != nullptr ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
-    }
-    // Opens a window through its menu-bar item, as the operator does.
-    QMdiSubWindow* open(const char* menu, const char* form) {
-        desktest::clickMenuBarItem(window(), menu);
-        QMdiSubWindow* s = sub(form);
-        EXPECT_NE(s, nullptr) << form;
-        if (s != nullptr) {
-            EXPECT_TRUE(deskwin::waitFor([s] { return s->isVisible(); }, kDeadlineMs)) << form;
-        }
-        deskwin::application().processEvents();
-        return s;
-    }
-    // What the screen shows under a window manager, else the main window.
-    std::string picture(const std::string& name) {
-        deskwin::application().processEvents();
-        if (onDisplay()) {
-            const std::string path = deskwin::outputPath(name);
-            EXPECT_TRUE(screen().grabWindow(0).save(QString::fromStdString(path))) << path;
-            return path;
-        }
-        return desktest::savePicture(window(), name);
-    }
-
-    DeskProgram* running = nullptr;
-    RecordingLauncher launcher;
-    std::unique_ptr<desktest::TestProgram> p;
-};
-
-std::string rectText(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
+using namespace smallscreen;
 
 TEST(SmallScreen, ASavedMainWindowLargerThanTheScreenComesBackWhole) {
     // Twips at 96 dpi: 1276 x 1000 px saved on a larger desk; 1024 x 768 is

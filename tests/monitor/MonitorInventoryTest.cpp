@@ -15,9 +15,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qdesk {
 namespace {
@@ -137,8 +140,9 @@ struct MonitorProgram {
 };
 
 TEST(MonitorInventory, ARateSpecKeepsTheProductionCheckAtItsDesignedWidth) {
-    // The longest item of the RateSpec box: the box keeps its width, its
-    // list shows the whole item.
+    // The longest item of the RateSpec box: the box shows the whole item on
+    // a row of its own, the frame widened only by what that row needs, so
+    // the tab keeps its designed width; its list shows the whole item.
     MonitorProgram m("RATE_DS1=1000\r\nRATE_US1=1000\r\nRATE_MSG1=Default\r\n");
     MDI& mdi = m.p->window();
     ASSERT_TRUE(mdi.ShowForm("frmMonitor"));
@@ -158,9 +162,14 @@ TEST(MonitorInventory, ARateSpecKeepsTheProductionCheckAtItsDesignedWidth) {
     form->findChild<QTabWidget*>("SSTab")->setCurrentIndex(1);
     auto* rateBox = form->findChild<QComboBox*>("cmbSpec");
     auto* frame = form->findChild<QGroupBox*>("FrmProdCheck");
-    // 3735 twips at 96 dpi.
-    EXPECT_EQ(frame->width(), 249);
+    // 3735 twips at 96 dpi, and what a box as wide as the item needs more.
+    EXPECT_GE(frame->width(), 249);
+    EXPECT_LE(frame->width(), std::max(249, rateBox->x() + rateBox->width() + 10));
+    EXPECT_GT(rateBox->width(), rateBox->fontMetrics().horizontalAdvance(rateBox->currentText()));
     EXPECT_LE(rateBox->x() + rateBox->width(), frame->width());
+    // The rest of the tab moved over by as much, inside the designed width.
+    auto* showLog = form->findChild<QPushButton*>("btnShowLog");
+    EXPECT_LE(showLog->x() + showLog->width(), 971) << "14568 twips";
     const std::vector<std::string> covered = coverProblems(*form);
     EXPECT_TRUE(covered.empty()) << joined(covered);
     rateBox->showPopup();

@@ -1,8 +1,10 @@
 #include "UI/workbench/forms/TabRows.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QStyleOptionTab>
 #include <QStylePainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -50,11 +52,23 @@ std::vector<int> TabRowBar::rowEdges(int first, int end) const {
         return edges;
     }
     // Narrower than the captions: the widest tabs give up room first, down
-    // to a common width, so short captions stay whole.
-    const auto total = [&widths](int cap) {
+    // to a common width, so short captions stay whole; no tab narrower than
+    // its shortest caption that still tells it from the others, while the
+    // row has room for those.
+    std::vector<int> least;
+    int leastTotal = 0;
+    for (int i = first; i < end; ++i) {
+        least.push_back(std::min(widths[static_cast<std::size_t>(i - first)], leastWidth(i)));
+        leastTotal += least.back();
+    }
+    if (leastTotal > room) {
+        std::fill(least.begin(), least.end(), 0);
+    }
+    const auto shownWidth = [&](std::size_t i, int cap) { return std::max(least[i], std::min(widths[i], cap)); };
+    const auto total = [&](int cap) {
         int sum = 0;
-        for (const int w : widths) {
-            sum += std::min(w, cap);
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            sum += shownWidth(i, cap);
         }
         return sum;
     };
@@ -70,9 +84,9 @@ std::vector<int> TabRowBar::rowEdges(int first, int end) const {
     }
     int spare = room - total(cap);
     int x = 0;
-    for (const int w : widths) {
-        int shown = std::min(w, cap);
-        if (spare > 0 && w > cap) {
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        int shown = shownWidth(i, cap);
+        if (spare > 0 && shown < widths[i]) {
             ++shown;
             --spare;
         }
@@ -134,14 +148,107 @@ void TabRowBar::paintTab(QStylePainter& painter, int index) const {
     option.selectedPosition = sameRow && current == index - 1   ? QStyleOptionTab::PreviousIsSelected
                               : sameRow && current == index + 1 ? QStyleOptionTab::NextIsSelected
                                                                 : QStyleOptionTab::NotAdjacent;
-    // A tab narrower than its caption shows both ends of it.
-    const int needed = tabSizeHint(index).width();
-    option.text = tabText(index);
-    if (option.rect.width() < needed) {
-        const int padding = needed - fontMetrics().horizontalAdvance(option.text);
-        option.text = fontMetrics().elidedText(option.text, Qt::ElideMiddle, option.rect.width() - padding);
-    }
+    option.text = shownText(index);
     painter.drawControl(QStyle::CE_TabBarTab, option);
+}
+
+bool TabRowBar::sharedByAnother(int index, const QString& start, const QString& end) const {
+    for (int i = 0; i < count(); ++i) {
+        const QString other = tabText(i);
+        if (i != index && other.size() >= start.size() + end.size() && other.startsWith(start) &&
+            other.endsWith(end)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::vector<TabRowBar::Shortening>& TabRowBar::shortenings(int index) const {
+    // Measured again when the captions or the font change.
+    QString key = font().key();
+    for (int i = 0; i < count(); ++i) {
+        key += QChar(0) + tabText(i);
+    }
+    if (key != m_shorteningsKey) {
+        m_shorteningsKey = key;
+        m_shortenings.assign(static_cast<std::size_t>(count()), {});
+        m_shortened.assign(static_cast<std::size_t>(count()), false);
+    }
+    const auto at = static_cast<std::size_t>(index);
+    if (m_shortened[at]) {
+        return m_shortenings[at];
+    }
+    m_shortened[at] = true;
+    // Tables of one family share their starts and ends (PMLineCurrT and
+    // PMLineInitCurrT): every start and end that no other caption has both
+    // of, the longest first. Of those, first the ones with a start of about
+    // three letters (the family) and the rest at the end, where a name's
+    // last words tell most ("SCS...tatusT", "SCS...mentT").
+    const QString text = tabText(index);
+    const QFontMetrics fm = fontMetrics();
+    const QString ellipsis(QChar(0x2026));
+    for (auto keep = text.size() - 1; keep >= 2; --keep) {
+        const qsizetype preferred = std::min<qsizetype>(3, (keep + 1) / 2);
+        for (qsizetype step = 0; step < 2 * keep; ++step) {
+            const qsizetype head = step % 2 == 1 ? preferred - (step + 1) / 2 : preferred + step / 2;
+            if (head < 1 || head > keep - 1) {
+                continue;
+            }
+            const QString start = text.left(head);
+            const QString end = text.right(keep - head);
+            if (!sharedByAnother(index, start, end)) {
+                const QString shown = start + ellipsis + end;
+                m_shortenings[at].push_back({shown, fm.horizontalAdvance(shown)});
+            }
+        }
+    }
+    return m_shortenings[at];
+}
+
+int TabRowBar::leastWidth(int index) const {
+    const int natural = tabSizeHint(index).width();
+    const int padding = natural - fontMetrics().horizontalAdvance(tabText(index));
+    int least = natural;
+    for (const Shortening& s : shortenings(index)) {
+        least = std::min(least, s.width + padding);
+    }
+    return least;
+}
+
+QString TabRowBar::shownText(int index) const {
+    const QString text = tabText(index);
+    const int needed = tabSizeHint(index).width();
+    const int width = rowTabRect(index).width();
+    if (width >= needed) {
+        return text;
+    }
+    const int room = width - (needed - fontMetrics().horizontalAdvance(text));
+    for (const Shortening& s : shortenings(index)) {
+        if (s.width <= room) {
+            return s.text;
+        }
+    }
+    // Too narrow to tell it apart: its two ends, and the whole name in its
+    // tool tip.
+    return fontMetrics().elidedText(text, Qt::ElideMiddle, room);
+}
+
+bool TabRowBar::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QTabBar::event(event);
+    }
+    // The strip's own tool tips find tabs where a single row would have
+    // them; here each tab tells its whole caption where it is drawn.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int index = rowTabAt(help->pos());
+    if (index < 0) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    const QString tip = tabToolTip(index).isEmpty() ? tabText(index) : tabToolTip(index);
+    QToolTip::showText(help->globalPos(), tip, this, rowTabRect(index));
+    return true;
 }
 
 void TabRowBar::paintEvent(QPaintEvent*) {

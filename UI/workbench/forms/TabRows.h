@@ -2,10 +2,13 @@
 // A tab control whose tabs lie in rows of a given count, one row above the
 // other, instead of one row that scrolls: every tab stays in sight and in
 // reach whatever the control's width. Each row fills the control's width;
-// a narrow control shortens the longest captions in the middle first. The
-// rows keep their places when a tab is chosen. Pages, captions, the current tab and
+// a narrow control shortens the longest captions first, keeping of each
+// the start and the end that tell it from every other tab's caption. A
+// tab's tool tip is its own, or else its whole caption. The rows keep
+// their places when a tab is chosen. Pages, captions, the current tab and
 // its signal are QTabWidget's own. User-interface thread.
 
+#include <QString>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -25,11 +28,15 @@ public:
     QRect rowTabRect(int index) const;
     // The tab under pos, -1 for none.
     int rowTabAt(QPoint pos) const;
+    // The caption as the tab shows it: whole where it fits, else a start
+    // and an end around an ellipsis that no other tab's caption has both of.
+    QString shownText(int index) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -39,8 +46,22 @@ private:
     // and the row's right end.
     std::vector<int> rowEdges(int first, int end) const;
     void paintTab(QStylePainter& painter, int index) const;
+    // Whether a caption of that start and end could be another tab's.
+    bool sharedByAnother(int index, const QString& start, const QString& end) const;
+    struct Shortening {
+        QString text;  // a start, an ellipsis and an end
+        int width;     // of the text, in pixels
+    };
+    // The shortened captions of the tab that tell it from the others, in
+    // the order they are preferred.
+    const std::vector<Shortening>& shortenings(int index) const;
+    // The tab's width at its narrowest caption that tells it apart.
+    int leastWidth(int index) const;
 
     int m_perRow;
+    mutable QString m_shorteningsKey;  // the font and the captions they were measured for
+    mutable std::vector<std::vector<Shortening>> m_shortenings;
+    mutable std::vector<bool> m_shortened;  // by tab: shortenings measured
 };
 
 class TabRowWidget final : public QTabWidget {

@@ -15,8 +15,10 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace qdesk {
@@ -69,6 +71,14 @@ frmMIB2::frmMIB2(DeskModule& module, DeskConnection& connection, ProgramLauncher
     createControls();
     formLoad();
     connectControls();
+    // Never smaller than its controls need: the plot row of the widest tab
+    // whole, and a few lines of the listing under the tab rows. A smaller
+    // main window scrolls to the rest.
+    const int right = std::max({btnAction->geometry().right(), btnPlot->geometry().right(),
+                                btnLineConf->geometry().right()});
+    const int lines = 4 * txtInfor->fontMetrics().lineSpacing() + 2 * txtInfor->frameWidth() +
+                      txtInfor->horizontalScrollBar()->sizeHint().height();
+    setMinimumSize(right + 2 * kMarginPixels, SSMIB2->y() + SSMIB2->height() + 4 * kMarginPixels + lines);
 }
 
 int frmMIB2::px(int twips) const {

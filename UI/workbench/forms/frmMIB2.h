@@ -7,7 +7,9 @@
 // The window keeps no state beyond its controls: every tab click or Refresh
 // reads the tables again, and a new display mode takes effect at the next
 // one. Every control carries its system name as objectName. It opens
-// maximised in the main window's MDI area. User-interface thread only.
+// maximised in the main window's MDI area; restored, it takes its designed
+// size, never smaller than its controls need (the plot row whole, a few
+// lines of the listing). User-interface thread only.
 
 #include "UI/core/desk/DeskConnection.h"
 #include "UI/core/base/ProgramLauncher.h"
