@@ -19,7 +19,7 @@ endif()
 # The main of every test program: sets QT_QPA_PLATFORM=offscreen (unless set),
 # QUELBRIN_BIN (the deliverables' folder) and QUELBRIN_TEST_OUTPUT (files a
 # person may open after a run), then runs GoogleTest.
-if(NOT TARGET quelbrin_test_main)
+if(BUILD_TESTING AND NOT TARGET quelbrin_test_main)
   add_library(quelbrin_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/TestMain.cpp)
   set_property(GLOBAL APPEND PROPERTY QUELBRIN_TEST_TARGETS quelbrin_test_main)
   target_link_libraries(quelbrin_test_main PUBLIC GTest::gtest)
@@ -118,9 +118,11 @@ function(quelbrin_share_precompiled_headers)
   endif()
   add_library(quelbrin_pch_std OBJECT ${dummy})
   target_precompile_headers(quelbrin_pch_std PRIVATE ${quelbrin_pch_std_headers})
-  add_library(quelbrin_pch_test OBJECT ${dummy})
-  target_link_libraries(quelbrin_pch_test PRIVATE GTest::gtest)
-  target_precompile_headers(quelbrin_pch_test PRIVATE ${quelbrin_pch_std_headers} <gtest/gtest.h>)
+  if(BUILD_TESTING)
+    add_library(quelbrin_pch_test OBJECT ${dummy})
+    target_link_libraries(quelbrin_pch_test PRIVATE GTest::gtest)
+    target_precompile_headers(quelbrin_pch_test PRIVATE ${quelbrin_pch_std_headers} <gtest/gtest.h>)
+  endif()
 
   get_property(test_targets GLOBAL PROPERTY QUELBRIN_TEST_TARGETS)
   quelbrin_collect_targets(${PROJECT_SOURCE_DIR} targets)
