@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!desk.error.empty()) {
+        // Said where a terminal sees it too: the program does not start.
+        std::fprintf(stderr, "QuelbrinDesk: %s\n", desk.error.c_str());
         static_cast<qdesk::Prompter*>(qtPrompter)->message(desk.error);
         return 1;
     }
