@@ -1,5 +1,6 @@
 #include "FerroxAPI/PcapCaptureBackend.h"
 
+#include "platform/RaisedRights.h"
 #include "platform/TraceSink.h"
 
 #include <pcap/pcap.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace ferrox {
@@ -233,6 +235,9 @@ std::optional<std::vector<AdapterInfo>> PcapCaptureBackend::listAdapters() {
 std::unique_ptr<CaptureDevice> PcapCaptureBackend::open(const std::string& name, const OpenOptions& o) {
     char err[PCAP_ERRBUF_SIZE] = {};
     const std::set<int> before = openDescriptors();
+    // The raw-socket right is effective only while the adapter opens; the
+    // open socket needs it no more, and nothing else runs with it.
+    std::optional<qplat::RaisedNetRaw> right(std::in_place);
     PcapHandle p(pcap_create(name.c_str(), err));
     if (!p) {
         qplat::trace(qplat::TraceLevel::Warn, "FerroxAPI: pcap_create " + name + ": " + err);
@@ -244,6 +249,7 @@ std::unique_ptr<CaptureDevice> PcapCaptureBackend::open(const std::string& name,
         return nullptr;
     }
     const int rc = pcap_activate(p.get());
+    right.reset();
     closeOnExecSince(before);
     if (rc < 0) {
         qplat::trace(qplat::TraceLevel::Warn,

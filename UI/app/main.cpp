@@ -8,28 +8,38 @@
 #include "UI/app/QtEventPump.h"
 #include "UI/app/QtPrompter.h"
 #include "UI/app/TerminationSignals.h"
-#include "UI/core/tools/NumericTool.h"
 #include "UI/core/base/DeskFolder.h"
 #include "UI/core/base/ProgramLauncher.h"
-#include "UI/core/binding/QuelbrinFxLibrary.h"
-#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/core/base/SystemClock.h"
 #include "UI/core/base/SystemProcessExit.h"
+#include "UI/core/binding/QuelbrinFxLibrary.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
+#include "UI/core/tools/NumericTool.h"
+#include "platform/RaisedRights.h"
 #include "platform/TraceSink.h"
 #include "platform/qt/QtSecureStart.h"
 
 #include <QApplication>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // The program folder is opened before anything else and held: the
+    // libraries load through it, whatever is renamed later.
+    const qplat::ProgramFolder& programFolder = qplat::programFolder();
     // Started with the tester's raw-socket right (file capabilities), the
-    // program keeps it only when root alone could change its code, and loads
-    // no Qt plugin its user names.
+    // program keeps it (in the permitted set alone, raised only while the
+    // tester's adapter opens) only when root alone could change its code
+    // and the folders above it, and loads no plugin its user names.
     const bool secureExec = qplat::startedSecureExec();
     if (!qplat::keepRightsOnlyWhereRootAlone(secureExec)) {
         return 1;
@@ -38,7 +48,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qplat::keepInstalledPluginsOnly(secureExec);
     for (const auto& name : ignored) {
-        qplat::trace(qplat::TraceLevel::Warn, "QuelbrinDesk runs with raised rights: " + name + " is ignored");
+        qplat::trace(qplat::TraceLevel::Warn,
+                     "QuelbrinDesk runs with raised rights: " + name + " is ignored");
     }
     QApplication::setApplicationName("QuelbrinDesk");
     // A logout, kill or Ctrl+C closes the program as its main window's close
@@ -58,28 +69,46 @@ int main(int argc, char** argv) {
             std::raise(sig);
         }
     });
-    const std::string installFolder = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
+    const std::string installFolder = programFolder.path.empty()
+                                          ? QCoreApplication::applicationDirPath().toLocal8Bit().toStdString()
+                                          : programFolder.path;
 
     auto prompter = std::make_unique<qdesk::QtPrompter>();
     qdesk::QtPrompter* qtPrompter = prompter.get();
-    qdesk::DeskFolder desk = qdesk::chooseDeskFolder(installFolder, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    qdesk::DeskFolder desk =
+        qdesk::chooseDeskFolder(installFolder, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (desk.error.empty()) {
-        desk.error = qdesk::prepareDeskFolder(desk.folder, installFolder);
+        // Checked once and opened; from here on the desk works in that
+        // opened folder, its current folder, so a folder of its own reached
+        // by its path again could not be swapped under it.
+        const qdesk::OpenedDeskFolder opened = qdesk::openDeskFolder(desk.folder, installFolder);
+        desk.error = opened.error;
+        if (opened.fd >= 0) {
+            if (::fchdir(opened.fd) != 0) {
+                desk.error = "cannot enter the desk folder " + desk.folder + ": " + std::strerror(errno);
+            }
+            ::close(opened.fd);
+        }
     }
     if (!desk.error.empty()) {
+        // Said where a terminal sees it too: the program does not start.
+        std::fprintf(stderr, "QuelbrinDesk: %s\n", desk.error.c_str());
         static_cast<qdesk::Prompter*>(qtPrompter)->message(desk.error);
         return 1;
     }
+    // A desk folder of the person's own in their home is used through the
+    // current folder; a program folder they own (a build) keeps its path.
+    const std::string deskFolder = desk.folder == installFolder ? desk.folder : std::string(".");
     qdesk::AppServices services;
     services.clock = std::make_unique<qdesk::SystemClock>();
     services.events = std::make_unique<qdesk::QtEventPump>();
     services.prompter = std::move(prompter);
     services.exit = std::make_unique<qdesk::SystemProcessExit>();
-    auto context = std::make_unique<qdesk::AppContext>(desk.folder, std::move(services), installFolder);
+    auto context = std::make_unique<qdesk::AppContext>(deskFolder, std::move(services), installFolder);
     qdesk::AppContext& ctx = *context;
 
     // The tester bridge, like QuelbrinLink, is loaded at its first use.
-    qdesk::QuelbrinFxLibrary tester(installFolder);
+    qdesk::QuelbrinFxLibrary tester(installFolder, programFolder.held);
     qdesk::MdiOptions options;
     options.qtPrompter = qtPrompter;
     options.testerOff = qdesk::testerOffThrough(tester);
@@ -91,7 +120,8 @@ int main(int argc, char** argv) {
     bool toldAboutSettingsFileTool = false;
     qdesk::NumericToolSession numeric(
         [&running, &ctx, &toldAboutSettingsFileTool] {
-            return running == nullptr ? std::string() : qdesk::numericToolProgram(ctx, toldAboutSettingsFileTool);
+            return running == nullptr ? std::string()
+                                      : qdesk::numericToolProgram(ctx, toldAboutSettingsFileTool);
         },
         {}, &ctx.events());
     numericTool = &numeric;
@@ -101,8 +131,9 @@ int main(int argc, char** argv) {
     qdesk::registerToolForms(options, forms);
     qdesk::registerWorkbenchForms(options, forms);
     qdesk::registerMibTableForms(options, forms);
-    qdesk::DeskProgram program(std::move(context), std::make_unique<qdesk::QuelbrinLinkLibrary>(installFolder),
-                               std::move(options));
+    qdesk::DeskProgram program(
+        std::move(context), std::make_unique<qdesk::QuelbrinLinkLibrary>(installFolder, programFolder.held),
+        std::move(options));
     running = &program;
     if (program.start() != qdesk::StartupOutcome::ShowWindow) {
         return 1;

@@ -7,6 +7,7 @@
 #include "FerroxAPI/FerroxSystem.h"
 #include "FerroxAPI/PcapCaptureBackend.h"
 #include "platform/HostLoop.h"
+#include "platform/RaisedRights.h"
 #include "sim/tester/TesterEmulator.h"
 #include "sim/tester/TesterPeer.h"
 #include "tests/support/NetnsVeth.h"
@@ -15,9 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <chrono>
@@ -192,3 +197,60 @@ TEST(FerroxVeth, ReceiveThreadRestsWhileTheAdapterIsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The calling thread's effective capabilities, as the kernel shows them.
+std::string effectiveCapabilities() {
+    std::FILE* f = std::fopen("/proc/thread-self/status", "r");
+    std::string eff = "?";
+    char line[256];
+    while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::strncmp(line, "CapEff:\t", 8) == 0) {
+            eff.assign(line + 8, std::strcspn(line + 8, "\n"));
+        }
+    }
+    if (f != nullptr) {
+        std::fclose(f);
+    }
+    return eff;
+}
+
+// In a child that holds the raw-socket right as the installed program does
+// (permitted, not effective): the adapter opens, and the right is not
+// effective afterwards; with no right at all it does not open, so the open
+// is what needed it. Exit status 0, or the step that went wrong.
+int openWithPermittedRightOnly() {
+    if (!qplat::keepNetRawPermittedOnly() || effectiveCapabilities() != "0000000000000000") {
+        return 2;
+    }
+    ferrox::PcapCaptureBackend backend;
+    ferrox::OpenOptions options;
+    options.promiscuous = false;
+    if (backend.open("lo", options) == nullptr) {
+        return 3;
+    }
+    if (effectiveCapabilities() != "0000000000000000") {
+        return 4;
+    }
+    if (!qplat::dropAllCapabilities() || backend.open("lo", options) != nullptr) {
+        return 5;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(FerroxAdapterRight, RaisedOnlyWhileTheAdapterOpens) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs the raw-socket right to hand on (CI runs as root)";
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::_exit(openWithPermittedRightOnly());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}

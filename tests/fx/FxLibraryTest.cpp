@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,6 +48,42 @@ TEST(QuelbrinFxBridge, CopiedWithoutTheTesterLibraryItDoesNotLoad) {
     EXPECT_EXIT(openAndExit((dir / "libQuelbrinFx.so").string()), ::testing::ExitedWithCode(0), "");
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+// Runs in a child of its own: the program folder held open, then renamed
+// and another folder with another library put at its old path, as a user
+// who owns the folder above could. Exits 0 when the library loads through
+// the held folder (its tester library too) while the old path would give
+// the other one; else 3 or 4.
+[[noreturn]] void renameAfterStartAndExit(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const int held = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    fs::rename(folder, folder + ".moved");
+    fs::create_directories(folder);
+    // Theirs: a library of that name without the bridge's functions.
+    fs::copy_file(fs::path(binFolder()) / "libQuelbrinLink.so", fs::path(folder) / "libQuelbrinFx.so");
+    int out = 0;
+    qdesk::QuelbrinFxLibrary throughHeld(folder, "/proc/self/fd/" + std::to_string(held));
+    if (!throughHeld.FxMonitor(1, 34, out).reached()) {
+        ::_exit(3);
+    }
+    qdesk::QuelbrinFxLibrary byPath(folder);
+    ::_exit(byPath.FxMonitor(1, 34, out).reached() ? 4 : 0);
+}
+
+TEST(QuelbrinFxLibrary, ARenameAfterTheStartCannotSwapTheLibrary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(binFolder().empty());
+    const fs::path dir = fs::temp_directory_path() / ("quelbrin-held-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    for (const char* lib : {"libQuelbrinFx.so", "libFerroxAPI.so"}) {
+        fs::copy_file(fs::path(binFolder()) / lib, dir / lib);
+    }
+    EXPECT_EXIT(renameAfterStartAndExit(dir.string()), ::testing::ExitedWithCode(0), "");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::remove_all(dir.string() + ".moved", ec);
 }
 
 TEST(QuelbrinFxLibrary, TakesTheLibraryFromTheGivenFolderOnly) {

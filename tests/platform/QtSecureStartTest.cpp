@@ -26,8 +26,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const Strings kLoadingVariables = {"QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME",
-                                   "QT_QPA_GENERIC_PLUGINS", "QT_STYLE_OVERRIDE"};
+const Strings kLoadingVariables = {"QT_PLUGIN_PATH",         "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME",
+                                   "QT_QPA_GENERIC_PLUGINS", "QT_STYLE_OVERRIDE",           "GTK_MODULES",
+                                   "GTK_PATH",               "LIBGL_DRIVERS_PATH",          "__EGL_VENDOR_LIBRARY_DIRS"};
 
 // An argument vector the check may shorten in place.
 struct Args {
@@ -143,7 +144,7 @@ TEST(QtSecureStart, RaisedRightsNeedAFolderRootAloneMayChange) {
     if (::geteuid() != 0) {
         // A folder of the test's own user is never one root alone may change.
         InstalledFolder folder;
-        EXPECT_NE(qplat::pathOthersMayChange(folder.path()), "");
+        EXPECT_FALSE(qplat::pathReasonsOthersMayChange(folder.path()).empty());
         GTEST_SKIP() << "the cases need root to make root's and others' files";
     }
     const struct {
@@ -183,18 +184,18 @@ TEST(QtSecureStart, RaisedRightsNeedAFolderRootAloneMayChange) {
         SCOPED_TRACE(c.what);
         InstalledFolder folder;
         c.change(folder);
-        const std::string why = qplat::pathOthersMayChange(folder.path());
+        const std::string why = qplat::joinReasons(qplat::pathReasonsOthersMayChange(folder.path()));
         if (std::string(c.why).empty()) {
             EXPECT_EQ(why, "");
         } else {
             EXPECT_NE(why.find(c.why), std::string::npos) << why;
         }
         // The program file alone counts with its folder.
-        EXPECT_EQ(qplat::pathOthersMayChange(folder.path("QuelbrinDesk")).empty(),
+        EXPECT_EQ(qplat::pathReasonsOthersMayChange(folder.path("QuelbrinDesk")).empty(),
                   std::string(c.what) != "the program group-writable" &&
                       std::string(c.what) != "the folder writable by all, sticky");
     }
-    EXPECT_NE(qplat::pathOthersMayChange("/nonexistent/QuelbrinDesk"), "");
+    EXPECT_FALSE(qplat::pathReasonsOthersMayChange("/nonexistent/QuelbrinDesk").empty());
 }
 
 TEST(QtSecureStart, TheKernelFlagIsOffForAnOrdinaryTestRun) {

@@ -73,6 +73,7 @@ TEST(DeskFolder, AFreshDeskIsThePersonsAloneAndGetsTheShippedFilesItLacks) {
     writeBytes(installed + "/work/SCStatusSegmentSnr.scr", "plot 'snr'\n");
     writeBytes(installed + "/work/LineConfProfilePSD.scr", "plot 'psd'\n");
     writeBytes(installed + "/QuelbrinHost.ini", "NUMERICTOOL=octave-cli\n");
+    writeBytes(installed + "/default.scr", "");
     const std::string share = temp.path() + "/home/.local/share";
     const std::string desk = share + "/quelbrin";
 
@@ -84,6 +85,8 @@ TEST(DeskFolder, AFreshDeskIsThePersonsAloneAndGetsTheShippedFilesItLacks) {
     EXPECT_EQ(readBytes(desk + "/work/LineConfProfilePSD.scr"), "plot 'psd'\n");
     EXPECT_FALSE(fs::exists(desk + "/work/sub"));
     EXPECT_FALSE(fs::exists(desk + "/QuelbrinHost.ini")) << "the host's settings stay beside the program";
+    EXPECT_TRUE(fs::is_regular_file(desk + "/default.scr")) << "a fresh desk starts without a box";
+    writeBytes(desk + "/default.scr", "[default]\r\n");
 
     // The person's own script and a link they made stay as they are; a
     // script they removed comes back.
@@ -95,6 +98,52 @@ TEST(DeskFolder, AFreshDeskIsThePersonsAloneAndGetsTheShippedFilesItLacks) {
     EXPECT_EQ(readBytes(desk + "/work/SCStatusSegmentSnr.scr"), "plot 'mine'\n");
     EXPECT_EQ(readBytes(desk + "/work/LineConfProfilePSD.scr"), "plot 'psd'\n");
     EXPECT_TRUE(fs::is_symlink(desk + "/work/extra.scr"));
+    EXPECT_EQ(readBytes(desk + "/default.scr"), "[default]\r\n");
+}
+
+TEST(DeskFolder, ABlankInThePathIsRefusedBeforeAnythingIsMade) {
+    TempFolder temp;
+    const std::string installed = temp.path() + "/opt";
+    fs::create_directories(installed + "/work");
+    writeBytes(installed + "/work/a.scr", "plot 'a'\n");
+    const std::string share = temp.path() + "/My Documents/share";
+    EXPECT_EQ(prepareDeskFolder(share + "/quelbrin", installed), kBlankFolderMessage);
+    EXPECT_FALSE(fs::exists(temp.path() + "/My Documents"));
+}
+
+// The desk folder as others could arrange it before the desk starts.
+TEST(DeskFolder, OnlyAFolderOfThePersonsAloneIsUsed) {
+    TempFolder temp;
+    const std::string installed = temp.path() + "/opt";
+    fs::create_directories(installed + "/work");
+    writeBytes(installed + "/work/a.scr", "plot 'a'\n");
+    const std::string shared = temp.path() + "/shared";  // a shared XDG_DATA_HOME
+    fs::create_directories(shared);
+    const std::string mine = temp.path() + "/mine";
+    fs::create_directories(mine);
+    ::chmod(mine.c_str(), 0700);
+
+    // Open to everyone: refused, with the way out, and nothing written.
+    const std::string open = shared + "/quelbrin";
+    fs::create_directories(open);
+    ::chmod(open.c_str(), 0777);
+    const std::string why = prepareDeskFolder(open, installed);
+    EXPECT_NE(why.find("chmod go-w " + open), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(open + "/work"));
+    fs::remove(open);
+
+    // The person's own link to a folder of theirs (a desk on another disk).
+    ASSERT_EQ(::symlink(mine.c_str(), open.c_str()), 0);
+    ASSERT_EQ(prepareDeskFolder(open, installed), "");
+    EXPECT_EQ(readBytes(mine + "/work/a.scr"), "plot 'a'\n");
+
+    // Someone else's link, even to the person's own folder: refused.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(open.c_str(), kSomeoneElse, kSomeoneElse), 0);
+        fs::remove(mine + "/work/a.scr");
+        EXPECT_NE(prepareDeskFolder(open, installed).find("someone else's"), std::string::npos);
+        EXPECT_FALSE(fs::exists(mine + "/work/a.scr"));
+    }
 }
 
 TEST(DeskFolder, ADeskFolderThatIsNotThePersonsIsRefused) {

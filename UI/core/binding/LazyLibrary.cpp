@@ -18,7 +18,8 @@ void LazyLibrary::HandleCloser::operator()(void* handle) const {
     }
 }
 
-LazyLibrary::LazyLibrary(std::string folder, const char* fileName, std::span<const char* const> names)
+LazyLibrary::LazyLibrary(std::string folder, const char* fileName, std::span<const char* const> names,
+                         std::string heldFolder)
     : m_names(names), m_functions(names.size(), nullptr) {
     while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
@@ -29,6 +30,7 @@ LazyLibrary::LazyLibrary(std::string folder, const char* fileName, std::span<con
         // must come from the program folder.
         m_path = "./" + m_path;
     }
+    m_loadPath = heldFolder.empty() ? m_path : heldFolder + "/" + fileName;
 }
 
 LazyLibrary::~LazyLibrary() = default;
@@ -39,7 +41,7 @@ void* LazyLibrary::resolve(std::size_t fn, LinkResult& fault) {
     }
     if (!m_handle) {
         ::dlerror();
-        void* h = ::dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        void* h = ::dlopen(m_loadPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (h == nullptr) {
             fault.fault = LinkFault::LibraryMissing;
             fault.detail = m_path + " (" + loaderError() + ")";

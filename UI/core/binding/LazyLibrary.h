@@ -25,7 +25,12 @@ public:
     // folder: where the library file lies (the program folder); fileName: the
     // file; names: the exported functions, by the index the callers use. The
     // names must outlive this object (the callers pass static tables).
-    LazyLibrary(std::string folder, const char* fileName, std::span<const char* const> names);
+    // heldFolder, when given, is the same folder as the program opened it at
+    // start ("/proc/self/fd/<n>"): the library loads through it, so a rename
+    // of the folder after the start cannot put another library in its
+    // place; folder then only names it in messages.
+    LazyLibrary(std::string folder, const char* fileName, std::span<const char* const> names,
+                std::string heldFolder = {});
     ~LazyLibrary();
     LazyLibrary(const LazyLibrary&) = delete;
     LazyLibrary& operator=(const LazyLibrary&) = delete;
@@ -54,6 +59,7 @@ private:
     };
 
     std::string m_path;
+    std::string m_loadPath;  // what dlopen is given
     std::span<const char* const> m_names;
     std::unique_ptr<void, HandleCloser> m_handle;
     std::vector<void*> m_functions;

@@ -18,7 +18,8 @@ using FxMonitorFn = std::int32_t(std::int32_t, std::int32_t, std::int32_t*);
 
 }  // namespace
 
-QuelbrinFxLibrary::QuelbrinFxLibrary(std::string folder) : m_library(std::move(folder), kFileName, kNames) {}
+QuelbrinFxLibrary::QuelbrinFxLibrary(std::string folder, std::string heldFolder)
+    : m_library(std::move(folder), kFileName, kNames, std::move(heldFolder)) {}
 
 QuelbrinFxLibrary::~QuelbrinFxLibrary() = default;
 

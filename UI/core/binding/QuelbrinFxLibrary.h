@@ -21,7 +21,8 @@ public:
     static constexpr const char* kFileName = "libQuelbrinFx.so";
 
     // folder: where the library file lies (the program folder).
-    explicit QuelbrinFxLibrary(std::string folder);
+    // heldFolder: the same folder as held open since the start (LazyLibrary).
+    explicit QuelbrinFxLibrary(std::string folder, std::string heldFolder = {});
     ~QuelbrinFxLibrary() override;
     QuelbrinFxLibrary(const QuelbrinFxLibrary&) = delete;
     QuelbrinFxLibrary& operator=(const QuelbrinFxLibrary&) = delete;

@@ -63,8 +63,8 @@ LinkResult callText(LazyLibrary& library, Fn fn, std::string& value, Args... arg
 
 }  // namespace
 
-QuelbrinLinkLibrary::QuelbrinLinkLibrary(std::string folder)
-    : m_library(std::move(folder), kFileName, kNames) {}
+QuelbrinLinkLibrary::QuelbrinLinkLibrary(std::string folder, std::string heldFolder)
+    : m_library(std::move(folder), kFileName, kNames, std::move(heldFolder)) {}
 
 QuelbrinLinkLibrary::~QuelbrinLinkLibrary() = default;
 

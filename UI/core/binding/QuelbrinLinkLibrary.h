@@ -22,7 +22,8 @@ public:
     static constexpr const char* kFileName = "libQuelbrinLink.so";
 
     // folder: where the library file lies (the program folder).
-    explicit QuelbrinLinkLibrary(std::string folder);
+    // heldFolder: the same folder as held open since the start (LazyLibrary).
+    explicit QuelbrinLinkLibrary(std::string folder, std::string heldFolder = {});
     ~QuelbrinLinkLibrary() override;
     QuelbrinLinkLibrary(const QuelbrinLinkLibrary&) = delete;
     QuelbrinLinkLibrary& operator=(const QuelbrinLinkLibrary&) = delete;

@@ -17,6 +17,7 @@
 //
 // User-interface thread only.
 
+#include "UI/core/base/DeskFolder.h"  // kBlankFolderMessage
 #include "UI/core/vars/DeskModule.h"
 
 #include <string>
@@ -24,10 +25,6 @@
 namespace qdesk {
 
 enum class StartupOutcome { ShowWindow, Refused, Failed };
-
-constexpr const char* kBlankFolderMessage =
-    "Current directory have space,please run linewatch in normal directory, for example 'My Documents' is not "
-    "allowed";
 
 // 33 dashes, two blanks, the two words, two blanks, 33 dashes.
 std::string StartBanner();
