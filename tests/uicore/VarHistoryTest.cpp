@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 namespace qdesk {
 namespace {
 
@@ -57,6 +59,40 @@ TEST(VarHistory, LastNumberIsTheLastEntrysThroughChangesClearsAndMoves) {
     EXPECT_EQ(moved.lastHisNumber(), 3u);
     moved.AddValue(3, "ZZ");
     EXPECT_THROW(moved.lastHisNumber(), DeskError);
+}
+
+// A row polled for days at the monitor's fastest period: the history keeps
+// its newest entries, in order, with their odd texts, ticks and flags, and
+// its size stays bounded.
+TEST(VarHistory, KeepsTheNewestEntriesWithinItsBound) {
+    clsVar v;
+    const std::int32_t cap = clsVar::kMaxHisCount;
+    const auto valueAt = [](std::int64_t i) {
+        if (i % 1000 == 7) {
+            return "odd" + std::to_string(i);
+        }
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(i & 0xFFFFFF));
+        return std::string(buf);
+    };
+    const std::int64_t added = 3 * static_cast<std::int64_t>(cap) + 5;
+    for (std::int64_t i = 0; i < added; ++i) {
+        v.AddValue(i, valueAt(i));
+        ASSERT_LE(v.iHisCount(), cap) << i;
+    }
+    v.setHisCheckd();
+    const std::int32_t n = v.iHisCount();
+    EXPECT_GE(n, cap / 2);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int64_t i = added - n + k;
+        const HisEntry e = v.hisEntry(k);
+        ASSERT_EQ(e.tick, i);
+        ASSERT_EQ(e.value, valueAt(i));
+        ASSERT_EQ(e.reported, k == n - 1);
+    }
+    EXPECT_EQ(v.lastHisNumber(), static_cast<std::uint32_t>((added - 1) & 0xFFFFFF));
+    v.AddValue(added, valueAt(added - 1));  // the same as the last: nothing added
+    EXPECT_EQ(v.iHisCount(), n);
 }
 
 TEST(VarHistory, ReportedFlagIsOnTheLastEntryOnly) {
