@@ -42,8 +42,9 @@ public:
     static constexpr int kStateCount = 24;
     // The newest entries kept: a variable read for days (the monitor's rows
     // at its fastest period) would otherwise grow without end. Reaching it
-    // drops the oldest half.
-    static constexpr std::int32_t kMaxHisCount = 1 << 16;
+    // drops the oldest half, so a row holds 96 KiB at most; a row that
+    // changes at every read of a 1 ms poll keeps its last 6 to 12 minutes.
+    static constexpr std::int32_t kMaxHisCount = 1 << 13;
 
     // Fields; the name is also the key in the variable set and must not be
     // changed once the variable is in it.
