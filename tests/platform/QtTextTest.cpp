@@ -18,7 +18,7 @@ TEST(QtText, ShowsUtf8AsWrittenAndOtherBytesOneCharacterEach) {
         {"ascii", "Save group information to file FAIL!", QStringLiteral("Save group information to file FAIL!"), true},
         {"UTF-8 name", "fehlt_\xc3\xa4.txt", QString::fromUtf8("fehlt_\xc3\xa4.txt"), true},
         {"UTF-8 beyond Latin-1", "\xe2\x82\xac 5", QString::fromUtf8("\xe2\x82\xac 5"), true},
-        {"a byte order mark is kept", "\xef\xbb\xbfx", QString::fromUtf8("\xef\xbb\xbfx"), true},
+        {"a byte order mark is kept", "\xef\xbb\xbfx", QString(QChar(0xFEFF)) + QLatin1Char('x'), true},
         {"Latin-1 byte", "fehlt_\xe4.txt", QString::fromUtf8("fehlt_\xc3\xa4.txt"), false},
         {"cut UTF-8 sequence", "ab\xc3", QString::fromUtf8("ab\xc3\x83"), false},
         {"empty", "", QString(), true},

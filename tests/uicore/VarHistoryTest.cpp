@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
 
 namespace qdesk {
 namespace {
@@ -302,7 +303,7 @@ TEST(VarHistoryFiles, TickSecondsIsShortest) {
     EXPECT_EQ(tickSeconds(-1500), "-1.5");
 }
 
-TEST(VarHistoryFiles, LongHistoryStaysCompactAndDumpsInOnePass) {
+TEST(VarHistoryFiles, LongHistoryStaysBoundedAndDumpsInOnePass) {
     DeskTestContext t;
     clsVar v;
     constexpr int kEntries = 1'000'000;
@@ -311,10 +312,24 @@ TEST(VarHistoryFiles, LongHistoryStaysCompactAndDumpsInOnePass) {
         std::snprintf(buf, sizeof buf, "%06X", i % 1000);
         v.AddValue(i, buf);
     }
-    ASSERT_EQ(v.iHisCount(), kEntries);
+    const int kept = v.iHisCount();
+    ASSERT_LE(kept, clsVar::kMaxHisCount);
+    ASSERT_GE(kept, clsVar::kMaxHisCount / 2);
     v.DumpHis(*t.ctx, "3");
-    const std::string out = readBytes(t.file(kVarHistoryLog));
-    EXPECT_EQ(out.substr(0, 16), "0 1000\r\n1 1000\r\n");
+    // The count plot of the newest entries: how often each value was read,
+    // in the order the values first appear.
+    std::vector<int> order;
+    std::map<int, int> counts;
+    for (int i = kEntries - kept; i < kEntries; ++i) {
+        if (counts[i % 1000]++ == 0) {
+            order.push_back(i % 1000);
+        }
+    }
+    std::string expected;
+    for (const int value : order) {
+        expected += std::to_string(value) + " " + std::to_string(counts[value]) + "\r\n";
+    }
+    EXPECT_EQ(readBytes(t.file(kVarHistoryLog)), expected);
 }
 
 }  // namespace
