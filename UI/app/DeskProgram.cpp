@@ -1,6 +1,6 @@
 #include "UI/app/DeskProgram.h"
 
-#include "UI/app/UnattendedBoxes.h"
+#include "UI/app/LibraryBoxes.h"
 #include "UI/core/desk/CloseWatchdog.h"
 #include "UI/core/tools/SampleRecorder.h"
 #include "platform/TraceSink.h"
@@ -15,6 +15,7 @@ std::function<void()> testerOffThrough(FxApi& fx) {
 
 DeskProgram::DeskProgram(std::unique_ptr<AppContext> context, std::unique_ptr<LinkApi> link, MdiOptions options)
     : m_context(std::move(context)),
+      m_libraryBoxes(std::make_unique<LibraryBoxes>(*m_context)),
       m_link(std::move(link)),
       m_module(*m_context, *m_link),
       m_options(std::move(options)) {}
@@ -45,10 +46,8 @@ void DeskProgram::closeOnSignal(int sig) {
     m_closingOnSignal = true;
     // Nobody may be there to answer a box: from here on they go to standard
     // error and the program log, and the close has a bound of its own.
+    m_libraryBoxes->beginUnattended();
     m_context->beginUnattended();
-    if (!m_unattendedBoxes) {
-        m_unattendedBoxes = std::make_unique<UnattendedBoxes>(*m_context);
-    }
     if (!m_closeWatchdog) {
         AppContext* ctx = m_context.get();
         m_closeWatchdog = std::make_unique<CloseWatchdog>(m_options.timing.signalCloseLimitMs,

@@ -17,7 +17,7 @@
 namespace qdesk {
 
 class CloseWatchdog;
-class UnattendedBoxes;
+class LibraryBoxes;
 
 // The shutdown's tester-off step through the bridge: FxAction(1, 2), whose
 // off path ends the process inside the tester library. When the bridge
@@ -39,7 +39,8 @@ public:
     // saved and the process ends. A running display playback is stopped
     // first: a shutdown or logout would otherwise kill the program with
     // nothing saved. Nobody may be there to answer a box: the close runs
-    // unattended (AppContext::beginUnattended), saves before it lets go of
+    // unattended (AppContext::beginUnattended), the boxes already up
+    // included, saves before it lets go of
     // the link, and ends the process within the timing's signal close limit
     // whatever the box does. Before the main window exists nothing of the
     // operator's is there to save, and the signal takes its default action.
@@ -51,13 +52,14 @@ public:
 
 private:
     std::unique_ptr<AppContext> m_context;
+    // The libraries' boxes to the prompter, until the libraries are gone.
+    std::unique_ptr<LibraryBoxes> m_libraryBoxes;
     std::unique_ptr<LinkApi> m_link;
     DeskModule m_module;
     MdiOptions m_options;
     NoAutoCompletion m_noAutoCompletion;  // for every window the program shows
     std::unique_ptr<MDI> m_window;
     bool m_closingOnSignal = false;
-    std::unique_ptr<UnattendedBoxes> m_unattendedBoxes;
     std::unique_ptr<CloseWatchdog> m_closeWatchdog;
 };
 

@@ -5,6 +5,7 @@
 #include "UI/core/base/HandlerError.h"
 #include "UI/core/desk/DeskStartup.h"
 #include "UI/core/vars/VarAccess.h"
+#include "platform/qt/QtText.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -25,7 +26,7 @@ namespace qdesk {
 namespace {
 
 QString qs(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return qplat::qtText(text);
 }
 
 // The menu bar in its order; form: the window an item opens (the item
@@ -299,7 +300,7 @@ void MDI::setCaption(const std::string& caption) {
 }
 
 std::string MDI::connectCaption() const {
-    return m_connect != nullptr ? m_connect->text().toLatin1().toStdString() : std::string(kConnectCaption);
+    return m_connect != nullptr ? qplat::textBytes(m_connect->text()) : std::string(kConnectCaption);
 }
 
 void MDI::setConnectCaption(const std::string& caption) {

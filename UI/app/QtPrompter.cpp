@@ -1,6 +1,7 @@
 #include "UI/app/QtPrompter.h"
 
 #include "UI/core/base/TextHelpers.h"
+#include "platform/qt/QtText.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -10,9 +11,8 @@
 namespace qdesk {
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+using qplat::qtText;
+using qplat::textBytes;
 
 QMessageBox::StandardButtons standardButtons(PromptButtons buttons) {
     switch (buttons) {
@@ -44,6 +44,20 @@ QMessageBox::Icon boxIcon(PromptIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+int buttonOf(PromptAnswer answer) {
+    switch (answer) {
+        case PromptAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case PromptAnswer::Yes:
+            return QMessageBox::Yes;
+        case PromptAnswer::No:
+            return QMessageBox::No;
+        case PromptAnswer::Ok:
+            break;
+    }
+    return QMessageBox::Ok;
+}
+
 PromptAnswer answerOf(int button) {
     switch (button) {
         case QMessageBox::Cancel:
@@ -59,16 +73,36 @@ PromptAnswer answerOf(int button) {
 
 }  // namespace
 
+int QtPrompter::run(QDialog& dialog, std::function<void(Prompter&, QDialog&)> handOver) {
+    m_open.push_back({&dialog, std::move(handOver)});
+    const int result = dialog.exec();
+    std::erase_if(m_open, [&dialog](const OpenDialog& o) { return o.dialog.isNull() || o.dialog == &dialog; });
+    return result;
+}
+
+void QtPrompter::handOver(Prompter& next) {
+    // Innermost first: its caller is the one waiting nearest.
+    const std::vector<OpenDialog> open(m_open.rbegin(), m_open.rend());
+    for (const OpenDialog& o : open) {
+        if (!o.dialog.isNull() && o.dialog->isVisible()) {
+            o.handOver(next, *o.dialog);
+        }
+    }
+}
+
 PromptAnswer QtPrompter::message(const std::string& text, const std::string& caption, PromptButtons buttons,
                                  PromptIcon icon) {
-    QMessageBox box(boxIcon(icon), qs(caption.empty() ? m_title : caption), qs(text), standardButtons(buttons),
-                    QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), qtText(caption.empty() ? m_title : caption), qtText(text),
+                    standardButtons(buttons), QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);  // messages carry file names, box texts and tool output
-    return answerOf(box.exec());
+    const int button = run(box, [text, caption, buttons, icon](Prompter& next, QDialog& shown) {
+        shown.done(buttonOf(next.message(text, caption, buttons, icon)));
+    });
+    return answerOf(button);
 }
 
 void QtPrompter::notify(const std::string& text) {
-    auto* box = new QMessageBox(QMessageBox::Warning, qs(m_title), qs(text), QMessageBox::Ok,
+    auto* box = new QMessageBox(QMessageBox::Warning, qtText(m_title), qtText(text), QMessageBox::Ok,
                                 QApplication::activeWindow());
     box->setObjectName(QStringLiteral("noticeBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -78,27 +112,63 @@ void QtPrompter::notify(const std::string& text) {
 
 std::optional<std::string> QtPrompter::input(const std::string& prompt, const std::string& title,
                                              const std::string& defaultText) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), qs(title.empty() ? m_title : title),
-                                               qs(prompt), QLineEdit::Normal, qs(defaultText), &ok);
-    if (!ok) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(qtText(title.empty() ? m_title : title));
+    dialog.setLabelText(qtText(prompt));
+    dialog.setTextValue(qtText(defaultText));
+    const int result = run(dialog, [prompt, title, defaultText](Prompter& next, QDialog& shown) {
+        const std::optional<std::string> answer = next.input(prompt, title, defaultText);
+        if (answer) {
+            static_cast<QInputDialog&>(shown).setTextValue(qtText(*answer));
+            shown.accept();
+        } else {
+            shown.reject();
+        }
+    });
+    if (result != QDialog::Accepted) {
         return std::nullopt;
     }
-    return text.toLatin1().toStdString();
+    return textBytes(dialog.textValue());
 }
 
 std::string QtPrompter::openFile(const std::string& filter, const std::string& initialFolder,
                                  const std::string& title) {
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), qs(title),
-                                                      qs(initialFolder.empty() ? m_initialFolder : initialFolder),
-                                                      qs(qtFilter(filter)));
-    return path.toLocal8Bit().toStdString();
+    QFileDialog dialog(QApplication::activeWindow(), qtText(title),
+                       qtText(initialFolder.empty() ? m_initialFolder : initialFolder), qtText(qtFilter(filter)));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const int result = run(dialog, [filter, initialFolder, title](Prompter& next, QDialog& shown) {
+        const std::string path = next.openFile(filter, initialFolder, title);
+        if (path.empty()) {
+            shown.reject();
+        } else {
+            static_cast<QFileDialog&>(shown).selectFile(qtText(path));
+            shown.accept();
+        }
+    });
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return textBytes(dialog.selectedFiles().constFirst());
 }
 
 std::string QtPrompter::chooseFolder(const std::string& initialFolder, const std::string& title) {
-    const QString path = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), qs(title), qs(initialFolder.empty() ? m_initialFolder : initialFolder));
-    return path.toLocal8Bit().toStdString();
+    QFileDialog dialog(QApplication::activeWindow(), qtText(title),
+                       qtText(initialFolder.empty() ? m_initialFolder : initialFolder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const int result = run(dialog, [initialFolder, title](Prompter& next, QDialog& shown) {
+        const std::string folder = next.chooseFolder(initialFolder, title);
+        if (folder.empty()) {
+            shown.reject();
+        } else {
+            static_cast<QFileDialog&>(shown).selectFile(qtText(folder));
+            shown.accept();
+        }
+    });
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return textBytes(dialog.selectedFiles().constFirst());
 }
 
 std::string QtPrompter::qtFilter(const std::string& filter) {

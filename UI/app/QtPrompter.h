@@ -2,11 +2,19 @@
 // The program's dialogs as Qt dialogs: message boxes, input boxes and the
 // file-open dialog (the main window's CD, the program's one file dialog).
 // Each blocks its caller until answered, running the event loop meanwhile.
+// Texts show as written (platform/qt/QtText.h). The dialogs up at a time
+// are known, so a close that nobody watches can answer them (handOver).
 // User-interface thread only.
 
 #include "UI/core/base/Prompter.h"
 
+#include <QPointer>
+
+#include <functional>
 #include <string>
+#include <vector>
+
+class QDialog;
 
 namespace qdesk {
 
@@ -27,13 +35,26 @@ public:
     std::string openFile(const std::string& filter, const std::string& initialFolder,
                          const std::string& title) override;
     std::string chooseFolder(const std::string& initialFolder, const std::string& title) override;
+    // Each dialog up, the innermost first, is put to next and closed with
+    // its answer.
+    void handOver(Prompter& next) override;
 
     // "Label (*.a)|*.a|Other|*.b" as Qt's "Label (*.a);;Other (*.b)".
     static std::string qtFilter(const std::string& filter);
 
 private:
+    // A dialog up, and how to put it to another prompter and close it with
+    // that one's answer.
+    struct OpenDialog {
+        QPointer<QDialog> dialog;
+        std::function<void(Prompter& next, QDialog& dialog)> handOver;
+    };
+    // Shows dialog modally until answered, known as up meanwhile.
+    int run(QDialog& dialog, std::function<void(Prompter&, QDialog&)> handOver);
+
     std::string m_title = "QuelbrinDesk";
     std::string m_initialFolder;
+    std::vector<OpenDialog> m_open;
 };
 
 }  // namespace qdesk

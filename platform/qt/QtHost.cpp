@@ -1,6 +1,7 @@
 #include "platform/qt/QtHost.h"
 
 #include "platform/MessageSink.h"
+#include "platform/qt/QtText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,8 +31,7 @@ QMessageBox::Icon toQtIcon(int icon) {
 }
 
 void showQtBox(const MessageBoxRequest& req) {
-    QMessageBox box(toQtIcon(static_cast<int>(req.icon)), QString::fromLocal8Bit(req.caption.c_str()),
-                    QString::fromLocal8Bit(req.text.c_str()), QMessageBox::Ok);
+    QMessageBox box(toQtIcon(static_cast<int>(req.icon)), qtText(req.caption), qtText(req.text), QMessageBox::Ok);
     box.setObjectName("QuelbrinMessageBox");
     box.setTextFormat(Qt::PlainText);  // the libraries' texts may carry what a peer sent
     box.exec();

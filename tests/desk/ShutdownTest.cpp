@@ -7,7 +7,6 @@
 #include "UI/core/base/DeskLogs.h"
 #include "UI/core/desk/CloseWatchdog.h"
 #include "UI/core/desk/DeskShutdown.h"
-#include "platform/MessageSink.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +99,9 @@ Outcome run(const Situation& c) {
         o.iniAtDisconnect =
             c.settingsBlocked || c.specialFiles != nullptr ? "<special>" : readBytes(t.file("QuelbrinUI.ini"));
         if (c.boxAtDisconnect) {
-            qplat::showMessage("Socket Error", "recv() failed: Error 11\n", qplat::MessageIcon::Warning);
+            // As the program hands a library's box to its prompter.
+            t.ctx->prompter().message("recv() failed: Error 11\n", "Socket Error", PromptButtons::Ok,
+                                      PromptIcon::Warning);
         }
     };
     if (c.unattended) {

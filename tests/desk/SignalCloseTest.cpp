@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -278,6 +280,103 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Asks a window to close as a window manager does when its close button is
+// clicked (WM_DELETE_WINDOW), on a display without one.
+bool askWindowToClose(const std::string& display, const std::string& window) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const auto atom = [c](const std::string& name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+                                  nullptr);
+        const xcb_atom_t a = r != nullptr ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(std::stoul(window));
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    const bool sent = xcb_flush(c) > 0;
+    xcb_disconnect(c);
+    return sent;
+}
+
+// The program on a display of its own (Xvfb), where xdotool can find its
+// windows and press its keys.
+class DeskOnDisplay {
+public:
+    static bool available() { return onPath("Xvfb") && onPath("xdotool"); }
+
+    DeskOnDisplay() : m_display({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}) {
+        const std::optional<std::string> number = m_display.line(kStartLimit);
+        if (number.has_value()) {
+            m_name = ":" + *number;
+        }
+    }
+
+    // Starts the program and waits for its main window; its id.
+    std::optional<std::string> start(DeskProcess& desk) {
+        if (m_name.empty() || !desk.start(env())) {
+            return std::nullopt;
+        }
+        const fs::path log = desk.folder() / "QuelbrinUI.log";
+        if (!desk.waitForFolder([&] { return contains(readText(log), "Quelbrin Start"); }, kStartLimit)) {
+            return std::nullopt;
+        }
+        return waitForWindow("Linewatch");
+    }
+
+    // The id of a visible window whose title holds title, once there is one.
+    std::optional<std::string> waitForWindow(const std::string& title) {
+        Child search({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env());
+        return search.line(kStartLimit);
+    }
+
+    // How many windows are mapped on the display.
+    std::size_t visibleWindows() {
+        Child search({"xdotool", "search", "--onlyvisible", "--name", ""}, env());
+        std::size_t n = 0;
+        while (search.line(kStartLimit).has_value()) {
+            ++n;
+        }
+        return n;
+    }
+
+    // Waits until at least n windows are mapped; false after the limit.
+    bool waitForWindows(std::size_t n) {
+        const auto deadline = Clock::now() + kStartLimit;
+        while (visibleWindows() < n) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Runs xdotool with args to its end.
+    bool xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        Child run(args, env());
+        const std::optional<int> status = run.wait(kStartLimit);
+        return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    }
+
+    const std::string& name() const { return m_name; }
+    std::vector<std::string> env() const { return {"DISPLAY=" + m_name, "QT_QPA_PLATFORM=xcb"}; }
+
+private:
+    Child m_display;
+    std::string m_name;
+};
+
 TEST(DeskProcess, TerminationSignalsSaveTheSettingsAndGroupsBeforeTheEnd) {
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
@@ -380,6 +479,97 @@ TEST(DeskProcess, ASignalWhileTheBoxIsStoppedSavesFirstAndEndsWithoutWaitingForA
     EXPECT_TRUE(contains(ini, "PORT=" + port + "\r\n")) << ini;
     EXPECT_TRUE(contains(ini, "MDI_WIDTH=")) << "the settings were not saved: " << ini;
     EXPECT_TRUE(fs::exists(desk.folder() / "group.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// A box already up when the signal comes is answered and said like the
+// boxes a close on a signal meets itself, and the close ends long before
+// its watchdog would end it (14 s).
+constexpr auto kCloseWithBoxLimit = std::chrono::seconds(8);
+// Points of the main window (from its top left corner, at its first-start
+// size): the menu VDSLStatus, its item Show, and on the workbench that
+// opens (filling the main window) its tab "Script Support" and its command
+// box.
+struct Point {
+    const char* x;
+    const char* y;
+};
+constexpr Point kVdslStatusMenu{"353", "8"};
+constexpr Point kShowItem{"358", "30"};
+constexpr Point kScriptTab{"216", "32"};
+constexpr Point kCommandBox{"300", "93"};
+
+// The close's own box: the operator closed the main window, the group file
+// could not be saved (a folder holds its name), and its box waits for OK
+// when a logout's SIGTERM comes.
+TEST(DeskProcess, ASignalWithTheClosesOwnBoxUpAnswersItSaysItAndEnds) {
+    if (!DeskOnDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs them)";
+    }
+    DeskProcess desk;
+    std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+    DeskOnDisplay display;
+    const std::optional<std::string> window = display.start(desk);
+    ASSERT_TRUE(window.has_value()) << "no main window: " << desk.stderrText();
+    fs::create_directory(desk.folder() / "group.txt");
+    ASSERT_TRUE(askWindowToClose(display.name(), *window));
+    ASSERT_TRUE(display.waitForWindow("QuelbrinDesk").has_value()) << "no box of the close";
+
+    const auto signalled = Clock::now();
+    ASSERT_EQ(::kill(desk.pid(), SIGTERM), 0);
+    const std::optional<int> status = desk.waitForExit(kCloseWithBoxLimit);
+    ASSERT_TRUE(status.has_value()) << "still running " << kCloseWithBoxLimit.count()
+                                    << " s after the signal: " << desk.stderrText();
+    EXPECT_LT(Clock::now() - signalled, kCloseWithBoxLimit);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_TRUE(contains(desk.stderrText(), "Save group information to file FAIL!")) << desk.stderrText();
+    EXPECT_TRUE(contains(readText(desk.folder() / "QuelbrinUI.log"), ":Save group information to file FAIL!"));
+}
+
+// A runner's box: the workbench's command "run" of a script that is not
+// there says so in a box, which waits for OK when the signal comes.
+TEST(DeskProcess, ASignalWithARunnerBoxUpAnswersItSaysItAndEnds) {
+    if (!DeskOnDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs them)";
+    }
+    DeskProcess desk;
+    std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+    std::ofstream(desk.folder() / "vdslmib3.h", std::ios::binary) << "";  // the workbench's MIB header
+    DeskOnDisplay display;
+    const std::optional<std::string> window = display.start(desk);
+    ASSERT_TRUE(window.has_value()) << "no main window: " << desk.stderrText();
+    // VDSLStatus > Show opens the workbench (its caption then joins the main
+    // window's); on its tab "Script Support" the command box takes the line
+    // (the keys go where the pointer is: there is no window manager), and
+    // Enter runs it.
+    const std::size_t windows = display.visibleWindows();
+    const auto click = [&](const Point& p) {
+        return display.xdotool({"mousemove", "--window", *window, p.x, p.y, "click", "1"});
+    };
+    ASSERT_TRUE(click(kVdslStatusMenu));
+    ASSERT_TRUE(display.waitForWindows(windows + 1)) << "the menu did not open";
+    ASSERT_TRUE(click(kShowItem));
+    ASSERT_TRUE(display.waitForWindow("VDSL Status Monitor").has_value()) << "no workbench";
+    ASSERT_TRUE(click(kScriptTab));
+    ASSERT_TRUE(click(kCommandBox));
+    ASSERT_TRUE(display.xdotool({"type", "--delay", "20", "run nothere.scr"}));
+    ASSERT_TRUE(display.xdotool({"key", "Return"}));
+    ASSERT_TRUE(display.waitForWindow("QuelbrinDesk").has_value()) << "no box of the runner";
+
+    const auto signalled = Clock::now();
+    ASSERT_EQ(::kill(desk.pid(), SIGTERM), 0);
+    const std::optional<int> status = desk.waitForExit(kCloseWithBoxLimit);
+    ASSERT_TRUE(status.has_value()) << "still running " << kCloseWithBoxLimit.count()
+                                    << " s after the signal: " << desk.stderrText();
+    EXPECT_LT(Clock::now() - signalled, kCloseWithBoxLimit);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    const std::string said = "nothere.scr) does not exist";
+    EXPECT_TRUE(contains(desk.stderrText(), said)) << desk.stderrText();
+    EXPECT_TRUE(contains(readText(desk.folder() / "QuelbrinUI.log"), said));
+    EXPECT_TRUE(contains(readText(desk.folder() / "QuelbrinUI.ini"), "MDI_WIDTH=")) << "the settings were not saved";
 }
 
 }  // namespace

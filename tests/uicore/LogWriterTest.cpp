@@ -1,5 +1,5 @@
-// The log writer behind AppendLog and AppendcipherLog: torn lines ended
-// before the next one, a full disk reported once, files kept open but never
+// The log writer behind AppendLog and AppendcipherLog: a write cut short
+// taken back, torn lines of others ended before the next one, a full disk reported once, files kept open but never
 // written into a deleted file, and lines held during a pass written when the
 // hold ends.
 
@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,7 +64,7 @@ TEST(LogWriter, ALineAlwaysStartsOnALineOfItsOwn) {
     }
 }
 
-TEST(LogWriter, AWriteCutShortIsEndedBeforeTheNextLineAndSaidOnce) {
+TEST(LogWriter, AWriteCutShortIsTakenBackAndSaidOnce) {
     DeskTestContext t;
     t.ctx->settings().iStartTick = t.clock->tick;
     std::string path;
@@ -77,6 +79,7 @@ TEST(LogWriter, AWriteCutShortIsEndedBeforeTheNextLineAndSaidOnce) {
         return -1;
     };
     EXPECT_EQ(AppendLog(*t.ctx, path, "cut short", false), "AppendLog fail:Disk full");
+    EXPECT_EQ(readBytes(path), "03/09 14:05:07-000,000,000:first\r\n") << "the torn line stays";
     EXPECT_EQ(AppendLog(*t.ctx, path, "dropped", false), "AppendLog fail:Disk full");
     ASSERT_EQ(t.prompter->notices().size(), 1u);
     EXPECT_EQ(t.prompter->notices()[0], logFailureMessage(path, DeskError(ErrorNumber::DiskFull)));
@@ -84,8 +87,67 @@ TEST(LogWriter, AWriteCutShortIsEndedBeforeTheNextLineAndSaidOnce) {
 
     t.ctx->logs().rawWrite = nullptr;  // space again
     EXPECT_EQ(AppendLog(*t.ctx, path, "next", false), "");
-    EXPECT_EQ(readBytes(path), std::string("03/09 14:05:07-000,000,000:first\r\n") + "03/09 14:0\r\n" + kLine);
+    EXPECT_EQ(readBytes(path), std::string("03/09 14:05:07-000,000,000:first\r\n") + kLine);
     EXPECT_EQ(t.prompter->notices().size(), 1u);
+}
+
+// Lines held during a pass go out in one write; the disk fills in the
+// middle of the third: the two whole lines stay, the torn one goes.
+TEST(LogWriter, HeldLinesCutShortKeepTheirWholeLinesOnly) {
+    DeskTestContext t;
+    t.ctx->settings().iStartTick = t.clock->tick;
+    std::string path = t.file("QuelbrinUI.log");
+    const std::string two = std::string(kLine) + kLine;
+    t.ctx->logs().rawWrite = [&](int fd, const char* data, std::size_t size) -> long {
+        const long n = ::write(fd, data, std::min(size, two.size() + 5));
+        t.ctx->logs().rawWrite = [](int, const char*, std::size_t) -> long {
+            errno = ENOSPC;
+            return -1;
+        };
+        return n;
+    };
+    {
+        LogHold hold(t.ctx->logs());
+        for (int i = 0; i < 3; ++i) {
+            AppendLog(*t.ctx, path, "next", false);
+        }
+    }
+    EXPECT_EQ(readBytes(path), two);
+}
+
+// The program log on a real file system that fills in the middle of a line
+// (a tmpfs of its own, mounted when the test runs as root): once space is
+// back, the log holds whole lines only, and nothing of the line the full
+// disk cut short.
+TEST(LogWriter, ALogOnAFullFileSystemHoldsNoPartialLineOnceFreed) {
+    DeskTestContext t;
+    const std::string mountPoint = t.file("small");
+    std::filesystem::create_directory(mountPoint);
+    if (::geteuid() != 0 || ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    }
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+    t.ctx->settings().iStartTick = t.clock->tick;
+    std::string path = mountPoint + "/QuelbrinUI.log";
+    const std::string page(4096, 'x');
+    // The log's last page has room for only the first ten bytes of a line.
+    writeBytes(path, page.substr(0, page.size() - 12) + "\r\n");
+    const std::string filler = mountPoint + "/filler";
+    {
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        while (::write(fd, page.data(), page.size()) > 0) {
+        }
+        ASSERT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+    EXPECT_EQ(AppendLog(*t.ctx, path, "RateUs : 1234", false), "AppendLog fail:Disk full");
+    std::filesystem::remove(filler);
+    EXPECT_EQ(AppendLog(*t.ctx, path, "next", false), "");
+    EXPECT_EQ(readBytes(path), page.substr(0, page.size() - 12) + "\r\n" + kLine);
 }
 
 TEST(LogWriter, AFullDeviceIsSaidOnceWithItsFileAndReason) {

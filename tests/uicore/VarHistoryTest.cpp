@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <map>
+
 namespace qdesk {
 namespace {
 
@@ -57,6 +60,40 @@ TEST(VarHistory, LastNumberIsTheLastEntrysThroughChangesClearsAndMoves) {
     EXPECT_EQ(moved.lastHisNumber(), 3u);
     moved.AddValue(3, "ZZ");
     EXPECT_THROW(moved.lastHisNumber(), DeskError);
+}
+
+// A row polled for days at the monitor's fastest period: the history keeps
+// its newest entries, in order, with their odd texts, ticks and flags, and
+// its size stays bounded.
+TEST(VarHistory, KeepsTheNewestEntriesWithinItsBound) {
+    clsVar v;
+    const std::int32_t cap = clsVar::kMaxHisCount;
+    const auto valueAt = [](std::int64_t i) {
+        if (i % 1000 == 7) {
+            return "odd" + std::to_string(i);
+        }
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(i & 0xFFFFFF));
+        return std::string(buf);
+    };
+    const std::int64_t added = 3 * static_cast<std::int64_t>(cap) + 5;
+    for (std::int64_t i = 0; i < added; ++i) {
+        v.AddValue(i, valueAt(i));
+        ASSERT_LE(v.iHisCount(), cap) << i;
+    }
+    v.setHisCheckd();
+    const std::int32_t n = v.iHisCount();
+    EXPECT_GE(n, cap / 2);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int64_t i = added - n + k;
+        const HisEntry e = v.hisEntry(k);
+        ASSERT_EQ(e.tick, i);
+        ASSERT_EQ(e.value, valueAt(i));
+        ASSERT_EQ(e.reported, k == n - 1);
+    }
+    EXPECT_EQ(v.lastHisNumber(), static_cast<std::uint32_t>((added - 1) & 0xFFFFFF));
+    v.AddValue(added, valueAt(added - 1));  // the same as the last: nothing added
+    EXPECT_EQ(v.iHisCount(), n);
 }
 
 TEST(VarHistory, ReportedFlagIsOnTheLastEntryOnly) {
@@ -266,7 +303,7 @@ TEST(VarHistoryFiles, TickSecondsIsShortest) {
     EXPECT_EQ(tickSeconds(-1500), "-1.5");
 }
 
-TEST(VarHistoryFiles, LongHistoryStaysCompactAndDumpsInOnePass) {
+TEST(VarHistoryFiles, LongHistoryStaysBoundedAndDumpsInOnePass) {
     DeskTestContext t;
     clsVar v;
     constexpr int kEntries = 1'000'000;
@@ -275,10 +312,24 @@ TEST(VarHistoryFiles, LongHistoryStaysCompactAndDumpsInOnePass) {
         std::snprintf(buf, sizeof buf, "%06X", i % 1000);
         v.AddValue(i, buf);
     }
-    ASSERT_EQ(v.iHisCount(), kEntries);
+    const int kept = v.iHisCount();
+    ASSERT_LE(kept, clsVar::kMaxHisCount);
+    ASSERT_GE(kept, clsVar::kMaxHisCount / 2);
     v.DumpHis(*t.ctx, "3");
-    const std::string out = readBytes(t.file(kVarHistoryLog));
-    EXPECT_EQ(out.substr(0, 16), "0 1000\r\n1 1000\r\n");
+    // The count plot of the newest entries: how often each value was read,
+    // in the order the values first appear.
+    std::vector<int> order;
+    std::map<int, int> counts;
+    for (int i = kEntries - kept; i < kEntries; ++i) {
+        if (counts[i % 1000]++ == 0) {
+            order.push_back(i % 1000);
+        }
+    }
+    std::string expected;
+    for (const int value : order) {
+        expected += std::to_string(value) + " " + std::to_string(counts[value]) + "\r\n";
+    }
+    EXPECT_EQ(readBytes(t.file(kVarHistoryLog)), expected);
 }
 
 }  // namespace

@@ -3,12 +3,9 @@
 #include "UI/core/base/SystemClock.h"
 #include "UI/core/base/SystemProcessExit.h"
 #include "UI/core/base/UnattendedPrompter.h"
-#include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
 
-#include <cstdio>
 #include <stdexcept>
-#include <thread>
 
 namespace qdesk {
 namespace {
@@ -71,11 +68,7 @@ std::string AppContext::installFile(std::string_view name) const {
     return fileIn(m_installFolder, name);
 }
 
-AppContext::~AppContext() {
-    if (m_unattended) {
-        qplat::setMessageHandler(std::move(m_previousBoxHandler));
-    }
-}
+AppContext::~AppContext() = default;
 
 void AppContext::notice(const std::string& text, const std::string& path) {
     const std::string before = standingNotice();
@@ -99,20 +92,9 @@ void AppContext::beginUnattended() {
     }
     m_unattended = true;
     m_retiredPrompters.push_back(std::exchange(m_services.prompter, std::make_unique<UnattendedPrompter>(*this)));
-    // The libraries' boxes (a socket error of a box that stopped answering)
-    // reach this program's handler through the host services; one raised on
-    // another thread goes to standard error only, as the log is this
-    // thread's.
-    const std::thread::id ui = std::this_thread::get_id();
-    m_previousBoxHandler = qplat::setMessageHandler([this, ui](const qplat::MessageBoxRequest& box) {
-        const std::string text = box.caption.empty() ? box.text : box.caption + ": " + box.text;
-        if (std::this_thread::get_id() == ui) {
-            sayUnattended(*this, text);
-        } else {
-            std::fprintf(stderr, "QuelbrinDesk: %s\n", text.c_str());
-            std::fflush(stderr);
-        }
-    });
+    // A box already up (a runner's, or the close's own) is said and
+    // answered like the ones still to come.
+    m_retiredPrompters.back()->handOver(*m_services.prompter);
 }
 
 std::string logFailureMessage(const std::string& path, const DeskError& error) {

@@ -23,7 +23,6 @@
 #include "UI/core/base/Prompter.h"
 #include "UI/core/base/SysSetting.h"
 #include "platform/ComNameMapper.h"
-#include "platform/MessageSink.h"
 
 #include <functional>
 #include <memory>
@@ -90,8 +89,9 @@ public:
     std::string standingNotice() const;
 
     // The close started by a termination signal waits for nobody: from now
-    // on every box of the program and of the libraries it loaded goes to
-    // standard error and the program log instead (UnattendedPrompter.h).
+    // on every box goes to standard error and the program log instead
+    // (UnattendedPrompter.h), those of the libraries too, which the program
+    // hands to its prompter; the boxes already up are answered so.
     void beginUnattended();
     bool unattended() const { return m_unattended; }
 
@@ -111,7 +111,6 @@ private:
     std::vector<std::pair<std::string, std::string>> m_standing;  // path, text
     std::function<void(const std::string&)> m_noticeHook;
     bool m_unattended = false;
-    qplat::MessageHandler m_previousBoxHandler;  // put back when the context goes
     std::vector<std::unique_ptr<Prompter>> m_retiredPrompters;  // callers may still hold them
 };
 

@@ -27,6 +27,19 @@ std::string lineEndFor(int fd) {
     return last == '\r' ? "\n" : "\r\n";
 }
 
+// The size of the regular file behind fd, or -1 for anything else (a
+// device, a pipe), whose bytes cannot be taken back.
+off_t regularSize(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+}
+
+// How many leading bytes of lines are whole lines.
+std::size_t wholeLinesIn(std::string_view lines) {
+    const std::size_t lastEnd = lines.find_last_of('\n');
+    return lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
+}
+
 }  // namespace
 
 LogWriter::LogWriter(FailureReport report, RecoveryReport recovered)
@@ -141,10 +154,32 @@ FileError LogWriter::open(File& f) {
     return std::nullopt;
 }
 
+int LogWriter::writeWholeLines(File& f) {
+    // Appended at the end, so the size now is where the first line begins.
+    const off_t before = regularSize(f.fd);
+    const int e = writeAll(f.fd, f.pending, &rawWrite);
+    if (e != 0 && before >= 0) {
+        // A write cut short (a full disk) is taken back to the end of the
+        // last whole line it wrote: a torn line would be ended by the next
+        // one and then read as a value the box never sent.
+        const off_t after = regularSize(f.fd);
+        if (after > before) {
+            const auto written = static_cast<std::size_t>(after - before);
+            const std::string_view out(f.pending.data(), std::min(written, f.pending.size()));
+            const off_t keep = before + static_cast<off_t>(wholeLinesIn(out));
+            if (keep < after && ::ftruncate(f.fd, keep) != 0) {
+                // Nothing better to do: the next line starts on a line of its own.
+                return e;
+            }
+        }
+    }
+    return e;
+}
+
 FileError LogWriter::writeOut(File& f) {
     FileError err = open(f);
     if (!err) {
-        if (const int e = writeAll(f.fd, f.pending, &rawWrite); e != 0) {
+        if (const int e = writeWholeLines(f); e != 0) {
             err = fileError(e);
         }
     }
@@ -177,7 +212,7 @@ void LogWriter::closeLeastRecentlyUsed() {
     }
     if (!oldest->pending.empty()) {
         // Its held lines go out now, through the descriptor still open.
-        if (const int e = writeAll(oldest->fd, oldest->pending, &rawWrite); e != 0) {
+        if (const int e = writeWholeLines(*oldest); e != 0) {
             noteFailure(*oldest, fileError(e));
         } else {
             noteWritten(*oldest);

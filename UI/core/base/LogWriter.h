@@ -15,10 +15,13 @@
 // releases it before window messages run, so no other code of the program,
 // and no program it starts, ever sees a log without the lines already given.
 //
-// A line always starts on a line of its own: when a file is opened and its
-// last line has no end (a write cut short by a full disk, now or in an
-// earlier run), that line is ended with CR LF first. After a failed write the
-// file is closed, so the next line reopens it and ends a torn line.
+// A log holds whole lines or nothing: a write cut short (a full disk) is
+// taken back to the end of the last whole line it wrote, so a torn line is
+// never ended later and read as a value. A line always starts on a line of
+// its own: when a file is opened and its last line has no end (left by
+// another writer, or by a run that ended in the middle of a write), that
+// line is ended with CR LF first. After a failed write the file is closed
+// and opened afresh for the next line.
 //
 // Failures come in spells, one per file: the first failure of a file that
 // was writing goes to the failure report (the program says it in a notice
@@ -93,6 +96,7 @@ private:
     File& fileFor(const std::string& path);
     FileError open(File& f);
     FileError writeOut(File& f);
+    int writeWholeLines(File& f);
     void closeFile(File& f);
     void closeLeastRecentlyUsed();
     void noteFailure(const File& f, const DeskError& error);

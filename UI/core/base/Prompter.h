@@ -39,6 +39,13 @@ public:
 
     // The folder dialog: the chosen folder, or "" when the operator cancels.
     virtual std::string chooseFolder(const std::string& initialFolder = {}, const std::string& title = {}) = 0;
+
+    // This prompter is being replaced by next (a close that nobody watches):
+    // each dialog it still has up is put to next and answered with next's
+    // answer, so a caller waiting there goes on. The answers take effect
+    // when the caller's wait runs its events again. A prompter whose dialogs
+    // never stay up has nothing to hand over.
+    virtual void handOver(Prompter& /*next*/) {}
 };
 
 }  // namespace qdesk

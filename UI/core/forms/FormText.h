@@ -1,12 +1,14 @@
 #pragma once
 // Helpers the core's windows share when they build their controls and hand
-// text to the logic classes: the desk keeps text as std::string in the local
-// 8-bit encoding, Qt as QString. named() gives a new control its system name
+// text to the logic classes: the desk keeps text as 8-bit std::string, Qt as
+// QString (platform/qt/QtText.h says how the two meet). named() gives a new control its system name
 // as objectName, which tests find it by; labelFor() makes the label that
 // stands beside a control (its buddy, so the pair is known as one);
 // fitCaptions() grows placed controls whose caption the font makes wider
 // than the design left room for. Text helpers: any thread; the rest: the
 // user-interface thread.
+
+#include "platform/qt/QtText.h"
 
 #include <QString>
 
@@ -18,11 +20,11 @@ class QWidget;
 namespace qdesk {
 
 inline QString localQString(const std::string& s) {
-    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+    return qplat::qtText(s);
 }
 
 inline std::string localString(const QString& s) {
-    return s.toLocal8Bit().toStdString();
+    return qplat::textBytes(s);
 }
 
 template <class T>

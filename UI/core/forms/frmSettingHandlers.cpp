@@ -11,6 +11,7 @@
 #include "UI/core/base/SettingsFile.h"
 #include "UI/core/base/TextHelpers.h"
 #include "UI/core/desk/ViewWindowWords.h"
+#include "platform/qt/QtText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,15 +32,15 @@ namespace {
 constexpr int kStopPlaySettleMs = 1000;
 
 QString qs(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return qplat::qtText(text);
 }
 
 std::string text(const QLineEdit* e) {
-    return e->text().toLatin1().toStdString();
+    return qplat::textBytes(e->text());
 }
 
 std::string text(const QComboBox* c) {
-    return c->currentText().toLatin1().toStdString();
+    return qplat::textBytes(c->currentText());
 }
 
 }  // namespace

@@ -127,11 +127,33 @@ void clsVar::AddValue(std::int64_t iTick, const std::string& strValue) {
     }
     if (!m_his) {
         m_his = std::make_unique<History>();
+    } else if (m_his->ticks.size() >= static_cast<std::size_t>(kMaxHisCount)) {
+        dropOldestHalf();
     }
     const std::uint32_t packed = pack(strValue);
     m_his->ticks.push_back(iTick);
     m_his->values.push_back(packed);
     m_lastPacked = packed;
+}
+
+void clsVar::dropOldestHalf() {
+    // Half at a time, so the cost per added entry stays constant.
+    History& h = *m_his;
+    const auto drop = static_cast<std::ptrdiff_t>(h.ticks.size() / 2);
+    h.ticks.erase(h.ticks.begin(), h.ticks.begin() + drop);
+    h.values.erase(h.values.begin(), h.values.begin() + drop);
+    if (!h.odd.empty()) {
+        // The odd texts still named, numbered afresh.
+        std::vector<std::string> kept;
+        for (std::uint32_t& v : h.values) {
+            if ((v & kOddBit) != 0) {
+                kept.push_back(std::move(h.odd[v & kPayload]));
+                v = (v & kReportedBit) | kOddBit | static_cast<std::uint32_t>(kept.size() - 1);
+            }
+        }
+        h.odd = std::move(kept);
+    }
+    m_lastPacked = h.values.back() & ~kReportedBit;
 }
 
 std::int32_t clsVar::hisCheck(std::int32_t iPos) const {

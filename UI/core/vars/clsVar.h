@@ -7,8 +7,8 @@
 // row's key.
 //
 // The history grows by one entry per changed value for as long as the
-// variable is polled (hours at a 1 ms poll), so it is stored compactly: 12
-// bytes an entry for words of six upper-case hex digits (the library's
+// variable is polled (hours at a 1 ms poll), up to its newest kMaxHisCount
+// entries, so it is stored compactly: 12 bytes an entry for words of six upper-case hex digits (the library's
 // form); any other text is kept as it came, in a side list. Consecutive
 // entries always differ (exact text comparison).
 //
@@ -40,6 +40,11 @@ int memSpaceOf(const std::string& memtype);
 class clsVar {
 public:
     static constexpr int kStateCount = 24;
+    // The newest entries kept: a variable read for days (the monitor's rows
+    // at its fastest period) would otherwise grow without end. Reaching it
+    // drops the oldest half, so a row holds 96 KiB at most; a row that
+    // changes at every read of a 1 ms poll keeps its last 6 to 12 minutes.
+    static constexpr std::int32_t kMaxHisCount = 1 << 13;
 
     // Fields; the name is also the key in the variable set and must not be
     // changed once the variable is in it.
@@ -74,7 +79,8 @@ public:
     void setHisCheckd();
     bool getHisCheckd() const;
     void ClearHis();
-    // Appends unless strValue equals the last entry's value.
+    // Appends unless strValue equals the last entry's value; at
+    // kMaxHisCount entries the oldest half goes first.
     void AddValue(std::int64_t iTick, const std::string& strValue);
     // Change code of the last history step for bit iPos (see the .cpp).
     std::int32_t hisCheck(std::int32_t iPos) const;
@@ -120,6 +126,7 @@ private:
     std::string valueText(std::uint32_t packed) const;
     std::uint32_t pack(const std::string& value);
     void checkIndex(std::int32_t iPos) const;
+    void dropOldestHalf();
 
     struct History {
         std::vector<std::int64_t> ticks;

@@ -7,6 +7,7 @@
 #include "UI/core/desk/DeskStartup.h"
 #include "UI/workbench/forms/TabRows.h"
 #include "UI/workbench/forms/frmMIB2Listing.h"
+#include "platform/qt/QtText.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -34,11 +35,11 @@ constexpr int kSegmentTab = 4;
 constexpr int kLineConfTab = 9;
 
 QString qs(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return qplat::qtText(text);
 }
 
 std::string str(const QString& text) {
-    return text.toLatin1().toStdString();
+    return qplat::textBytes(text);
 }
 
 template <class W>

@@ -6,6 +6,7 @@
 #include "UI/core/tools/TesterControl.h"
 #include "UI/workbench/gear/QtNoiseGenSocket.h"
 #include "UI/workbench/gear/TermiosLineSimPort.h"
+#include "platform/qt/QtText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -283,7 +284,7 @@ void frmVDSL::selectPort(int index) {
 
 void frmVDSL::addHistory(const std::string& text) {
     m_history.push_back(text);
-    lstHis->addItem(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+    lstHis->addItem(qplat::qtText(text));
     lstHis->scrollToBottom();
 }
 
@@ -311,12 +312,12 @@ bool frmVDSL::disableLoopTicked() const {
 }
 
 std::string frmVDSL::logPath() const {
-    return txtPath->text().toLocal8Bit().toStdString();
+    return qplat::textBytes(txtPath->text());
 }
 
 std::string frmVDSL::memo() const {
     // Text files end their lines with CR LF.
-    return txtMemo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toLocal8Bit().toStdString();
+    return qplat::textBytes(txtMemo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
 }
 
 std::vector<std::string> frmVDSL::distanceItems() const {

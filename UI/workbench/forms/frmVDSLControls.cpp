@@ -2,6 +2,7 @@
 // the five tabs, and wired to the pieces' handlers.
 
 #include "UI/workbench/forms/frmVDSL.h"
+#include "platform/qt/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,7 @@ namespace qdesk {
 namespace {
 
 QString qs(const std::string& text) {
-    return QString::fromLatin1(text.c_str());
+    return qplat::qtText(text);
 }
 
 template <typename W>

@@ -2,6 +2,7 @@
 // runner's uiaction command reaches the pieces by control name.
 
 #include "UI/workbench/forms/frmVDSL.h"
+#include "platform/qt/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,10 +18,10 @@
 namespace qdesk {
 namespace {
 
-// The desk's text (the locale's encoding) as shown; the same encoding as
-// what is typed (ss), so a line shown and edited comes back unchanged.
+// The desk's text as shown; what is typed comes back the same way (ss), so
+// a line shown and edited comes back unchanged.
 QString qs(const std::string& text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+    return qplat::qtText(text);
 }
 
 void mirrorItems(QComboBox* c, const std::vector<std::string>& items) {

@@ -1,6 +1,7 @@
 // The workbench window's events, forwarded to the pieces that handle them.
 
 #include "UI/workbench/forms/frmVDSL.h"
+#include "platform/qt/QtText.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -19,7 +20,7 @@ namespace {
 // file names hold it), so a typed line logs and finds files as a script
 // line does.
 std::string ss(const QString& text) {
-    return text.toLocal8Bit().toStdString();
+    return qplat::textBytes(text);
 }
 
 }  // namespace
