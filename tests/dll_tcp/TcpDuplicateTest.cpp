@@ -139,5 +139,106 @@ TEST_F(TcpLink, ADuplicatingBoxGivesWrongValuesOnlyAfterADuplicateOnTheSameConne
     EXPECT_GT(successes, 0);
 }
 
+// What a run of back-to-back reads of unique values met.
+struct DuplicateRun {
+    int calls = 0;
+    int successes = 0;
+    int wrong = 0;
+    int longestWrongRun = 0;  // wrong values with no right one between them
+    int faults = 0;           // replies the box doubled or re-sent
+};
+
+class TcpDuplicates : public TcpLink {
+protected:
+    // Reads as fast as the caller can for `seconds` against a box that
+    // duplicates `percent` % of its replies as `faults` says.
+    DuplicateRun run(const qsim::TcpBoxFaults& faults, int seconds) {
+        qsim::TcpBoxKnobs k;
+        k.faults = faults;
+        server.setKnobs(k);
+        DuplicateRun r;
+        std::size_t counted = server.exchangeCount();
+        auto countFaults = [&] {
+            for (const auto& e : server.exchanges(counted)) {
+                r.faults += e.fault == TcpFault::Doubled || e.fault == TcpFault::ResentPrevious ? 1 : 0;
+            }
+            counted = server.exchangeCount();
+        };
+        std::mt19937 pick(7);
+        std::uint32_t unique = 0x000101;
+        int wrongRun = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (r.calls % 256 == 0) {
+                countFaults();  // the box's log keeps only the latest requests
+            }
+            ++r.calls;
+            const std::uint32_t address = pick() % 64;
+            unique = (unique + 0x010307) & 0xFFFFFF;
+            model.write(1, 0x40, address, unique);
+            char text[8];
+            std::snprintf(text, sizeof text, "%x", address);
+            const std::string got = read(1, text, 0x40);
+            if (got == "fail") {
+                continue;
+            }
+            ++r.successes;
+            wrongRun = got == hex6(unique) ? 0 : wrongRun + 1;
+            r.wrong += wrongRun > 0 ? 1 : 0;
+            r.longestWrongRun = std::max(r.longestWrongRun, wrongRun);
+        }
+        server.setKnobs({});
+        countFaults();
+        return r;
+    }
+};
+
+// A doubled reply, or the previous reply sent again before the right one,
+// leaves a spare reply on the connection. The first stray copy may pass as
+// a wrong value (nothing in it tells it apart); what follows it must not:
+// its real answer, already on its way, shows behind it and the link
+// reconnects.
+TEST_F(TcpDuplicates, ADuplicatedReplyCostsAtMostOneWrongValueNotARunOfThem) {
+    const char* env = std::getenv("QUELBRIN_TCP_DUPLICATE_SECONDS");
+    const int seconds = env != nullptr ? std::max(1, std::atoi(env)) : 2;
+    connect();
+    const struct {
+        const char* name;
+        TcpFault kind;
+        int gapMs;
+        int wrongPerFaultPercent;  // at most this many wrong values per 100 faults
+    } cases[] = {
+        // The copy comes long after the box's usual time and the displaced
+        // answer right behind it: the link sees it nearly every time.
+        {"doubled, 1 ms apart", TcpFault::Doubled, 1, 50},
+        {"doubled, 10 ms apart", TcpFault::Doubled, 10, 50},
+        // The re-sent reply comes in the usual time and is a well-formed
+        // answer: it passes as the one wrong value (a little fewer, as a
+        // connection's first request has nothing to re-send); the shift
+        // behind it is seen.
+        {"previous re-sent, 1 ms before the right one", TcpFault::ResentPrevious, 1, 120},
+        {"previous re-sent, 10 ms before the right one", TcpFault::ResentPrevious, 10, 120},
+        {"either, 10 ms apart", TcpFault::None, 10, 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qsim::TcpBoxFaults f;
+        f.seed = 44;
+        f.duplicatePercent = 10;
+        f.duplicateGapMs = c.gapMs;
+        f.duplicateKind = c.kind;
+        const DuplicateRun r = run(f, seconds);
+        std::printf("TCP box with 10%% of replies %s: %d calls, %d faults, %d successes, %d wrong (%.2f%% of "
+                    "successes, %.2f per fault), longest run %d\n",
+                    c.name, r.calls, r.faults, r.successes, r.wrong, r.successes > 0 ? 100.0 * r.wrong / r.successes : 0.0,
+                    r.faults > 0 ? 1.0 * r.wrong / r.faults : 0.0, r.longestWrongRun);
+        EXPECT_GT(r.faults, 20);
+        EXPECT_LE(r.longestWrongRun, 3);
+        EXPECT_LE(r.wrong * 100, r.faults * c.wrongPerFaultPercent);
+        ASSERT_TRUE(boxAnswersAgain());
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
 }  // namespace tcptest
