@@ -240,5 +240,60 @@ TEST_F(TcpDuplicates, ADuplicatedReplyCostsAtMostOneWrongValueNotARunOfThem) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A dump keeps the words before a failed read; the word read just before a
+// failure that found the link out of step may have been a stray reply, so
+// it goes too. A dump that runs to its end holds every word right but for
+// at most a stray copy the link had no way to tell.
+TEST_F(TcpDuplicates, ADumpWithOneDuplicatedReplyHoldsAtMostOneWrongWordAndNoneWhenItFails) {
+    constexpr std::uint32_t kWords = 2000;
+    constexpr int kFaultAt = 1000;  // the request whose reply the box duplicates
+    auto valueAt = [](std::uint32_t a) { return (a * 0x010307 + 0x0A0B0C) & 0xFFFFFF; };
+    for (std::uint32_t a = 0; a < kWords; ++a) {
+        model.write(1, 0x40, a, valueAt(a));
+    }
+    connect();
+    const std::string path = tempPath("dump_duplicate");
+    const struct {
+        const char* name;
+        TcpFault fault;
+        int gapMs;
+    } cases[] = {
+        {"doubled, 1 ms apart", TcpFault::Doubled, 1},
+        {"doubled, 10 ms apart", TcpFault::Doubled, 10},
+        {"doubled, in one piece", TcpFault::Doubled, 0},
+        {"previous re-sent, 1 ms before the right one", TcpFault::ResentPrevious, 1},
+        {"previous re-sent, 10 ms before the right one", TcpFault::ResentPrevious, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qsim::TcpBoxKnobs k;
+        k.faults.script.assign(kFaultAt, TcpFault::None);
+        k.faults.script.push_back(c.fault);
+        k.faults.duplicateGapMs = c.gapMs;
+        server.setKnobs(k);
+        const int result = DumpMemory(1, 0x40, "0", static_cast<int>(kWords), path.c_str(), 0);
+        server.setKnobs({});
+        const std::string bytes = slurp(path);
+        ASSERT_EQ(bytes.size() % 3, 0u);
+        const std::size_t words = bytes.size() / 3;
+        int wrong = 0;
+        for (std::size_t i = 0; i < words; ++i) {
+            const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data() + 3 * i);
+            wrong += ((std::uint32_t{b[0]} << 16) | (b[1] << 8) | b[2]) != valueAt(static_cast<std::uint32_t>(i)) ? 1 : 0;
+        }
+        std::printf("dump of %u words, reply %d %s: result %d, %zu words kept, %d wrong\n", kWords, kFaultAt, c.name,
+                    result, words, wrong);
+        if (result == 1) {
+            EXPECT_EQ(words, kWords);
+            EXPECT_LE(wrong, 1);
+        } else {
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GE(words, static_cast<std::size_t>(kFaultAt - 1));
+        }
+    }
+    std::remove(path.c_str());
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
 }  // namespace tcptest
