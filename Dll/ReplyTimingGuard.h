@@ -40,7 +40,7 @@ public:
     // Answers of a kind to learn from before any reply of it is held.
     static constexpr std::size_t kLearn = 4;
     // Replies held after an odd one, whatever their timing.
-    static constexpr int kWary = 2;
+    static constexpr int kWary = 3;
 
     // A reply of `kind` (below kKinds) came `answered` after its request
     // went out: how long after that send to keep looking for another answer
