@@ -170,7 +170,9 @@ bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std
     }
     const auto sentAt = Clock::now();
     const IoResult got = m_socket.request(request, reply, m_module.timing().socketTimeoutMs);
-    const char* fault = "; reconnecting";
+    // Only a wait with not one byte through it marks the box as silent
+    // (lostStep): a box that trickles its reply is slow, not stalled.
+    const char* fault = " failed or came short; reconnecting";
     if (got.ok()) {
         if (replyInStep(request[0], Clock::now() - sentAt)) {
             return true;
@@ -178,10 +180,6 @@ bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std
         fault = " had another answer right behind its reply; reconnecting";
     } else if (got.status == IoStatus::OutOfStep) {
         fault = " met bytes of no request; reconnecting";
-    } else {
-        // Only a wait with not one byte through it marks the box as silent:
-        // a box that trickles its reply is slow, not stalled.
-        fault = " failed or came short; reconnecting";
     }
     char what[24];
     std::snprintf(what, sizeof what, "command %u", static_cast<unsigned>(request[0]));
