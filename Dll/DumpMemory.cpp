@@ -70,12 +70,19 @@ int dumpMemory(const LinkCall& call, int port, int space, const char* start, int
     const bool tcp = context->link.transport == kTransportTcp;
     bool ok = static_cast<bool>(admitted);
     std::string bytes;
+    std::size_t lastWord = 0;  // where the last word read begins in `bytes`
     for (int n = 0; ok && n < count && address <= kTopAddress; ++n, ++address) {
         std::uint32_t value = 0;
         if (!transport->readMemory(port, address, space, value)) {
             ok = false;
+            if (m.transport()->failedOutOfStep()) {
+                // The word before the failure may have been another request's
+                // answer: the file keeps only words the link can vouch for.
+                bytes.resize(lastWord);
+            }
             break;
         }
+        lastWord = bytes.size();
         bytes += formatWord(value, format, tcp);
     }
     if (!writeAndClose(std::move(file), bytes)) {

@@ -8,7 +8,9 @@
 // 24-bit number ("-%08d" when negative), lines ended CR LF; any other
 // format reads the words and writes nothing. 1 when every read succeeded;
 // 0 when not connected, the address is not hex, the file cannot be created
-// (a box says so) or a read failed, in which case the words before it stay.
+// (a box says so) or a read failed, in which case the words before it stay
+// (but for the last of them when the link found itself out of step: that
+// word may have been another request's answer).
 //
 // dumpMemoryWithCount reads one address, or two alternately ("NULL" for
 // none), `count` times over the USB worker on wire port 0, in batches of 32

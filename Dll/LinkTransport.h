@@ -31,6 +31,10 @@ public:
 
     virtual bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) = 0;
     virtual bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) = 0;
+    // True when the last memory read or write failed because the link found
+    // itself out of step: the reply taken just before it may have been
+    // another request's, so a caller that keeps words drops that one too.
+    virtual bool failedOutOfStep() const { return false; }
 
     // Writes a fixed test word straight to the device (QBAction code 6).
     virtual void testWrite() {}

@@ -30,18 +30,25 @@ int remainingMs(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Waits for the descriptor to become ready; 0 ready, else the errno.
-int waitReady(int fd, short events, Clock::time_point deadline) {
+constexpr int kStopSliceMs = 100;  // a wait with a stop flag looks at it this often
+
+// Waits for the descriptor to become ready; 0 ready, else the errno
+// (ECANCELED once `stop` is set).
+int waitReady(int fd, short events, Clock::time_point deadline, const std::atomic<bool>* stop) {
     for (;;) {
+        if (stop != nullptr && stop->load()) {
+            return ECANCELED;
+        }
+        const int left = remainingMs(deadline);
         pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, remainingMs(deadline));
+        const int n = ::poll(&p, 1, stop != nullptr ? std::min(left, kStopSliceMs) : left);
         if (n > 0) {
             return 0;
         }
-        if (n == 0) {
+        if (n == 0 && (stop == nullptr || left <= kStopSliceMs)) {
             return ETIMEDOUT;
         }
-        if (errno != EINTR) {
+        if (n < 0 && errno != EINTR) {
             return errno;
         }
     }
@@ -59,9 +66,11 @@ void TcpSocket::close() {
         m_fd = -1;
     }
     m_receiveTimeoutMs = -1;
+    m_lastWaitSilent = false;
 }
 
-int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeoutMs) {
+int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeoutMs,
+                       const std::atomic<bool>* stop) {
     close();
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -79,7 +88,7 @@ int TcpSocket::connect(const std::string& address, std::uint16_t port, int timeo
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
         err = errno;
         if (err == EINPROGRESS) {
-            err = waitReady(fd, POLLOUT, deadline);
+            err = waitReady(fd, POLLOUT, deadline, stop);
             if (err == 0) {
                 socklen_t len = sizeof err;
                 if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) {
@@ -120,6 +129,7 @@ bool TcpSocket::setReceiveTimeout(int timeoutMs) {
 
 IoResult TcpSocket::sendAll(std::span<const std::uint8_t> data, int timeoutMs) {
     IoResult r;
+    m_lastWaitSilent = false;
     if (m_fd < 0) {
         r.error = EBADF;
         return r;
@@ -137,6 +147,7 @@ IoResult TcpSocket::sendAll(std::span<const std::uint8_t> data, int timeoutMs) {
         }
         r.error = err;
         r.status = (err == EAGAIN || err == EWOULDBLOCK) ? IoStatus::TimedOut : IoStatus::Failed;
+        m_lastWaitSilent = r.status == IoStatus::TimedOut && r.bytes == 0;
         return r;
     }
     r.status = IoStatus::Ok;
@@ -146,6 +157,7 @@ IoResult TcpSocket::sendAll(std::span<const std::uint8_t> data, int timeoutMs) {
 template <typename Receive>
 IoResult TcpSocket::receiveAtLeast(std::span<std::uint8_t> room, std::size_t want, int timeoutMs, Receive&& receive) {
     IoResult r;
+    m_lastWaitSilent = false;
     if (m_fd < 0) {
         r.error = EBADF;
         return r;
@@ -159,6 +171,7 @@ IoResult TcpSocket::receiveAtLeast(std::span<std::uint8_t> room, std::size_t wan
         if (left <= 0) {
             r.status = IoStatus::TimedOut;
             r.error = ETIMEDOUT;
+            m_lastWaitSilent = r.bytes == 0;
             return r;
         }
         if (!setReceiveTimeout(left)) {
@@ -180,6 +193,7 @@ IoResult TcpSocket::receiveAtLeast(std::span<std::uint8_t> room, std::size_t wan
         }
         r.error = err;
         r.status = (err == EAGAIN || err == EWOULDBLOCK) ? IoStatus::TimedOut : IoStatus::Failed;
+        m_lastWaitSilent = r.status == IoStatus::TimedOut && r.bytes == 0;
         return r;
     }
     r.status = IoStatus::Ok;
@@ -193,6 +207,7 @@ IoResult TcpSocket::receiveExact(std::span<std::uint8_t> out, int timeoutMs) {
 
 IoResult TcpSocket::request(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply, int timeoutMs) {
     IoResult r;
+    m_lastWaitSilent = false;
     if (m_fd < 0) {
         r.error = EBADF;
         return r;
@@ -263,6 +278,26 @@ bool TcpSocket::quiet() const {
 
 bool TcpSocket::peerClosed() const {
     return waiting() == Waiting::PeerClosed;
+}
+
+bool TcpSocket::bytesArrive(std::chrono::nanoseconds wait) const {
+    if (m_fd < 0) {
+        return false;
+    }
+    const auto deadline = Clock::now() + wait;
+    for (;;) {
+        const auto left = std::max(std::chrono::nanoseconds::zero(), deadline - Clock::now());
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec ts{static_cast<time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
+        pollfd p{m_fd, POLLIN, 0};
+        const int n = ::ppoll(&p, 1, &ts, nullptr);
+        if (n >= 0) {
+            return n > 0;
+        }
+        if (errno != EINTR) {
+            return true;  // a socket that cannot be watched is no socket to trust
+        }
+    }
 }
 
 }  // namespace qlink

@@ -6,6 +6,8 @@
 // is gathered up to its full size; fewer bytes by the deadline is a time-out,
 // never a short success. Not thread-safe: the owner serialises calls.
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,7 +39,9 @@ public:
     // Connects to a dotted IPv4 address; 0 on success, else the errno (a time-out
     // gives ETIMEDOUT, an address that is not dotted IPv4 EADDRNOTAVAIL).
     // Sets TCP_NODELAY: every request is a small write that waits for its answer.
-    int connect(const std::string& address, std::uint16_t port, int timeoutMs);
+    // With `stop`, gives up (ECANCELED) within a tenth of a second once it is set.
+    int connect(const std::string& address, std::uint16_t port, int timeoutMs,
+                const std::atomic<bool>* stop = nullptr);
     bool isOpen() const { return m_fd >= 0; }
     void close();
 
@@ -59,6 +63,12 @@ public:
     static constexpr std::size_t kMaxCheckedReply = 64;
     // True when the peer has ended its side and nothing is left to read.
     bool peerClosed() const;
+    // Waits up to `wait` for a byte (or the peer's end) to arrive; true when
+    // one did. Takes nothing.
+    bool bytesArrive(std::chrono::nanoseconds wait) const;
+    // True when the last send or receive ran out of time without moving a
+    // byte: the box went silent.
+    bool lastWaitSilent() const { return m_lastWaitSilent; }
 
 private:
     enum class Waiting { Nothing, Bytes, PeerClosed, Error };
@@ -72,6 +82,7 @@ private:
     IoResult receiveAtLeast(std::span<std::uint8_t> room, std::size_t want, int timeoutMs, Receive&& receive);
     int m_fd = -1;
     int m_receiveTimeoutMs = -1;  // what SO_RCVTIMEO holds now
+    bool m_lastWaitSilent = false;
 };
 
 }  // namespace qlink

@@ -12,8 +12,17 @@
 namespace qlink {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr const char* kSocketCaption = "Socket Error";
 constexpr int kProbeSliceMs = 100;  // a probe looks at its stop flag this often
+
+// A connect that nobody answered or that the box's address turned away: as
+// good as a silent box for every call after it.
+bool boxUnreachable(int connectError) {
+    return connectError == ETIMEDOUT || connectError == ECONNREFUSED || connectError == EHOSTUNREACH ||
+           connectError == ENETUNREACH;
+}
 
 }  // namespace
 
@@ -86,7 +95,15 @@ bool TcpTransport::close() {
     return ok;
 }
 
-bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek, int connectTimeoutMs) {
+void TcpTransport::lostStep(int connectError) {
+    m_outOfStep = true;
+    if (m_socket.lastWaitSilent() || boxUnreachable(connectError)) {
+        m_context.stall.noteSilence();
+    }
+}
+
+bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek, int connectTimeoutMs,
+                                  const std::atomic<bool>* stop) {
     if (!m_open) {
         return false;
     }
@@ -95,14 +112,11 @@ bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek, int connectTi
         // earlier reply arrives after this request went out.
         m_socket.close();
         m_probePending = false;
-        const int err = m_socket.connect(m_address, m_port, connectTimeoutMs);
+        const int err = m_socket.connect(m_address, m_port, connectTimeoutMs, stop);
         if (err != 0) {
-            if (err == ETIMEDOUT) {
-                m_context.stall.noteSilence();
-            }
             notes.trace(qplat::TraceLevel::Warn, "tcp: reconnect to " + m_address + ":" + std::to_string(m_port) +
                                                      " failed, error " + std::to_string(err));
-            m_outOfStep = true;
+            lostStep(err);
             return false;
         }
         notes.trace(qplat::TraceLevel::Info, "tcp: reconnected to " + m_address + ":" + std::to_string(m_port));
@@ -112,7 +126,7 @@ bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek, int connectTi
         // Bytes no request of this call asked for, or the box hung up: what
         // comes next cannot be matched to a request.
         notes.trace(qplat::TraceLevel::Warn, "tcp: bytes waiting before a request; reconnecting");
-        m_outOfStep = true;
+        lostStep();
         return false;
     }
     return true;
@@ -121,42 +135,58 @@ bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek, int connectTi
 bool TcpTransport::finishRequest(bool whole, const char* what, DeferredNotes& notes) {
     if (!whole) {
         notes.trace(qplat::TraceLevel::Warn, std::string("tcp: ") + what + " failed or came short; reconnecting");
-        m_outOfStep = true;
+        lostStep();
         return false;
     }
     if (!m_socket.quiet()) {
         notes.trace(qplat::TraceLevel::Warn, std::string("tcp: more bytes after the reply to ") + what +
                                                  "; reconnecting");
-        m_outOfStep = true;
+        lostStep();
         return false;
     }
     return true;
 }
 
+bool TcpTransport::replyInStep(std::uint8_t command, ReplyTimingGuard::Duration answered) {
+    if (command < 1 || command > ReplyTimingGuard::kKinds) {
+        return true;
+    }
+    const std::size_t kind = command - 1u;
+    const auto hold = m_pace.holdUntil(kind, answered);
+    if (hold > answered && m_socket.bytesArrive(hold - answered)) {
+        return false;
+    }
+    m_pace.noteInStep(kind, answered);
+    return true;
+}
+
 bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply,
                             DeferredNotes& notes) {
+    m_failedOutOfStep = false;
     // The socket's checked request sees for itself whether a byte was
     // waiting before the request or came after the reply's end.
     if (m_context.stall.stalled() || !prepareRequest(notes, false, m_context.timing.socketTimeoutMs)) {
         return false;
     }
+    const auto sentAt = Clock::now();
     const IoResult got = m_socket.request(request, reply, m_context.timing.socketTimeoutMs);
+    // Only a wait with not one byte through it marks the box as silent
+    // (lostStep): a box that trickles its reply is slow, not stalled.
+    const char* fault = " failed or came short; reconnecting";
     if (got.ok()) {
-        m_context.stall.noteAnswered();
-        return true;
-    }
-    if (got.status == IoStatus::TimedOut && got.bytes == 0) {
-        // Not one byte through the whole wait: the box stopped answering. A
-        // box that trickles its reply is slow, not stalled.
-        m_context.stall.noteSilence();
+        if (replyInStep(request[0], Clock::now() - sentAt)) {
+            m_context.stall.noteAnswered();
+            return true;
+        }
+        fault = " had another answer right behind its reply; reconnecting";
+    } else if (got.status == IoStatus::OutOfStep) {
+        fault = " met bytes of no request; reconnecting";
     }
     char what[24];
     std::snprintf(what, sizeof what, "command %u", static_cast<unsigned>(request[0]));
-    notes.trace(qplat::TraceLevel::Warn, std::string("tcp: ") + what +
-                                             (got.status == IoStatus::OutOfStep ? " met bytes of no request"
-                                                                                : " failed or came short") +
-                                             "; reconnecting");
-    m_outOfStep = true;
+    notes.trace(qplat::TraceLevel::Warn, std::string("tcp: ") + what + fault);
+    m_failedOutOfStep = got.ok() || got.status == IoStatus::OutOfStep;
+    lostStep();
     return false;
 }
 
@@ -216,7 +246,11 @@ bool TcpTransport::withSocket(const Exchange& exchange) {
         return false;
     }
     const bool whole = exchange(m_socket, m_context.timing);
-    return finishRequest(whole, "exchange", notes);
+    if (!finishRequest(whole, "exchange", notes)) {
+        return false;
+    }
+    m_context.stall.noteAnswered();
+    return true;
 }
 
 bool TcpTransport::probe(const std::atomic<bool>& stop, const LinkTiming& timing) {
@@ -230,11 +264,13 @@ bool TcpTransport::probe(const std::atomic<bool>& stop, const LinkTiming& timing
     const auto giveUp = m_probeSentAt + 3 * std::chrono::milliseconds(timing.socketTimeoutMs);
     if (!m_probePending || !m_socket.isOpen() || now > giveUp) {
         m_outOfStep = true;  // whatever the old connection still carries stays there
-        if (!prepareRequest(notes, false, timing.socketTimeoutMs)) {
+        if (!prepareRequest(notes, false, timing.socketTimeoutMs, &stop)) {
             return false;
         }
+        // A request this small goes out at once on a new connection; the
+        // bound keeps the probe's promise to its stop request all the same.
         const ReadWordRequest request = buildReadWord(1, 0, kSpaceX);
-        if (!m_socket.sendAll(request, timing.socketTimeoutMs).ok()) {
+        if (!m_socket.sendAll(request, std::min(timing.socketTimeoutMs, timing.stallProbeMs)).ok()) {
             m_outOfStep = true;
             return false;
         }

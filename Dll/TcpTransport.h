@@ -15,10 +15,17 @@
 // reconnects (close, connect again to the address and port of the open), so
 // nothing the box still sends on the old connection can reach it.
 //
-// A request whose reply did not come within the time-out tells the module's
-// stall watch that the box went silent; from then on requests fail at once,
-// unsent, and probe() (on the watch's thread) looks for the box's answer on
-// one probe connection until it comes.
+// A box that doubles or re-sends a reply is found by the reply's timing
+// (ReplyTimingGuard): a reply that comes much sooner or later than the box's
+// usual answer time is taken only when no other answer follows it within
+// that time; when one does, the call fails and the link reconnects.
+//
+// Every failed exchange ends in one place: a wait that ran out with nothing
+// from the box, or a reconnect that the box's address refused or left
+// unanswered, tells the module's stall watch that the box went silent; from
+// then on requests fail at once, unsent, and probe() (on the watch's thread)
+// looks for the box's answer on one probe connection until it comes, giving
+// up within a tenth of a second of its stop request.
 
 #include <array>
 #include <atomic>
@@ -30,6 +37,7 @@
 
 #include "Dll/DeferredNotes.h"
 #include "Dll/LinkTransport.h"
+#include "Dll/ReplyTimingGuard.h"
 #include "Dll/TcpBoxFeatures.h"
 #include "Dll/TcpSocket.h"
 
@@ -52,6 +60,7 @@ public:
 
     bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
     bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
+    bool failedOutOfStep() const override { return m_failedOutOfStep.load(); }
     bool probe(const std::atomic<bool>& stop, const LinkTiming& timing) override;
 
     TcpBoxFeatures* tcpFeatures() override { return this; }
@@ -67,7 +76,14 @@ private:
     // Under m_mutex: a connection fit for a new request (reconnects when out
     // of step; with `peek`, also checks that no byte is waiting); false when
     // there is none, and the call fails.
-    bool prepareRequest(DeferredNotes& notes, bool peek, int connectTimeoutMs);
+    bool prepareRequest(DeferredNotes& notes, bool peek, int connectTimeoutMs,
+                        const std::atomic<bool>* stop = nullptr);
+    // Under m_mutex: the link is out of step after a failed exchange or
+    // connect (its errno, 0 for none); notes a silent box's stall.
+    void lostStep(int connectError = 0);
+    // Under m_mutex: a reply of `command` came `answered` after its request
+    // went out; false when another answer followed it.
+    bool replyInStep(std::uint8_t command, ReplyTimingGuard::Duration answered);
     // Under m_mutex: the request's replies were read; the link stays in step
     // only when they were whole and nothing more is waiting.
     bool finishRequest(bool whole, const char* what, DeferredNotes& notes);
@@ -83,6 +99,8 @@ private:
     std::uint16_t m_port = 0;
     bool m_open = false;        // between a successful open() and close()
     bool m_outOfStep = false;   // reconnect before the next request
+    ReplyTimingGuard m_pace;  // answer times of commands 1 to 4
+    std::atomic<bool> m_failedOutOfStep{false};
     // The probe's read on the current connection, while it waits for its answer.
     bool m_probePending = false;
     std::size_t m_probeHave = 0;                 // reply bytes gathered so far

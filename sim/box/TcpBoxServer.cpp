@@ -107,7 +107,9 @@ TcpFault TcpBoxServer::takeFault() {
         return static_cast<TcpFault>(1 + m_random() % (kTcpFaultKinds - 1));
     }
     if (f.duplicatePercent > 0 && static_cast<int>(m_random() % 100) < f.duplicatePercent) {
-        return m_random() % 2 == 0 ? TcpFault::Doubled : TcpFault::ResentPrevious;
+        const bool doubled = m_random() % 2 == 0;
+        return f.duplicateKind != TcpFault::None ? f.duplicateKind
+                                                 : doubled ? TcpFault::Doubled : TcpFault::ResentPrevious;
     }
     return TcpFault::None;
 }

@@ -63,6 +63,7 @@ struct TcpBoxFaults {
     int linkTimeoutMs = 1000;     // the link's time-out that "late" and "past" go beyond
     int duplicatePercent = 0;     // share of the other requests that meet Doubled or ResentPrevious
     int duplicateGapMs = 10;      // between the two replies of those faults; 0: in one piece
+    TcpFault duplicateKind = TcpFault::None;  // the one duplicatePercent draws; None: either, at random
 };
 
 // One request as the box saw it and what it really sent back.
@@ -87,6 +88,9 @@ struct TcpBoxKnobs {
     int closeAfterReplyBytes = 0;   // reply bytes sent before that close
     bool overlongFileBlock = false; // file reads send a block with length 200
     bool endlessFile = false;       // file reads send full blocks for as long as they are answered
+    // A file transfer stops the box (as setStopped) once this many blocks
+    // went each way, before the next; 0 never.
+    int stopAfterFileBlocks = 0;
     TcpBoxFaults faults;
 };
 

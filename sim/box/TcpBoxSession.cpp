@@ -82,8 +82,8 @@ bool TcpBoxSession::sendRaw(std::span<const std::uint8_t> bytes) {
 bool TcpBoxSession::waitOrPeerGone(int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        // Rounded up: a gap of 1 ms is never none.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
             return !m_server.stopping();
         }
@@ -240,6 +240,15 @@ std::string TcpBoxSession::frameText(std::span<const std::uint8_t> frame) {
         m_server.model().violation("command " + std::to_string(frame[0]) + ": padding not zero");
     }
     return std::string(text.begin(), end);
+}
+
+void TcpBoxSession::fileBlockDone(int blocks) {
+    if (m_knobs.stopAfterFileBlocks > 0 && blocks == m_knobs.stopAfterFileBlocks) {
+        // The peer gives up on this connection while the box stands still.
+        m_misbehaved = true;
+        m_server.setStopped(true);
+        m_server.waitWhileStopped();
+    }
 }
 
 bool TcpBoxSession::refused(int code) const {
@@ -423,7 +432,7 @@ bool TcpBoxSession::readFile(const std::string& name) {
         return false;
     }
     std::size_t at = 0;
-    for (;;) {
+    for (int blocks = 1;; ++blocks) {
         std::array<std::uint8_t, kFrame> block{};
         std::size_t n = kBlockData;
         if (m_knobs.endlessFile) {
@@ -453,6 +462,7 @@ bool TcpBoxSession::readFile(const std::string& name) {
         if (n < kBlockData) {
             return reply(accept);
         }
+        fileBlockDone(blocks);
     }
 }
 
@@ -461,9 +471,11 @@ bool TcpBoxSession::writeFile(const std::string& name) {
     const bool refuse = refused(8);
     std::array<std::uint8_t, kFrame> block{};
     std::size_t got = 0;
-    for (;;) {
+    for (int blocks = 1;; ++blocks) {
         if (readExact(block, got) != ReadStatus::Ok) {
-            m_server.model().violation("file block cut short");
+            if (!m_misbehaved) {
+                m_server.model().violation("file block cut short");
+            }
             return false;
         }
         const std::size_t n = block[0];
@@ -472,6 +484,7 @@ bool TcpBoxSession::writeFile(const std::string& name) {
             return false;
         }
         bytes.insert(bytes.end(), block.begin() + 1, block.begin() + 1 + static_cast<std::ptrdiff_t>(n));
+        fileBlockDone(blocks);
         const std::array<std::uint8_t, 2> answer{static_cast<std::uint8_t>(refuse ? 0xFF : 0x00), 0xFF};
         if (!reply(answer)) {
             return false;
@@ -482,7 +495,9 @@ bool TcpBoxSession::writeFile(const std::string& name) {
     }
     std::array<std::uint8_t, 2> finish{};
     if (readExact(finish, got) != ReadStatus::Ok) {
-        m_server.model().violation("file transfer ended without its last two bytes");
+        if (!m_misbehaved) {
+            m_server.model().violation("file transfer ended without its last two bytes");
+        }
         return false;
     }
     if (finish[0] != 0x00) {

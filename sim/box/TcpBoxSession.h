@@ -43,6 +43,9 @@ private:
     bool readFile(const std::string& name);
     bool writeFile(const std::string& name);
     bool refused(int code) const;
+    // A file transfer has moved `blocks` blocks: the box stops there when a
+    // knob says so, and carries on once it runs again.
+    void fileBlockDone(int blocks);
 
     TcpBoxServer& m_server;
     int m_fd;

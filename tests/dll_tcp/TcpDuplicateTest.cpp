@@ -139,5 +139,161 @@ TEST_F(TcpLink, ADuplicatingBoxGivesWrongValuesOnlyAfterADuplicateOnTheSameConne
     EXPECT_GT(successes, 0);
 }
 
+// What a run of back-to-back reads of unique values met.
+struct DuplicateRun {
+    int calls = 0;
+    int successes = 0;
+    int wrong = 0;
+    int longestWrongRun = 0;  // wrong values with no right one between them
+    int faults = 0;           // replies the box doubled or re-sent
+};
+
+class TcpDuplicates : public TcpLink {
+protected:
+    // Reads as fast as the caller can for `seconds` against a box that
+    // duplicates `percent` % of its replies as `faults` says.
+    DuplicateRun run(const qsim::TcpBoxFaults& faults, int seconds) {
+        qsim::TcpBoxKnobs k;
+        k.faults = faults;
+        server.setKnobs(k);
+        DuplicateRun r;
+        std::size_t counted = server.exchangeCount();
+        auto countFaults = [&] {
+            for (const auto& e : server.exchanges(counted)) {
+                r.faults += e.fault == TcpFault::Doubled || e.fault == TcpFault::ResentPrevious ? 1 : 0;
+            }
+            counted = server.exchangeCount();
+        };
+        std::mt19937 pick(7);
+        std::uint32_t unique = 0x000101;
+        int wrongRun = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (r.calls % 256 == 0) {
+                countFaults();  // the box's log keeps only the latest requests
+            }
+            ++r.calls;
+            const std::uint32_t address = pick() % 64;
+            unique = (unique + 0x010307) & 0xFFFFFF;
+            model.write(1, 0x40, address, unique);
+            char text[8];
+            std::snprintf(text, sizeof text, "%x", address);
+            const std::string got = read(1, text, 0x40);
+            if (got == "fail") {
+                continue;
+            }
+            ++r.successes;
+            wrongRun = got == hex6(unique) ? 0 : wrongRun + 1;
+            r.wrong += wrongRun > 0 ? 1 : 0;
+            r.longestWrongRun = std::max(r.longestWrongRun, wrongRun);
+        }
+        server.setKnobs({});
+        countFaults();
+        return r;
+    }
+};
+
+// A doubled reply, or the previous reply sent again before the right one,
+// leaves a spare reply on the connection. The first stray copy may pass as
+// a wrong value (nothing in it tells it apart); what follows it must not:
+// its real answer, already on its way, shows behind it and the link
+// reconnects.
+TEST_F(TcpDuplicates, ADuplicatedReplyCostsAtMostOneWrongValueNotARunOfThem) {
+    const char* env = std::getenv("QUELBRIN_TCP_DUPLICATE_SECONDS");
+    const int seconds = env != nullptr ? std::max(1, std::atoi(env)) : 2;
+    connect();
+    const struct {
+        const char* name;
+        TcpFault kind;
+        int gapMs;
+        int wrongPerFaultPercent;  // at most this many wrong values per 100 faults
+    } cases[] = {
+        // The copy comes long after the box's usual time and the displaced
+        // answer right behind it: the link sees it nearly every time.
+        {"doubled, 1 ms apart", TcpFault::Doubled, 1, 50},
+        {"doubled, 10 ms apart", TcpFault::Doubled, 10, 50},
+        // The re-sent reply comes in the usual time and is a well-formed
+        // answer: it passes as the one wrong value (a little fewer, as a
+        // connection's first request has nothing to re-send); the shift
+        // behind it is seen.
+        {"previous re-sent, 1 ms before the right one", TcpFault::ResentPrevious, 1, 120},
+        {"previous re-sent, 10 ms before the right one", TcpFault::ResentPrevious, 10, 120},
+        {"either, 10 ms apart", TcpFault::None, 10, 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qsim::TcpBoxFaults f;
+        f.seed = 44;
+        f.duplicatePercent = 10;
+        f.duplicateGapMs = c.gapMs;
+        f.duplicateKind = c.kind;
+        const DuplicateRun r = run(f, seconds);
+        std::printf("TCP box with 10%% of replies %s: %d calls, %d faults, %d successes, %d wrong (%.2f%% of "
+                    "successes, %.2f per fault), longest run %d\n",
+                    c.name, r.calls, r.faults, r.successes, r.wrong, r.successes > 0 ? 100.0 * r.wrong / r.successes : 0.0,
+                    r.faults > 0 ? 1.0 * r.wrong / r.faults : 0.0, r.longestWrongRun);
+        EXPECT_GT(r.faults, 20);
+        EXPECT_LE(r.longestWrongRun, 3);
+        EXPECT_LE(r.wrong * 100, r.faults * c.wrongPerFaultPercent);
+        ASSERT_TRUE(boxAnswersAgain());
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A dump keeps the words before a failed read; the word read just before a
+// failure that found the link out of step may have been a stray reply, so
+// it goes too. A dump that runs to its end holds every word right but for
+// at most a stray copy the link had no way to tell.
+TEST_F(TcpDuplicates, ADumpWithOneDuplicatedReplyHoldsAtMostOneWrongWordAndNoneWhenItFails) {
+    constexpr std::uint32_t kWords = 2000;
+    constexpr int kFaultAt = 1000;  // the request whose reply the box duplicates
+    auto valueAt = [](std::uint32_t a) { return (a * 0x010307 + 0x0A0B0C) & 0xFFFFFF; };
+    for (std::uint32_t a = 0; a < kWords; ++a) {
+        model.write(1, 0x40, a, valueAt(a));
+    }
+    connect();
+    const std::string path = tempPath("dump_duplicate");
+    const struct {
+        const char* name;
+        TcpFault fault;
+        int gapMs;
+    } cases[] = {
+        {"doubled, 1 ms apart", TcpFault::Doubled, 1},
+        {"doubled, 10 ms apart", TcpFault::Doubled, 10},
+        {"doubled, in one piece", TcpFault::Doubled, 0},
+        {"previous re-sent, 1 ms before the right one", TcpFault::ResentPrevious, 1},
+        {"previous re-sent, 10 ms before the right one", TcpFault::ResentPrevious, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qsim::TcpBoxKnobs k;
+        k.faults.script.assign(kFaultAt, TcpFault::None);
+        k.faults.script.push_back(c.fault);
+        k.faults.duplicateGapMs = c.gapMs;
+        server.setKnobs(k);
+        const int result = DumpMemory(1, 0x40, "0", static_cast<int>(kWords), path.c_str(), 0);
+        server.setKnobs({});
+        const std::string bytes = slurp(path);
+        ASSERT_EQ(bytes.size() % 3, 0u);
+        const std::size_t words = bytes.size() / 3;
+        int wrong = 0;
+        for (std::size_t i = 0; i < words; ++i) {
+            const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data() + 3 * i);
+            wrong += ((std::uint32_t{b[0]} << 16) | (b[1] << 8) | b[2]) != valueAt(static_cast<std::uint32_t>(i)) ? 1 : 0;
+        }
+        std::printf("dump of %u words, reply %d %s: result %d, %zu words kept, %d wrong\n", kWords, kFaultAt, c.name,
+                    result, words, wrong);
+        if (result == 1) {
+            EXPECT_EQ(words, kWords);
+            EXPECT_LE(wrong, 1);
+        } else {
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GE(words, static_cast<std::size_t>(kFaultAt - 1));
+        }
+    }
+    std::remove(path.c_str());
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
 }  // namespace tcptest

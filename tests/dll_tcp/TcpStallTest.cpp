@@ -3,8 +3,16 @@
 // again by itself. A box that answers within the time-out, however slowly,
 // is never taken as stalled.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
+
+#include "platform/TraceSink.h"
 
 #include "Dll/TcpWire.h"
 #include "TcpLinkFixture.h"
@@ -132,6 +140,99 @@ TEST_F(TcpStall, ABoxThatAnswersWithinTheTimeOutIsNeverTakenAsStalled) {
         EXPECT_FALSE(qlink::LinkModule::instance().stall().stalled());
     }
     EXPECT_EQ(qlink::LinkModule::instance().stall().probes(), 0);
+}
+
+TEST_F(TcpStall, ABoxThatStopsDuringAFileTransferCostsOneTimeOutNotTwo) {
+    connect();
+    model.write(1, 0x40, 7, 0x070707);
+    model.setFile("big.bin", std::vector<std::uint8_t>(127 * 6, 7));
+    const std::string local = tempPath("stall_file");
+    const std::string upload(127 * 6, 'x');
+    spit(local, upload);
+    const struct {
+        const char* name;
+        std::function<int()> call;
+    } transfers[] = {
+        {"ReadRemoteFile", [&] { return ReadRemoteFile(local.c_str(), "big.bin"); }},
+        {"WriteRemoteFile", [&] { return WriteRemoteFile(local.c_str(), "up.bin"); }},
+    };
+    for (const auto& t : transfers) {
+        SCOPED_TRACE(t.name);
+        qsim::TcpBoxKnobs k;
+        k.stopAfterFileBlocks = 2;
+        server.setKnobs(k);
+        EXPECT_EQ(t.call(), 0);  // the one time-out
+        // The next call fails at once instead of waiting out a time-out of its own.
+        const auto start = Clock::now();
+        EXPECT_EQ(read(1, "7", 0x40), "fail");
+        EXPECT_LT(msSince(start), kLinkTimeoutMs / 2);
+        server.setKnobs({});
+        server.setStopped(false);
+        ASSERT_TRUE(boxAnswersAgain());
+        EXPECT_EQ(read(1, "7", 0x40), "070707");
+    }
+    EXPECT_EQ(slurp(local), upload);
+    EXPECT_FALSE(model.file("up.bin").has_value());
+    EXPECT_TRUE(boxes.empty());
+    std::remove(local.c_str());
+}
+
+// A box gone silent that takes no new connection either (its queue is
+// full): the probe's reconnect waits on it, and the disconnect that stops
+// the probe must not wait out that connect's time-out.
+TEST_F(TcpStall, ADisconnectFromASilentBoxThatTakesNoConnectionReturnsWithinASecondAndAHalf) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);  // room for the link's connection only; never accepted
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    SetIPPort("127.0.0.1", ntohs(sa.sin_port));
+    // Far past the promise: only the stop request can end the probe's connect in time.
+    timing().socketTimeoutMs = 2000;
+    timing().stallProbeMs = 1000;
+    connect();
+    EXPECT_EQ(read(1, "5", 0x40), "fail");  // the one time-out
+    const auto& stall = qlink::LinkModule::instance().stall();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (stall.probes() == 0 && Clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_GE(stall.probes(), 1);
+    const auto start = Clock::now();
+    QBAction(2, 0);
+    EXPECT_LT(msSince(start), 1500);
+    ::close(listener);
+}
+
+// A box whose port is closed refuses every connection. The refused
+// reconnect marks the stall like a time-out, so a caller reading as fast as
+// it can makes one connection attempt, and the probe one a probe period.
+TEST_F(TcpStall, ABoxWithItsPortClosedIsAskedOnceAProbePeriodNotOnceACall) {
+    timing().stallProbeMs = 1000;
+    connect();
+    std::atomic<int> attempts{0};
+    const auto old = qplat::setTraceHandler([&](qplat::TraceLevel, const std::string& text) {
+        if (text.rfind("tcp: reconnect to ", 0) == 0) {
+            ++attempts;
+        }
+    });
+    server.stop();
+    constexpr int kSeconds = 3;
+    int calls = 0;
+    const auto end = Clock::now() + std::chrono::seconds(kSeconds);
+    while (Clock::now() < end) {
+        EXPECT_EQ(read(1, "5", 0x40), "fail");
+        ++calls;
+    }
+    qplat::setTraceHandler(old);
+    std::printf("port closed: %d calls in %d s, %d connection attempts\n", calls, kSeconds, attempts.load());
+    EXPECT_GT(calls, 100);
+    EXPECT_LE(attempts.load(), kSeconds + 2);
+    EXPECT_TRUE(qlink::LinkModule::instance().stall().stalled());
 }
 
 }  // namespace
