@@ -75,7 +75,7 @@ int dumpMemory(const LinkCall& call, int port, int space, const char* start, int
         std::uint32_t value = 0;
         if (!transport->readMemory(port, address, space, value)) {
             ok = false;
-            if (m.transport()->failedOutOfStep()) {
+            if (transport->failedOutOfStep()) {
                 // The word before the failure may have been another request's
                 // answer: the file keeps only words the link can vouch for.
                 bytes.resize(lastWord);
