@@ -97,7 +97,7 @@ private:
     // design's twips cannot hold at this font, and every frame around one,
     // moving its row's neighbours over (after the load's fill).
     void fitCaptions(QWidget* container);
-    // Gives the rate-spec list a row of its own under its label where the
+    // Gives the RateSpec list a row of its own under its label where the
     // label's row cannot hold its first item whole (before fitCaptions).
     void placeRateSpecs();
     // The lowest tab area at which every list keeps a few rows and no

@@ -150,7 +150,7 @@ void frmMonitor::fitCaptions(QWidget* container) {
 }
 
 void frmMonitor::placeRateSpecs() {
-    // A spec reads "name:DS Limit=n,US Limit=n", longer than the design's
+    // A rate limit entry reads "name:DS Limit=n,US Limit=n", longer than the design's
     // list. Widened on its label's row, it would widen the frame and push
     // the whole right side of the tab off a small screen; on a row of its
     // own it needs little more than the frame's width. The message box
