@@ -502,6 +502,19 @@ constexpr Point kShowItem{"358", "30"};
 constexpr Point kScriptTab{"216", "32"};
 constexpr Point kCommandBox{"300", "93"};
 
+// Sends a logout's SIGTERM to a desk with a box up and waits for it to end:
+// its exit status, or nothing when it took longer than a box may cost.
+std::optional<int> terminateWithBoxUp(DeskProcess& desk) {
+    const auto signalled = Clock::now();
+    if (::kill(desk.pid(), SIGTERM) != 0) {
+        ADD_FAILURE() << "the signal could not be sent";
+        return std::nullopt;
+    }
+    std::optional<int> status = desk.waitForExit(kCloseWithBoxLimit);
+    EXPECT_LT(Clock::now() - signalled, kCloseWithBoxLimit);
+    return status;
+}
+
 // The close's own box: the operator closed the main window, the group file
 // could not be saved (a folder holds its name), and its box waits for OK
 // when a logout's SIGTERM comes.
@@ -518,12 +531,9 @@ TEST(DeskProcess, ASignalWithTheClosesOwnBoxUpAnswersItSaysItAndEnds) {
     ASSERT_TRUE(askWindowToClose(display.name(), *window));
     ASSERT_TRUE(display.waitForWindow("QuelbrinDesk").has_value()) << "no box of the close";
 
-    const auto signalled = Clock::now();
-    ASSERT_EQ(::kill(desk.pid(), SIGTERM), 0);
-    const std::optional<int> status = desk.waitForExit(kCloseWithBoxLimit);
+    const std::optional<int> status = terminateWithBoxUp(desk);
     ASSERT_TRUE(status.has_value()) << "still running " << kCloseWithBoxLimit.count()
                                     << " s after the signal: " << desk.stderrText();
-    EXPECT_LT(Clock::now() - signalled, kCloseWithBoxLimit);
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_TRUE(contains(desk.stderrText(), "Save group information to file FAIL!")) << desk.stderrText();
     EXPECT_TRUE(contains(readText(desk.folder() / "QuelbrinUI.log"), ":Save group information to file FAIL!"));
@@ -559,12 +569,9 @@ TEST(DeskProcess, ASignalWithARunnerBoxUpAnswersItSaysItAndEnds) {
     ASSERT_TRUE(display.xdotool({"key", "Return"}));
     ASSERT_TRUE(display.waitForWindow("QuelbrinDesk").has_value()) << "no box of the runner";
 
-    const auto signalled = Clock::now();
-    ASSERT_EQ(::kill(desk.pid(), SIGTERM), 0);
-    const std::optional<int> status = desk.waitForExit(kCloseWithBoxLimit);
+    const std::optional<int> status = terminateWithBoxUp(desk);
     ASSERT_TRUE(status.has_value()) << "still running " << kCloseWithBoxLimit.count()
                                     << " s after the signal: " << desk.stderrText();
-    EXPECT_LT(Clock::now() - signalled, kCloseWithBoxLimit);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     const std::string said = "nothere.scr) does not exist";
     EXPECT_TRUE(contains(desk.stderrText(), said)) << desk.stderrText();
