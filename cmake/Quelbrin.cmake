@@ -32,10 +32,13 @@ if(BUILD_TESTING AND NOT TARGET quelbrin_test_main)
   endif()
 endif()
 
-# quelbrin_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [GUI])
-# A GoogleTest executable whose cases ctest runs one by one.
+# quelbrin_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [GUI] [SERIAL])
+# A GoogleTest executable whose cases ctest runs one by one. SERIAL: cases
+# that count how a peer's timing faults come out over many calls; they run
+# while no other test does, so the suite's own load does not add faults of
+# its own to what they count.
 function(quelbrin_add_test)
-  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   # The ThreadSanitizer build carries only the tests labelled "threads".
   if(QUELBRIN_TSAN AND NOT "threads" IN_LIST T_LABELS)
     return()
@@ -47,10 +50,14 @@ function(quelbrin_add_test)
   # gtest_discover_tests passes properties on as a flat list, so each test gets
   # one label; the environment comes from quelbrin_test_main instead.
   list(GET T_LABELS 0 label)
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120 LABELS "${label}")
+    PROPERTIES TIMEOUT 120 LABELS "${label}" RUN_SERIAL ${serial})
   if("threads" IN_LIST T_LABELS)
     add_dependencies(threaded-tests ${T_NAME})
   endif()
