@@ -32,13 +32,21 @@ if(BUILD_TESTING AND NOT TARGET quelbrin_test_main)
   endif()
 endif()
 
-# quelbrin_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [GUI] [SERIAL])
-# A GoogleTest executable whose cases ctest runs one by one. SERIAL: cases
-# that count how a peer's timing faults come out over many calls; they run
-# while no other test does, so the suite's own load does not add faults of
-# its own to what they count.
+# quelbrin_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [GUI] [SERIAL]
+#                   [GROUPED [OWN_PROCESS suite...]])
+# A GoogleTest executable whose cases ctest runs one by one, each in a
+# process of its own. SERIAL: cases that count how a peer's timing faults
+# come out over many calls; they run while no other test does, so the
+# suite's own load does not add faults of its own to what they count.
+# GROUPED: ctest runs each test suite of the program (Suite.*) in one
+# process instead, for programs whose cases open no window, start no program
+# and leave nothing behind in the process that a later case would see: a
+# sanitized process's own start and exit cost more than most unit cases. A
+# failing case is still named in the output ("[  FAILED  ] Suite.Case").
+# OWN_PROCESS: the suites of a GROUPED program whose cases still run one by
+# one (those that start programs, say).
 function(quelbrin_add_test)
-  cmake_parse_arguments(T "GUI;SERIAL" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL;GROUPED" "NAME" "SOURCES;LIBS;LABELS;OWN_PROCESS" ${ARGN})
   # The ThreadSanitizer build carries only the tests labelled "threads".
   if(QUELBRIN_TSAN AND NOT "threads" IN_LIST T_LABELS)
     return()
@@ -54,13 +62,31 @@ function(quelbrin_add_test)
   if(T_SERIAL)
     set(serial TRUE)
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120 LABELS "${label}" RUN_SERIAL ${serial})
+  if(T_GROUPED AND NOT T_SERIAL)
+    quelbrin_add_test_suites(${T_NAME} ${label} "${T_OWN_PROCESS}")
+  else()
+    # A case that skips itself reports it both ways: GoogleTest's line, and
+    # the exit code cmake/TestMain.cpp gives a run whose cases all skipped.
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_TIMEOUT 60
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES TIMEOUT 120 LABELS "${label}" RUN_SERIAL ${serial} SKIP_RETURN_CODE 77)
+  endif()
   if("threads" IN_LIST T_LABELS)
     add_dependencies(threaded-tests ${T_NAME})
   endif()
+endfunction()
+
+# One ctest test per GoogleTest suite of a test program, found when ctest
+# runs (cmake/QuelbrinTestSuites.cmake), as gtest_discover_tests finds cases.
+function(quelbrin_add_test_suites target label own_process)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT
+"include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuelbrinTestSuites.cmake\")
+quelbrin_list_test_suites(EXE \"$<TARGET_FILE:${target}>\" LIST \"${base}_list.cmake\"
+  DIR \"${CMAKE_CURRENT_BINARY_DIR}\" LABEL \"${label}\" OWN_PROCESS ${own_process})
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # quelbrin_add_bench(NAME name SOURCES ... LIBS ...)

@@ -77,5 +77,13 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(QUELBRIN_TEST_OUTPUT_DIR, ec);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // A run whose every case skipped itself (no network namespace here, say)
+    // says so to ctest (SKIP_RETURN_CODE), which then shows it as skipped,
+    // not passed, also when it ran a whole suite of cases.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (failed == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count()) {
+        return 77;
+    }
+    return failed;
 }
