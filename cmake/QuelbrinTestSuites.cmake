@@ -5,6 +5,9 @@
 # tests are listed again only when the program or the caller is newer than
 # the list.
 #
+# ctest reads this with the oldest policies; the project's own apply.
+cmake_policy(VERSION 3.25)
+
 # quelbrin_list_test_suites(EXE file LIST file DIR dir LABEL label [OWN_PROCESS suite...])
 function(quelbrin_list_test_suites)
   cmake_parse_arguments(S "" "EXE;LIST;DIR;LABEL" "OWN_PROCESS" ${ARGN})
@@ -59,7 +62,8 @@ macro(_quelbrin_suite_tests)
   # it does when each case is a test of its own. A run whose cases all
   # skipped themselves says so (SKIP_RETURN_CODE, cmake/TestMain.cpp).
   set(common "WORKING_DIRECTORY \"${S_DIR}\" LABELS \"${S_LABEL}\" SKIP_RETURN_CODE 77")
-  if(suite IN_LIST S_OWN_PROCESS)
+  list(FIND S_OWN_PROCESS "${suite}" own)
+  if(own GREATER -1)
     foreach(case IN LISTS cases)
       set(disabled FALSE)
       if("${suite}.${case}" MATCHES "(^|/|\\.)DISABLED_")
