@@ -1,5 +1,7 @@
 #include "UI/core/binding/LazyLibrary.h"
 
+#include "platform/RaisedRights.h"
+
 #include <dlfcn.h>
 
 namespace qdesk {
@@ -29,6 +31,14 @@ LazyLibrary::LazyLibrary(std::string folder, const char* fileName, std::span<con
         // dlopen would search the system paths for a bare name; the library
         // must come from the program folder.
         m_path = "./" + m_path;
+    }
+    // Every library of the program folder loads through that folder as the
+    // program opened it at start, whoever makes the binding and whenever:
+    // the windows that bind a library at their first use name the folder by
+    // its path, which a rename since the start may have given to another.
+    const qplat::ProgramFolder& program = qplat::programFolder();
+    if (heldFolder.empty() && !program.held.empty() && folder == program.path) {
+        heldFolder = program.held;
     }
     m_loadPath = heldFolder.empty() ? m_path : heldFolder + "/" + fileName;
 }

@@ -28,7 +28,8 @@ public:
     // heldFolder, when given, is the same folder as the program opened it at
     // start ("/proc/self/fd/<n>"): the library loads through it, so a rename
     // of the folder after the start cannot put another library in its
-    // place; folder then only names it in messages.
+    // place; folder then only names it in messages. The program's own
+    // folder (qplat::programFolder()) is always reached so, given or not.
     LazyLibrary(std::string folder, const char* fileName, std::span<const char* const> names,
                 std::string heldFolder = {});
     ~LazyLibrary();
