@@ -1,7 +1,7 @@
-#include "UI/core/forms/frmAFE.h"
+#include "UI/forms/frmAFE.h"
 
 #include "UI/core/base/HandlerError.h"
-#include "UI/core/forms/FormText.h"
+#include "UI/forms/FormText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "UI/core/forms/frmLogger.h"
+#include "UI/forms/frmLogger.h"
 
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/TextHelpers.h"
-#include "UI/core/forms/FormText.h"
+#include "UI/forms/FormText.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -10,7 +10,7 @@
 // Unload when it closes. User-interface thread only.
 
 #include "UI/core/vars/DeskModule.h"
-#include "UI/core/forms/frmSettingHooks.h"
+#include "UI/forms/frmSettingHooks.h"
 
 #include <QWidget>
 

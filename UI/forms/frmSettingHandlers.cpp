@@ -1,6 +1,6 @@
 // The settings window's Load, Unload and event handlers.
 
-#include "UI/core/forms/frmSetting.h"
+#include "UI/forms/frmSetting.h"
 
 #include "UI/core/desk/AdvancedModeCode.h"
 #include "UI/core/base/Conversions.h"

@@ -2,10 +2,10 @@
 #include "UI/app/FormRegistry.h"
 #include "UI/core/tools/NumericTool.h"
 #include "UI/core/binding/QuelbrinFxLibrary.h"
-#include "UI/core/forms/frmAFE.h"
-#include "UI/core/forms/frmAnalysis.h"
-#include "UI/core/forms/frmMD.h"
-#include "UI/core/forms/frmTest.h"
+#include "UI/forms/frmAFE.h"
+#include "UI/forms/frmAnalysis.h"
+#include "UI/forms/frmMD.h"
+#include "UI/forms/frmTest.h"
 
 #include <memory>
 

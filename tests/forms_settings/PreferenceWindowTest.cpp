@@ -8,8 +8,8 @@
 #include "UI/core/desk/DeskView.h"
 #include "tests/support/FakeLinkApi.h"
 #include "UI/core/base/ProgramLauncher.h"
-#include "UI/core/forms/frmLogger.h"
-#include "UI/core/forms/frmPreference.h"
+#include "UI/forms/frmLogger.h"
+#include "UI/forms/frmPreference.h"
 #include "UI/monitor/frmMonitor.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "UI/core/forms/FormText.h"
+#include "UI/forms/FormText.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

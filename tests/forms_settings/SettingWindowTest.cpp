@@ -9,7 +9,7 @@
 #include "tests/support/FakeLinkApi.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/core/base/SettingsFile.h"
-#include "UI/core/forms/frmSetting.h"
+#include "UI/forms/frmSetting.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
 

@@ -1,8 +1,8 @@
-#include "UI/core/forms/frmAnalysis.h"
+#include "UI/forms/frmAnalysis.h"
 
 #include "UI/core/tools/AnalysisLogCopy.h"
 #include "UI/core/base/HandlerError.h"
-#include "UI/core/forms/FormText.h"
+#include "UI/forms/FormText.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

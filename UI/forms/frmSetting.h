@@ -18,7 +18,7 @@
 
 #include "UI/core/vars/DeskModule.h"
 #include "UI/core/tools/SampleRecorder.h"
-#include "UI/core/forms/frmSettingHooks.h"
+#include "UI/forms/frmSettingHooks.h"
 
 #include <QWidget>
 

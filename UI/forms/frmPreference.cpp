@@ -1,8 +1,8 @@
-#include "UI/core/forms/frmPreference.h"
+#include "UI/forms/frmPreference.h"
 
 #include "UI/app/PortList.h"
 #include "UI/core/desk/PortPreferences.h"
-#include "UI/core/forms/FormText.h"
+#include "UI/forms/FormText.h"
 #include "UI/monitor/frmMonitor.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "UI/app/DeskProgram.h"
 #include "UI/app/FormRegistry.h"
-#include "UI/core/forms/frmLogger.h"
-#include "UI/core/forms/frmPreference.h"
-#include "UI/core/forms/frmSetting.h"
+#include "UI/forms/frmLogger.h"
+#include "UI/forms/frmPreference.h"
+#include "UI/forms/frmSetting.h"
 #include "UI/monitor/frmMonitor.h"
 
 #include <QMdiArea>

@@ -1,7 +1,7 @@
-#include "UI/core/forms/frmSetting.h"
+#include "UI/forms/frmSetting.h"
 
 #include "UI/core/desk/AdvancedModeCode.h"
-#include "UI/core/forms/FormText.h"
+#include "UI/forms/FormText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "UI/core/forms/frmTest.h"
+#include "UI/forms/frmTest.h"
 
 #include "UI/core/base/HandlerError.h"
-#include "UI/core/forms/FormText.h"
+#include "UI/forms/FormText.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

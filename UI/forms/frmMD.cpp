@@ -1,7 +1,7 @@
-#include "UI/core/forms/frmMD.h"
+#include "UI/forms/frmMD.h"
 
 #include "UI/core/base/HandlerError.h"
-#include "UI/core/forms/FormText.h"
+#include "UI/forms/FormText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
