@@ -1,16 +1,12 @@
 #pragma once
-// A tab control whose tabs lie in rows of a given count, one row above the
-// other, instead of one row that scrolls: every tab stays in sight and in
-// reach whatever the control's width. Each row fills the control's width;
-// a narrow control shortens the longest captions first, keeping of each
-// the start and the end that tell it from every other tab's caption. A
-// tab's tool tip is its own, or else its whole caption. The rows keep
-// their places when a tab is chosen. Pages, captions, the current tab and
-// its signal are QTabWidget's own. User-interface thread.
+// The tab strip of TabRowWidget (TabRowWidget.h): tabs in rows of a given
+// count, one above the other, each row as wide as the strip. A narrow strip
+// shortens the longest captions first, keeping of each the start and the
+// end that tell it from every other tab's caption. A tab's tool tip is its
+// own, or else its whole caption. User-interface thread.
 
 #include <QString>
 #include <QTabBar>
-#include <QTabWidget>
 
 #include <vector>
 
@@ -18,7 +14,6 @@ class QStylePainter;
 
 namespace qdesk {
 
-// The tab strip of TabRowWidget.
 class TabRowBar final : public QTabBar {
 public:
     explicit TabRowBar(int perRow, QWidget* parent = nullptr);
@@ -62,11 +57,6 @@ private:
     mutable QString m_shorteningsKey;  // the font and the captions they were measured for
     mutable std::vector<std::vector<Shortening>> m_shortenings;
     mutable std::vector<bool> m_shortened;  // by tab: shortenings measured
-};
-
-class TabRowWidget final : public QTabWidget {
-public:
-    explicit TabRowWidget(int perRow, QWidget* parent = nullptr);
 };
 
 }  // namespace qdesk

@@ -2,7 +2,7 @@
 // their requests went out, on their ports, across exchanges; anything else is
 // a stray. And how late the box's recent answers were.
 
-#include "Dll/UsbAnswerMatcher.h"
+#include "Dll/AnswerMatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ Bytes reply(std::initializer_list<Bytes> slots) {
 
 Bytes quiet(std::size_t slots) { return Bytes(3 * slots, 0); }
 
-TEST(UsbAnswerMatcher, OnlyTheOwedAnswersInOrderMatch) {
+TEST(AnswerMatcher, OnlyTheOwedAnswersInOrderMatch) {
     qlink::PollCounter polls{0};
     qlink::OutBuffer read;  // a read on wire port 2, then polls: answers from slot 2 on
     qlink::appendRead(read, 0x10, qlink::kSpaceX, 2, 0);
@@ -75,7 +75,7 @@ TEST(UsbAnswerMatcher, OnlyTheOwedAnswersInOrderMatch) {
     }
 }
 
-TEST(UsbAnswerMatcher, LateAnswersMatchInLaterExchangesAndTellHowLateTheBoxIs) {
+TEST(AnswerMatcher, LateAnswersMatchInLaterExchangesAndTellHowLateTheBoxIs) {
     qlink::PollCounter polls{0};
     qlink::OutBuffer batch;  // reads on port 0 answerable from slots 2 and 6, then a write from slot 9
     qlink::appendRead(batch, 0x10, qlink::kSpaceY, 0, 0);
@@ -122,7 +122,7 @@ TEST(UsbAnswerMatcher, LateAnswersMatchInLaterExchangesAndTellHowLateTheBoxIs) {
     EXPECT_EQ(m.match(reply({{}, {}, high(0), low(0)}), slot).strays, 2u);
 }
 
-TEST(UsbAnswerMatcher, ConfirmSlotsCoverOneRequestsSpacing) {
+TEST(AnswerMatcher, ConfirmSlotsCoverOneRequestsSpacing) {
     qlink::PollCounter polls{0};
     qlink::OutBuffer single;
     qlink::appendRead(single, 0x10, qlink::kSpaceX, 0, 0);

@@ -1,4 +1,4 @@
-#include "UI/workbench/forms/TabRows.h"
+#include "UI/workbench/forms/TabRowBar.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -280,13 +280,6 @@ void TabRowBar::mousePressEvent(QMouseEvent* event) {
         setCurrentIndex(index);
     }
     event->accept();
-}
-
-TabRowWidget::TabRowWidget(int perRow, QWidget* parent) : QTabWidget(parent) {
-    auto* bar = new TabRowBar(perRow, this);
-    // Named as the tab control's own strip is.
-    bar->setObjectName(QStringLiteral("qt_tabwidget_tabbar"));
-    setTabBar(bar);
 }
 
 }  // namespace qdesk

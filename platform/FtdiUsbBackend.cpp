@@ -1,4 +1,4 @@
-#include "platform/FtdiUsbDevice.h"
+#include "platform/FtdiUsbBackend.h"
 
 #include <ftdi.h>
 #include <libusb.h>

@@ -1,4 +1,4 @@
-#include "Dll/UsbAnswerMatcher.h"
+#include "Dll/AnswerMatcher.h"
 
 #include <algorithm>
 #include <limits>
