@@ -34,13 +34,19 @@ int TabRowBar::rowHeight() const {
 }
 
 std::vector<int> TabRowBar::rowEdges(int first, int end) const {
-    std::vector<int> widths;
-    int natural = 0;
+    std::vector<int> natural;
     for (int i = first; i < end; ++i) {
-        widths.push_back(tabSizeHint(i).width());
-        natural += widths.back();
+        natural.push_back(tabSizeHint(i).width());
     }
-    const int room = width();
+    return rowEdges(natural, width(), [&](std::size_t i) { return leastWidth(first + static_cast<int>(i)); });
+}
+
+std::vector<int> TabRowBar::rowEdges(const std::vector<int>& widths, int room,
+                                     const std::function<int(std::size_t)>& leastWidth) {
+    int natural = 0;
+    for (const int w : widths) {
+        natural += w;
+    }
     std::vector<int> edges{0};
     if (natural <= room && natural > 0) {
         // Widened alike to fill the strip.
@@ -57,8 +63,8 @@ std::vector<int> TabRowBar::rowEdges(int first, int end) const {
     // row has room for those.
     std::vector<int> least;
     int leastTotal = 0;
-    for (int i = first; i < end; ++i) {
-        least.push_back(std::min(widths[static_cast<std::size_t>(i - first)], leastWidth(i)));
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        least.push_back(std::min(widths[i], leastWidth(i)));
         leastTotal += least.back();
     }
     if (leastTotal > room) {

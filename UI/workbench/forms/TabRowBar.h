@@ -3,11 +3,14 @@
 // count, one above the other, each row as wide as the strip. A narrow strip
 // shortens the longest captions first, keeping of each the start and the
 // end that tell it from every other tab's caption. A tab's tool tip is its
-// own, or else its whole caption. User-interface thread.
+// own, or else its whole caption. User-interface thread; the row arithmetic
+// (the static rowEdges()) is pure and may run anywhere.
 
 #include <QString>
 #include <QTabBar>
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 class QStylePainter;
@@ -30,6 +33,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The x of each tab's left edge in a row of tabs, and the row's right
+    // end, in pixels from the row's left: widths holds each tab's natural
+    // width, room the row's width; leastWidth(i) is the width of tab i's
+    // narrowest caption that tells it apart, asked only when the row is
+    // narrower than the natural widths. A row with room to spare widens
+    // every tab alike; a narrower row takes room from the widest tabs first,
+    // never below a tab's least width while the row has room for those.
+    static std::vector<int> rowEdges(const std::vector<int>& widths, int room,
+                                     const std::function<int(std::size_t)>& leastWidth);
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -37,8 +50,7 @@ protected:
 
 private:
     int rowHeight() const;
-    // The x of each tab's left edge in the row of tabs first to end - 1,
-    // and the row's right end.
+    // rowEdges() for the row of tabs first to end - 1 at the strip's width.
     std::vector<int> rowEdges(int first, int end) const;
     void paintTab(QStylePainter& painter, int index) const;
     // Whether a caption of that start and end could be another tab's.
