@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "Dll/LinkProtocol.h"
-#include "Dll/ReplyParser.h"
+#include "Dll/SampleRing.h"
 
 namespace qlink {
 

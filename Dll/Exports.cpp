@@ -4,8 +4,7 @@
 // themselves; the others take the LinkCall it hands out), so it holds the
 // call gate.
 
-#include <exception>
-#include <string>
+#include <utility>
 
 #include "Dll/DisplayPort.h"
 #include "Dll/DumpMemory.h"
@@ -14,7 +13,7 @@
 #include "Dll/QuelbrinLink.h"
 #include "Dll/RawCommand.h"
 #include "Dll/RemoteFile.h"
-#include "platform/TraceSink.h"
+#include "platform/ExportGuard.h"
 
 #define QB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -24,14 +23,7 @@ namespace {
 // the export's name, and the call fails.
 template <typename F>
 int guarded(const char* name, F&& f) {
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        qplat::trace(qplat::TraceLevel::Error, std::string("QuelbrinLink: ") + name + ": " + e.what());
-    } catch (...) {
-        qplat::trace(qplat::TraceLevel::Error, std::string("QuelbrinLink: ") + name + " failed");
-    }
-    return 0;
+    return qplat::exportGuard<int>("QuelbrinLink", name, std::forward<F>(f));
 }
 
 using qlink::LinkCall;

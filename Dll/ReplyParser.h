@@ -1,5 +1,6 @@
 #pragma once
-// Turns reply words into records and into the live sample ring.
+// Turns reply words into records and into the live sample ring
+// (SampleRing.h).
 //
 // parseReply runs under the link's lock, on the USB worker, the serial reader
 // or the caller's thread. It allocates nothing unless a recording grows.
@@ -10,21 +11,9 @@
 
 #include "Dll/LinkProtocol.h"
 #include "Dll/RecordStore.h"
+#include "Dll/SampleRing.h"
 
 namespace qlink {
-
-constexpr std::size_t kRingBytes = 960;  // 320 samples of x, y, wire port
-
-struct SampleRing {
-    std::array<std::uint8_t, kRingBytes> bytes{};
-    std::size_t index = 0;  // next write position, 0-957 in steps of 3
-    std::uint32_t wrapCount = 0;
-
-    void put(int x, int y, int port);
-    void reset() {
-        bytes.fill(0);
-    }
-};
 
 // Parser state that lives as long as the library: the last sample port and
 // the same-port run that tells the painter whether samples come from one port.

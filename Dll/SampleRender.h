@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "Dll/ReplyParser.h"
+#include "Dll/SampleRing.h"
 
 namespace qlink {
 

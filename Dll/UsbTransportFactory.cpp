@@ -4,7 +4,7 @@
 
 #include "Dll/TransportFactory.h"
 #include "Dll/UsbLinkTransport.h"
-#include "platform/FtdiUsbDevice.h"
+#include "platform/FtdiUsbBackend.h"
 
 namespace qlink {
 

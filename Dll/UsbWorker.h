@@ -41,7 +41,7 @@
 #include "Dll/LinkProtocol.h"
 #include "Dll/LinkTiming.h"
 #include "Dll/ReplyParser.h"
-#include "Dll/UsbAnswerMatcher.h"
+#include "Dll/AnswerMatcher.h"
 #include "Dll/UsbHandoff.h"
 #include "platform/UsbDevice.h"
 

@@ -8,7 +8,7 @@
 #include "FerroxAPI/PcapCaptureBackend.h"
 #include "FerroxAPI/PortCommands.h"
 #include "FerroxAPI/TxCommands.h"
-#include "platform/TraceSink.h"
+#include "platform/ExportGuard.h"
 
 namespace {
 
@@ -33,16 +33,11 @@ LineCard& moduleLineCard() {
     return lineCard;
 }
 
+// The module object is reached inside the guard, so a failure to set it up
+// fails the call too.
 template <typename F>
 unsigned short guarded(const char* name, F&& f) {
-    try {
-        return f(moduleSystem());
-    } catch (const std::exception& e) {
-        qplat::trace(qplat::TraceLevel::Error, std::string("FerroxAPI: ") + name + ": " + e.what());
-    } catch (...) {
-        qplat::trace(qplat::TraceLevel::Error, std::string("FerroxAPI: ") + name + " failed");
-    }
-    return 0;
+    return qplat::exportGuard<unsigned short>("FerroxAPI", name, [&] { return f(moduleSystem()); });
 }
 
 template <typename F>

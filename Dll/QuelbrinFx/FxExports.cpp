@@ -4,10 +4,9 @@
 #include "Dll/QuelbrinFx/FerroxExportApi.h"
 #include "Dll/QuelbrinFx/FxBridge.h"
 #include "Dll/QuelbrinFx/QuelbrinFx.h"
-#include "platform/TraceSink.h"
+#include "platform/ExportGuard.h"
 
-#include <exception>
-#include <string>
+#include <cstdint>
 
 namespace {
 
@@ -19,16 +18,11 @@ qfx::FxBridge& moduleBridge() {
     return bridge;
 }
 
+// The bridge is reached inside the guard, so a failure to set it up fails
+// the call too.
 template <typename F>
 std::int32_t guarded(const char* name, F&& f) {
-    try {
-        return f(moduleBridge());
-    } catch (const std::exception& e) {
-        qplat::trace(qplat::TraceLevel::Error, std::string("QuelbrinFx: ") + name + ": " + e.what());
-    } catch (...) {
-        qplat::trace(qplat::TraceLevel::Error, std::string("QuelbrinFx: ") + name + " failed");
-    }
-    return 0;
+    return qplat::exportGuard<std::int32_t>("QuelbrinFx", name, [&] { return f(moduleBridge()); });
 }
 
 // The tester API's frame callback; runs on its receive thread.

@@ -170,12 +170,9 @@ bool MonitorRows::setPageText(const std::string& text) {
     if (!number.ok() || number.value < 0) {
         return false;
     }
-    const auto whole = tryToLong(number.value);
-    if (!whole.ok()) {
-        throw DeskError(whole.error);
-    }
-    checkPage(-static_cast<std::int64_t>(whole.value));
-    iPage = -whole.value;
+    const std::int32_t whole = valueOrThrow(tryToLong(number.value));
+    checkPage(-static_cast<std::int64_t>(whole));
+    iPage = -whole;
     return true;
 }
 

@@ -3,7 +3,7 @@
 
 #include "DemoBoxSuite.h"
 
-#include "UI/core/forms/frmAnalysis.h"
+#include "UI/forms/frmAnalysis.h"
 #include "tests/support/DeskWindowSupport.h"
 
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "SmallScreenProgram.h"
 
 #include "UI/core/desk/DeskStartup.h"
-#include "UI/workbench/forms/TabRows.h"
+#include "UI/workbench/forms/TabRowBar.h"
 
 #include <QComboBox>
 #include <QHelpEvent>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Dll/LinkProtocol.h"
-#include "platform/FtdiUsbDevice.h"
+#include "platform/FtdiUsbBackend.h"
 #include "sim/box/MpsseBox.h"
 
 namespace {

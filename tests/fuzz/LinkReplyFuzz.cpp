@@ -9,7 +9,7 @@
 #include "Dll/LinkProtocol.h"
 #include "Dll/RecordStore.h"
 #include "Dll/ReplyParser.h"
-#include "Dll/UsbAnswerMatcher.h"
+#include "Dll/AnswerMatcher.h"
 
 #include <cstddef>
 #include <cstdint>

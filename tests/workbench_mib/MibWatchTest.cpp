@@ -219,5 +219,27 @@ TEST_F(Watch, Average) {
     EXPECT_EQ(w.CalAvg(), 0);
 }
 
+TEST_F(Watch, AverageOfASumBeyondALongIsZero) {
+    struct Case {
+        const char* name;
+        int format;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"hexadecimal", 2, "7FFFFF00", "100     "},
+        {"decimal", 1, "2147483600", "100     "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.settings().iDisplayFormat = c.format;
+        w.btnClear_Click();
+        w.addRow(row("1-P01", "0-OT", "5-Rate") + "=" + c.first);
+        EXPECT_EQ(w.CalAvg(), c.format == 2 ? 0x7FFFFF00 : 2147483600);
+        w.addRow(row("1-P01", "0-OT", "5-Rate") + "=" + c.second);
+        EXPECT_EQ(w.CalAvg(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace qdesk

@@ -186,14 +186,6 @@ Converted<T> roundedDouble(double value) {
     return {static_cast<T>(r), ErrorNumber::None};
 }
 
-template <class T>
-T orThrow(const Converted<T>& r) {
-    if (!r.ok()) {
-        throw DeskError(r.error);
-    }
-    return r.value;
-}
-
 }  // namespace
 
 Converted<std::int32_t> tryToLong(std::string_view text) {
@@ -241,23 +233,23 @@ Converted<std::int16_t> tryToInt(double value) {
 }
 
 std::int32_t ToLong(std::string_view text) {
-    return orThrow(tryToLong(text));
+    return valueOrThrow(tryToLong(text));
 }
 
 std::int16_t ToInt(std::string_view text) {
-    return orThrow(tryToInt(text));
+    return valueOrThrow(tryToInt(text));
 }
 
 double ToFloat(std::string_view text) {
-    return orThrow(tryToFloat(text));
+    return valueOrThrow(tryToFloat(text));
 }
 
 std::int32_t ToLong(double value) {
-    return orThrow(tryToLong(value));
+    return valueOrThrow(tryToLong(value));
 }
 
 std::int16_t ToInt(double value) {
-    return orThrow(tryToInt(value));
+    return valueOrThrow(tryToInt(value));
 }
 
 Converted<std::int32_t> tryHexToLong(std::string_view digits) {
@@ -265,7 +257,7 @@ Converted<std::int32_t> tryHexToLong(std::string_view digits) {
 }
 
 std::int32_t HexToLong(std::string_view digits) {
-    return orThrow(tryHexToLong(digits));
+    return valueOrThrow(tryHexToLong(digits));
 }
 
 std::string upperHexText(std::uint32_t v, int minDigits) {

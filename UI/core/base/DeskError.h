@@ -57,4 +57,14 @@ DeskError fileError(int errnoValue, bool pathMissing = false);
 // else keeps its what() text under Invalid procedure call).
 DeskError toDeskError(const std::exception& e);
 
+// The value of a result that holds a value or an error number (ok(),
+// value, error, as Converted does), or its error thrown as a DeskError.
+template <class Result>
+auto valueOrThrow(const Result& r) -> decltype(r.value) {
+    if (!r.ok()) {
+        throw DeskError(r.error);
+    }
+    return r.value;
+}
+
 }  // namespace qdesk

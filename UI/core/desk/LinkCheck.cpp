@@ -170,18 +170,15 @@ std::string CheckLineRate(DeskModule& m, std::int32_t port, const std::string& t
     if (terminalText.empty()) {
         return "LineRate check have problem: access memory fail";
     }
-    const Converted<std::int32_t> terminal = tryHexToLong(terminalText);
-    if (!terminal.ok()) {
-        throw DeskError(terminal.error);
-    }
-    const bool remote = (terminal.value & 1) != 0;
+    const std::int32_t terminal = valueOrThrow(tryHexToLong(terminalText));
+    const bool remote = (terminal & 1) != 0;
     const std::string side = remote ? "rt" : "ot";
     const std::string rateText(trimBlanksAndTabs(
         readVar(m, port, remote ? "vdslRtPhysCurrLineRate" : "vdslOtPhysCurrLineRate")));
-    const Converted<std::int32_t> rate = tryHexToLong(rateText);
-    if (rateText.empty() || !rate.ok()) {
-        throw DeskError(rateText.empty() ? ErrorNumber::TypeMismatch : rate.error);
+    if (rateText.empty()) {
+        throw DeskError(ErrorNumber::TypeMismatch);
     }
+    const std::int32_t rate = valueOrThrow(tryHexToLong(rateText));
     const std::string noise = bNoise ? "1" : "0";
     const std::string distanceText = std::to_string(distance);
     const std::string key = side + ":" + noise + ":" + distanceText;
@@ -199,9 +196,9 @@ std::string CheckLineRate(DeskModule& m, std::int32_t port, const std::string& t
             break;
         }
     }
-    const bool pass = lower < rate.value && rate.value < upper;
+    const bool pass = lower < rate && rate < upper;
     return std::string(pass ? "Pass: Cond=" : "Fail: Cond=") + toUpperAscii(key) + ",line rate= " +
-           sixDigits(rate.value) + ", Upper limit=" + sixDigits(upper) + ", Lower limit=" + sixDigits(lower);
+           sixDigits(rate) + ", Upper limit=" + sixDigits(upper) + ", Lower limit=" + sixDigits(lower);
 }
 
 }  // namespace qdesk

@@ -94,14 +94,11 @@ void ReportNarrative::DescBase() {
                     }
                 }
             } else if (v->rptType == 2 && v->hisCheck(0) > 0) {
-                const auto state = tryHexToLong(lastValue);
-                if (!state.ok()) {
-                    throw DeskError(state.error);
+                const std::int32_t state = valueOrThrow(tryHexToLong(lastValue));
+                if (state >= 0 && state < kReportPositions) {
+                    add(name + "-" + "state=" + v->GetState(state));
                 }
-                if (state.value >= 0 && state.value < kReportPositions) {
-                    add(name + "-" + "state=" + v->GetState(state.value));
-                }
-                DescAdv(name, state.value, m_fwInfo.bRT);
+                DescAdv(name, state, m_fwInfo.bRT);
             }
             v->setHisCheckd();
         }

@@ -199,16 +199,13 @@ void AnalysisTools::ToFreq(const std::string& fileName, std::int32_t direction, 
                     const std::string word = AccessVarByName(m_module, ctx.settings().iPort, true,
                                                              bandVariable(ctx.settings().iChip, direction, isLast, band),
                                                              "", 0, 2);
-                    const auto v = tryHexToLong(word);
-                    if (!v.ok()) {
-                        throw DeskError(v.error);
-                    }
-                    if (v.value < 0 || v.value >= kBandPlanTones) {
+                    const std::int32_t v = valueOrThrow(tryHexToLong(word));
+                    if (v < 0 || v >= kBandPlanTones) {
                         throw DeskError(ErrorNumber::Overflow,
-                                        "band edge " + std::to_string(v.value) + " is beyond tone " +
+                                        "band edge " + std::to_string(v) + " is beyond tone " +
                                             std::to_string(kBandPlanTones - 1) + " of every known band plan");
                     }
-                    (isLast ? last : first)[static_cast<std::size_t>(band - 1)] = v.value;
+                    (isLast ? last : first)[static_cast<std::size_t>(band - 1)] = v;
                 }
             }
         }

@@ -63,14 +63,11 @@ bool readFromMemory(DeskModule& m, FwInfo& info, const std::string& pointer) {
     const char spaceDigit = pointer[0];
     const int space = spaceDigit == '0' ? kSpaceP : (spaceDigit == '1' ? kSpaceX : kSpaceY);
     const std::string baseText = pointer.size() > 5 ? pointer.substr(pointer.size() - 5) : pointer;
-    const Converted<std::int32_t> base = tryHexToLong(baseText);
-    if (!base.ok()) {
-        throw DeskError(base.error);
-    }
+    const std::int32_t base = valueOrThrow(tryHexToLong(baseText));
     std::array<std::string*, 6> fields = {&info.strVer, &info.strDate, &info.strTime,
                                           &info.strBoard, &info.strTerminal, &info.strExtra};
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string address = i == 0 ? baseText : upperHexText(static_cast<std::uint32_t>(base.value) + i);
+        const std::string address = i == 0 ? baseText : upperHexText(static_cast<std::uint32_t>(base) + i);
         std::string word;
         if (!readWord(m, address, space, word)) {
             return false;

@@ -30,17 +30,10 @@ std::string fieldValue(const std::string& description, int n) {
 // The far end's copy of an object, read through the mailbox; false when a
 // request failed.
 bool readFarEnd(DeskModule& m, std::int32_t port, const std::string& description, std::string& value) {
-    const auto address = tryHexToLong(trimBlanksAndTabs(fieldValue(description, 6)));
-    const auto size = tryToLong(fieldValue(description, 7));
-    if (!address.ok()) {
-        throw DeskError(address.error);
-    }
-    if (!size.ok()) {
-        throw DeskError(size.error);
-    }
+    const std::int32_t address = valueOrThrow(tryHexToLong(trimBlanksAndTabs(fieldValue(description, 6))));
+    std::int32_t left = valueOrThrow(tryToLong(fieldValue(description, 7)));
     value.clear();
-    auto a = static_cast<std::uint32_t>(address.value);
-    std::int32_t left = size.value;
+    auto a = static_cast<std::uint32_t>(address);
     while (left > 0) {
         const std::int32_t n = left >= kChunkWords ? kChunkWords : left;
         const std::string words = ReadMemoryR(m, port, upperHexText(a), 0x40, n);

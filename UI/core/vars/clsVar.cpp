@@ -86,11 +86,7 @@ std::uint32_t clsVar::hisNumber(std::int32_t iPos) const {
     if ((p & kOddBit) == 0) {
         return p & 0xFFFFFFu;
     }
-    const auto v = tryHexToLong(valueText(p));
-    if (!v.ok()) {
-        throw DeskError(v.error);
-    }
-    return static_cast<std::uint32_t>(v.value);
+    return static_cast<std::uint32_t>(valueOrThrow(tryHexToLong(valueText(p))));
 }
 
 void clsVar::setHisCheckd() {
@@ -265,13 +261,10 @@ void clsVar::GetValueAry(AppContext& ctx, LinkApi& link, std::vector<std::string
     const int space = memSpaceOf(memtype);
     const std::int32_t port = effectivePort(ctx);
     valueAry.clear();
-    const auto base = tryHexToLong(addr);
-    if (!base.ok()) {
-        throw DeskError(base.error);
-    }
+    const std::int32_t base = valueOrThrow(tryHexToLong(addr));
     for (std::int32_t k = 0; k < memsize; ++k) {
         std::string value = "FFFFFF";
-        const std::uint32_t a = static_cast<std::uint32_t>(base.value) + static_cast<std::uint32_t>(k);
+        const std::uint32_t a = static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(k);
         if (requireLinkValue(link.ReadMemory(port, upperHexText(a), value, space)) == 0) {
             break;
         }

@@ -5,7 +5,7 @@
 
 #include "UI/core/base/HandlerError.h"
 #include "UI/core/desk/DeskStartup.h"
-#include "UI/workbench/forms/TabRows.h"
+#include "UI/workbench/forms/TabRowWidget.h"
 #include "UI/workbench/forms/frmMIB2Listing.h"
 #include "platform/qt/QtText.h"
 

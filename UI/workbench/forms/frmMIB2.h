@@ -1,6 +1,6 @@
 #pragma once
 // frmMIB2: the MIB table window, "MIB". One tab per MIB-2 table, eight to
-// a row (TabRows); a tab click or Refresh shows the table's listing for the
+// a row (TabRowWidget); a tab click or Refresh shows the table's listing for the
 // local side, the remote side or both in txtInfor. The SCStatusSegmentT and LineConfProfT tabs
 // also start the per-tone and PSD plots (PerTonePlots).
 //

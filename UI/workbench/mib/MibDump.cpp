@@ -35,10 +35,7 @@ std::optional<std::int32_t> hexValue(const std::string& text) {
     if (v.error == ErrorNumber::Overflow) {
         return std::nullopt;
     }
-    if (!v.ok()) {
-        throw DeskError(v.error);
-    }
-    return v.value;
+    return valueOrThrow(v);
 }
 
 void appendOrThrow(const std::string& path, const std::string& bytes) {

@@ -265,34 +265,41 @@ std::int32_t MibWatch::CalAvg() {
     if (m_lstMIB.empty()) {
         return 0;
     }
-    try {
-        const bool hex = isHexFormat(m_module.ctx.settings().iDisplayFormat);
-        std::int32_t sum = 0;
-        for (const std::string& row : m_lstMIB) {
-            const std::size_t eq = row.find('=');
-            if (row.empty() || eq == std::string::npos) {
-                continue;
-            }
-            const std::string value = row.substr(eq + 1);
-            const std::string_view trimmed = trimBlanksAndTabs(value);
-            if (trimmed.empty() || trimmed == "NA") {
-                continue;
-            }
-            if (hex) {
-                const Converted<std::int32_t> v = tryHexToLong(value);
-                if (!v.ok()) {
-                    return 0;
-                }
-                const std::int64_t s = static_cast<std::int64_t>(sum) + v.value;
-                sum = ToLong(static_cast<double>(s));
-            } else {
-                sum = ToLong(static_cast<double>(sum) + ToFloat(value));
-            }
+    // A value that does not convert, or a sum beyond a Long, makes the
+    // average 0: the command shows no average of part of the list.
+    const bool hex = isHexFormat(m_module.ctx.settings().iDisplayFormat);
+    std::int32_t sum = 0;
+    for (const std::string& row : m_lstMIB) {
+        const std::size_t eq = row.find('=');
+        if (row.empty() || eq == std::string::npos) {
+            continue;
         }
-        return ToLong(static_cast<double>(sum) / static_cast<double>(m_lstMIB.size()));
-    } catch (...) {
-        return 0;
+        const std::string value = row.substr(eq + 1);
+        const std::string_view trimmed = trimBlanksAndTabs(value);
+        if (trimmed.empty() || trimmed == "NA") {
+            continue;
+        }
+        Converted<std::int32_t> next;
+        if (hex) {
+            const Converted<std::int32_t> v = tryHexToLong(value);
+            if (!v.ok()) {
+                return 0;
+            }
+            next = tryToLong(static_cast<double>(static_cast<std::int64_t>(sum) + v.value));
+        } else {
+            const Converted<double> v = tryToFloat(value);
+            if (!v.ok()) {
+                return 0;
+            }
+            next = tryToLong(static_cast<double>(sum) + v.value);
+        }
+        if (!next.ok()) {
+            return 0;
+        }
+        sum = next.value;
     }
+    const Converted<std::int32_t> average = tryToLong(static_cast<double>(sum) / static_cast<double>(m_lstMIB.size()));
+    return average.ok() ? average.value : 0;
 }
 
 }  // namespace qdesk

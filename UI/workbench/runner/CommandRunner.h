@@ -207,6 +207,13 @@ private:
         CommandRunner& m_r;
     };
     enum class LengthStep { Next, Skip, EndRun };
+    // Whether a run of lines also ends at the script's abort (stopwhen).
+    enum class LinesEnd { AtStop, AtStopOrAbort };
+
+    // The one loop over a script's or group's lines: each line through
+    // CmdRun, comment lines skipped, none after a stop request; the place
+    // (and each line's number) kept for the history line of a stop.
+    void runLines(const std::vector<std::string>& lines, std::string place, LinesEnd ends);
 
     void runForms(const std::string& line);
     void runLoop(const std::string& rest);

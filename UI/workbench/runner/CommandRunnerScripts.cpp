@@ -1,5 +1,5 @@
 // CommandRunner: the runners of many lines, UI script files and script
-// groups.
+// groups, and the one loop over their lines.
 
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileLines.h"
@@ -7,6 +7,8 @@
 #include "UI/core/base/TextHelpers.h"
 #include "UI/workbench/runner/CommandLine.h"
 #include "UI/workbench/runner/CommandRunner.h"
+
+#include <utility>
 
 
 namespace qdesk {
@@ -28,25 +30,9 @@ void CommandRunner::ScriptRun(const std::string& file) {
     // The run keeps its own lines: nested runs and other splits never
     // change them. Lines end as any editor ends them (CR LF, LF or CR).
     const std::vector<std::string> lines = fileLines(text);
-    {
-        const DepthGuard depth(*this);
-        PlaceGuard place(*this, "script " + path);
-        c.settings().bScriptRun = true;
-        m_state.bAbortScript = false;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (stopRequested()) {
-                break;
-            }
-            if (lines[i].find('\'') != std::string::npos) {
-                continue;
-            }
-            place.setLine(i + 1);
-            CmdRun(lines[i]);
-            if (m_state.bAbortScript) {
-                break;
-            }
-        }
-    }
+    c.settings().bScriptRun = true;
+    m_state.bAbortScript = false;
+    runLines(lines, "script " + path, LinesEnd::AtStopOrAbort);
     if (!c.settings().bScriptRun) {
         c.prompter().message("UIScript run complete");
     }
@@ -70,17 +56,25 @@ void CommandRunner::RunGrp(const std::string& group) {
     for (std::int32_t i = 1; i <= found->getlines(); ++i) {
         lines.push_back(found->getLine(i));
     }
+    runLines(lines, "group " + found->getname(), LinesEnd::AtStop);
+}
+
+void CommandRunner::runLines(const std::vector<std::string>& lines, std::string place, LinesEnd ends) {
     const DepthGuard depth(*this);
-    PlaceGuard place(*this, "group " + found->getname());
+    PlaceGuard where(*this, std::move(place));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (stopRequested()) {
             break;
         }
+        // A line holding a quote anywhere is a comment line.
         if (lines[i].find('\'') != std::string::npos) {
             continue;
         }
-        place.setLine(i + 1);
+        where.setLine(i + 1);
         CmdRun(lines[i]);
+        if (ends == LinesEnd::AtStopOrAbort && m_state.bAbortScript) {
+            break;
+        }
     }
 }
 
