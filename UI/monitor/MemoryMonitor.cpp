@@ -32,7 +32,6 @@ void MemoryMonitor::open() {
 
 void MemoryMonitor::close() {
     m_closing = true;
-    m_reading = false;
     m_module.ctx.settings().bFormOpen[3] = false;
 }
 
@@ -42,7 +41,7 @@ void MemoryMonitor::shown() {
 }
 
 bool MemoryMonitor::pollEnabled() const {
-    return m_reading && !m_closing;
+    return m_view.readTimerRunning() && !m_closing;
 }
 
 std::string MemoryMonitor::startOrStop() {
@@ -53,7 +52,6 @@ std::string MemoryMonitor::startOrStop() {
         m_log.clear();
         m_view.logChanged();
         m_started = true;
-        m_reading = true;
         m_view.pollChanged();
         return {};
     }
@@ -64,7 +62,6 @@ std::string MemoryMonitor::startOrStop() {
 void MemoryMonitor::stop() {
     m_connection.linkState.iState = kLinkStopped;
     m_started = false;
-    m_reading = false;
     m_view.pollChanged();
 }
 

@@ -8,8 +8,9 @@
 // one, passes its controls' values in and repaints what the monitor tells
 // it through MonitorView.
 //
-// The poll runs while started and not closing; a pass asks pollEnabled()
-// before every row, so a Stop, a map load or a close inside a pass ends it.
+// A pass reads while the window's read timer runs and the window is not
+// closing; it asks before every row, so a Stop, a map load, a close or a
+// shutdown that stops the timer ends it.
 // Messages are results: the window shows them. A library that cannot be
 // reached throws DeskError to the window's handler, except where a step says
 // otherwise. User-interface thread only.
@@ -32,6 +33,9 @@ namespace qdesk {
 class MonitorView {
 public:
     virtual ~MonitorView() = default;
+    // The read timer runs: the window's Timer1, which a shutdown may stop
+    // from outside the monitor.
+    virtual bool readTimerRunning() const = 0;
     // The poll was started or stopped (polling() says which).
     virtual void pollChanged() = 0;
     // The change log was emptied or a line of it selected.
@@ -157,7 +161,6 @@ private:
     MonitorWriter m_writer;
 
     bool m_started = false;  // Start pressed and not stopped since
-    bool m_reading = false;  // the read timer runs: started, and the window not unloaded since
     bool m_closing = false;
     std::string m_selVar;
     int m_writeMode = 2;

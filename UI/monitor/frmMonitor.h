@@ -78,6 +78,7 @@ protected:
 
 private:
     // MonitorView
+    bool readTimerRunning() const override;
     void pollChanged() override;
     void logChanged() override;
     void groupsChanged() override;

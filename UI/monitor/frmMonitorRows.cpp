@@ -214,6 +214,10 @@ void frmMonitor::pollChanged() {
     repaintAll();
 }
 
+bool frmMonitor::readTimerRunning() const {
+    return Timer1->isActive();
+}
+
 void frmMonitor::logChanged() {
     repaintLog();
 }
