@@ -20,6 +20,7 @@
 #include "UI/monitor/MonitorLog.h"
 #include "UI/monitor/MonitorPoll.h"
 #include "UI/monitor/MonitorRows.h"
+#include "UI/monitor/MonitorView.h"
 #include "UI/monitor/MonitorWriter.h"
 #include "UI/monitor/VarPicker.h"
 
@@ -28,25 +29,6 @@
 #include <vector>
 
 namespace qdesk {
-
-// What the monitor tells its window, each when it changed that part.
-class MonitorView {
-public:
-    virtual ~MonitorView() = default;
-    // The read timer runs: the window's Timer1, which a shutdown may stop
-    // from outside the monitor.
-    virtual bool readTimerRunning() const = 0;
-    // The poll was started or stopped (polling() says which).
-    virtual void pollChanged() = 0;
-    // The change log was emptied or a line of it selected.
-    virtual void logChanged() = 0;
-    // The group views and the source list were replaced.
-    virtual void groupsChanged() = 0;
-    // The source list was replaced.
-    virtual void sourceChanged() = 0;
-    // The destination list was replaced.
-    virtual void destChanged() = 0;
-};
 
 // A row label's click: what the editor shows of the row's variable.
 struct RowLoad {
@@ -105,18 +87,16 @@ public:
     void resetGroup();
     void loadGroup(const std::string& path);
     void setUnitGroup(const std::string& variable, const std::string& group);
-    // The variable a list shows details of; a source list's becomes the
-    // selected one. nullptr when the set lacks it.
+    // A list's variable, for its details; a source list's is selected.
     const clsVar* details(const std::string& name, bool fromSource);
-    // chkshowlog: the log flag of the source and destination variables at
-    // the editor's address.
+    // chkshowlog: the log flag of the listed variables at the editor's address.
     void setShowLog(const std::string& source, const std::string& dest, const std::string& addr, bool on);
 
     // Memory editor.
     // Write (mode 0 Write, 1 Write 0, 2 Add, 3 Minus); an applied write
     // becomes the write mode.
     WriteOutcome write(int mode, EditorFields& f, int port, const std::string& variable);
-    // Set Variable on the selected variable; false when none is selected.
+    // Set Variable on the selected variable; false when none is.
     bool setVariable(const EditorFields& f);
     std::string dumpMemory(const std::string& variable, const std::string& count, bool selected);
     std::string plotHistory(const std::string& plotTypeText);
@@ -137,15 +117,11 @@ public:
     int writeMode() const { return m_writeMode; }
     DataBase dataBase() const { return m_dataBase; }
     void setDataBase(DataBase base) { m_dataBase = base; }
-    DeskModule& module() { return m_module; }
 
     MonitorRows& rows() { return m_rows; }
-    const MonitorRows& rows() const { return m_rows; }
     MonitorLog& changeLog() { return m_log; }
-    const MonitorLog& changeLog() const { return m_log; }
     MonitorPoll& poll() { return m_poll; }
     VarPicker& picker() { return m_picker; }
-    const VarPicker& picker() const { return m_picker; }
 
 private:
     // MonitorPollHost

@@ -1,7 +1,6 @@
 // The monitor window's memory editor: its fields, and the write, repeat,
 // dump, plot and log-panel controls over MonitorWriter.
 
-#include "UI/core/vars/VarAccess.h"
 #include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"

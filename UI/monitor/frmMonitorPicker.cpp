@@ -1,7 +1,6 @@
 // The monitor window's variable picker: the variable lists and group combos
 // mirrored from VarPicker, and the details of the chosen variable.
 
-#include "UI/core/vars/VarAccess.h"
 #include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"
