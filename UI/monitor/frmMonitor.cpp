@@ -45,9 +45,7 @@ frmMonitor::frmMonitor(DeskModule& module, DeskConnection& connection, ProgramLa
     : QWidget(parent),
       m_module(module),
       m_connection(connection),
-      m_picker(module),
-      m_poll(module, m_rows, m_log, connection.fwInfo, connection.linkState, *this),
-      m_writer(module, launcher) {
+      m_monitor(module, connection, launcher, *this) {
     setObjectName(QStringLiteral("frmMonitor"));
     createControls();
     connectControls();
@@ -90,8 +88,7 @@ frmMonitor::~frmMonitor() {
 }
 
 void frmMonitor::formLoad() {
-    SysSetting& s = m_module.ctx.settings();
-    m_connection.linkState.iState = kLinkStopped;
+    const SysSetting& s = m_module.ctx.settings();
     SSTab->setCurrentIndex(0);
     txtFwInfo->setPlainText(latin1QString(GetFwInfoText(m_connection.fwInfo, 1)));
 
@@ -100,8 +97,7 @@ void frmMonitor::formLoad() {
     (s.bUseMap1 ? OptCO : OptCPE)->setChecked(true);
     m_bLoading = false;
 
-    m_picker.RefreshGroupCombos();
-    mirrorGroupCombos();
+    m_monitor.open();
     fill(cmbSec, {"1000", "100", "10", "1"});
     cmbSec->setCurrentIndex(1);
     Timer1->setInterval(100);
@@ -111,14 +107,10 @@ void frmMonitor::formLoad() {
     fill(cmbPlotType, {"1-Time", "2-TimeNo0", "3-Count", "4-CountNo0"});
     fill(cmbAction, {"1-Add", "2-AddPorts"});
     fill(cmbVarDisp, {"1-Name", "2-Address"});
-    s.iVarDisp = 1;
     fill(cmbSortVar, {"1-Sequence", "2-Prefix", "3-Postfix"});
     fill(cmbType, {"X", "Y", "P"});
     fillRateSpecs();
-    s.bFormOpen[3] = true;
     LoadVersionByDir("");
-    m_rows.iFocusRow = -1;
-    m_iWriteMode = 2;
     colourWriteButtons();
     FillPortList();
     cmbAction->setCurrentIndex(0);
@@ -129,16 +121,15 @@ void frmMonitor::formLoad() {
 }
 
 void frmMonitor::formUnload() {
-    m_closing = true;
     Timer1->stop();
     Timer2->stop();
     m_repaint->stop();
-    m_module.ctx.settings().bFormOpen[3] = false;
+    m_monitor.close();
 }
 
 void frmMonitor::closeEvent(QCloseEvent* event) {
     formUnload();
-    if (m_poll.inPass()) {
+    if (m_monitor.inPass()) {
         // The pass runs on this window's stack: the window closes once the
         // pass has seen the poll off and returned.
         m_closeAfterPass = true;
@@ -150,8 +141,7 @@ void frmMonitor::closeEvent(QCloseEvent* event) {
 
 void frmMonitor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_closing = false;
-    m_module.ctx.settings().bFormOpen[3] = true;
+    m_monitor.shown();
     if (!m_maximised) {
         m_maximised = true;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -217,7 +207,7 @@ void frmMonitor::tabChanged(int index) {
         layoutForSize();
         if (!m_bTabShown) {
             m_bTabShown = true;
-            if (!m_module.ctx.settings().bShowLog) {
+            if (!m_monitor.logPanelShown()) {
                 showLogClicked();
             }
         }
@@ -239,21 +229,22 @@ void frmMonitor::connectControls() {
     for (int forward : {1, 0}) {
         connect(btnScroll[forward ? 0 : 1], &QPushButton::clicked, this, [this, forward] {
             runHandler("btnScroll_Click", [this, forward] {
-                forward ? m_rows.pageForward() : m_rows.pageBack();
-                txtHsValue->setText(QString::number(-static_cast<qint64>(m_rows.iPage)));
+                MonitorRows& rows = m_monitor.rows();
+                forward ? rows.pageForward() : rows.pageBack();
+                txtHsValue->setText(QString::number(-static_cast<qint64>(rows.iPage)));
                 buildRows();
             });
         });
     }
     connect(txtHsValue, &QLineEdit::returnPressed, this, [this] {
         runHandler("txtHsValue_KeyPress", [this] {
-            if (m_rows.setPageText(latin1String(txtHsValue->text()))) {
+            if (m_monitor.rows().setPageText(latin1String(txtHsValue->text()))) {
                 buildRows();
             }
         });
     });
     connect(cmbVarDisp, &QComboBox::activated, this,
-            [this](int i) { m_module.ctx.settings().iVarDisp = i + 1; });
+            [this](int i) { m_monitor.setVarDisp(i + 1); });
     connect(btnStart, &QPushButton::clicked, this, [this] { runHandler("btnStart_Click", [this] { startClicked(); }); });
     // The pass runs from the event queue, not inside the timer's own call:
     // a timer does not fire again while its call is on the stack, so a box
@@ -277,11 +268,8 @@ void frmMonitor::connectControls() {
             Timer1->setInterval(ms);
         }
     });
-    connect(cmbPort, &QComboBox::activated, this, [this] { m_module.ctx.settings().iPort = currentPort(); });
-    connect(btnClearLog, &QPushButton::clicked, this, [this] {
-        m_log.clear();
-        repaintLog();
-    });
+    connect(cmbPort, &QComboBox::activated, this, [this] { m_monitor.setPort(currentPort()); });
+    connect(btnClearLog, &QPushButton::clicked, this, [this] { m_monitor.clearLog(); });
     lstLog->installEventFilter(this);
 }
 
@@ -302,14 +290,9 @@ bool frmMonitor::eventFilter(QObject* watched, QEvent* event) {
             }
             const int row = static_cast<int>(i);
             if (type == QEvent::FocusIn) {
-                m_rows.iFocusRow = row;
+                m_monitor.enterRow(row);
             } else {
-                m_rows.iFocusRow = -1;
-                // Text the operator typed and left counts as a change at
-                // the next read.
-                if (m_rows.hasRow(row) && latin1String(txtVar[i]->text()) != m_rows.text(row)) {
-                    m_rows.clearValue(row);
-                }
+                m_monitor.leaveRow(row, latin1String(txtVar[i]->text()));
             }
             break;
         }
@@ -318,19 +301,12 @@ bool frmMonitor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMonitor::loadMap() {
-    if (m_module.ctx.settings().bConnected && btnStart->text() == QStringLiteral("Stop")) {
-        stopPoll();
-    }
-    const std::string message =
-        loadMonitorMap(m_module, latin1String(txtFileName->text()), OptCO->isChecked());
+    const std::string message = m_monitor.loadMap(latin1String(txtFileName->text()), OptCO->isChecked());
     if (!message.empty()) {
         showMessage(message);
         return;
     }
-    m_picker.RefreshGroupCombos();
-    mirrorGroupCombos();
-    const SysSetting& s = m_module.ctx.settings();
-    LoadVersionByDir(s.bUseMap1 ? s.strMap1 : s.strMap2);
+    LoadVersionByDir(m_monitor.currentMap());
 }
 
 void frmMonitor::loadMapShowingErrors() {
@@ -388,7 +364,7 @@ void frmMonitor::sideClicked(bool office) {
 
 void frmMonitor::LoadVersionByDir(const std::string& path) {
     cmbVersion->clear();
-    for (const std::string& item : qdesk::LoadVersionByDir(m_module.ctx, path)) {
+    for (const std::string& item : m_monitor.mapFilesBeside(path)) {
         cmbVersion->addItem(latin1QString(item));
     }
     if (cmbVersion->count() > 0) {
@@ -397,20 +373,15 @@ void frmMonitor::LoadVersionByDir(const std::string& path) {
 }
 
 void frmMonitor::ShowTickinList(std::int32_t iTick) {
-    const int line = m_log.lineForTick(static_cast<std::uint32_t>(iTick));
-    if (line < 0) {
-        return;
-    }
-    m_log.select(line);
-    repaintLog();
+    m_monitor.selectTick(iTick);
 }
 
 void frmMonitor::ClearGroup() {
-    m_picker.ClearGroup();
+    m_monitor.picker().ClearGroup();
 }
 
 void frmMonitor::RemoveGroup(const std::string& strGrp) {
-    m_picker.RemoveGroup(strGrp);
+    m_monitor.picker().RemoveGroup(strGrp);
 }
 
 void frmMonitor::FillPortList() {
@@ -419,7 +390,7 @@ void frmMonitor::FillPortList() {
         cmbPort->addItem(latin1QString(item));
     }
     cmbPort->setCurrentIndex(0);
-    m_module.ctx.settings().iPort = currentPort();
+    m_monitor.setPort(currentPort());
 }
 
 int frmMonitor::currentPort() const {
@@ -451,10 +422,6 @@ void frmMonitor::showMessage(const std::string& text) {
 
 void frmMonitor::runHandler(const char* name, const std::function<void()>& body) {
     runHandlerReportingErrors(m_module.ctx.prompter(), name, body);
-}
-
-bool frmMonitor::pollEnabled() const {
-    return Timer1->isActive() && !m_closing;
 }
 
 }  // namespace qdesk

@@ -6,11 +6,10 @@
 // after each pass, and writes to memory (Write, Write 0, Add, Minus, repeated
 // by Timer2), dumps and plots a variable's history.
 //
-// The window is thin: the row list (MonitorRows), the poll pass
-// (MonitorPoll), the change log (MonitorLog), the picker (VarPicker), the
-// map loading (MonitorMaps) and the write tools (MonitorWriter) hold the
-// state and the logic; the window feeds them its controls' values and
-// mirrors them. Row boxes and the log are repainted by one timer at most 25
+// The window is thin: the monitor object (MemoryMonitor) owns the rows, the
+// poll, the change log, the picker and the write tools and runs every
+// action; the window passes it its controls' values and repaints what it
+// is told through MonitorView. Row boxes and the log are repainted by one timer at most 25
 // times a second while the poll runs, and once after every other change.
 //
 // Every control, menu item and timer carries its system name as objectName
@@ -18,13 +17,7 @@
 // in the main window's MDI area; its Load runs in the constructor, its Unload
 // when it closes. User-interface thread only.
 
-#include "UI/core/desk/DeskConnection.h"
-#include "UI/core/base/ProgramLauncher.h"
-#include "UI/monitor/MonitorLog.h"
-#include "UI/monitor/MonitorPoll.h"
-#include "UI/monitor/MonitorRows.h"
-#include "UI/monitor/MonitorWriter.h"
-#include "UI/monitor/VarPicker.h"
+#include "UI/monitor/MemoryMonitor.h"
 
 #include <QWidget>
 
@@ -49,7 +42,7 @@ namespace qdesk {
 
 class RowLabel;
 
-class frmMonitor final : public QWidget, private MonitorPollHost {
+class frmMonitor final : public QWidget, private MonitorView {
 public:
     static constexpr int kRepaintMs = 40;  // at most 25 repaints a second
     // The tab area as designed, and what the resize leaves around it (twips).
@@ -74,12 +67,8 @@ public:
     // The preference window refills the port list.
     void FillPortList();
 
-    MonitorRows& rows() { return m_rows; }
-    MonitorLog& changeLog() { return m_log; }
-    MonitorPoll& poll() { return m_poll; }
-    VarPicker& picker() { return m_picker; }
-    const std::string& selectedVariable() const { return m_strSelVar; }
-    int writeMode() const { return m_iWriteMode; }
+    // What the window shows and runs.
+    MemoryMonitor& monitor() { return m_monitor; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,8 +77,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // MonitorPollHost
-    bool pollEnabled() const override;
+    // MonitorView
+    bool readTimerRunning() const override;
+    void pollChanged() override;
+    void logChanged() override;
+    void groupsChanged() override;
+    void sourceChanged() override;
+    void destChanged() override;
 
     // Controls (frmMonitorControls.cpp).
     void createControls();
@@ -134,7 +128,6 @@ private:
     void repaintLog();
     void repaintAll();
     void startClicked();
-    void stopPoll();
     void pollTick();
     void showLamp();
     void rowLabelClicked(int i, bool twice);
@@ -142,9 +135,6 @@ private:
     int currentPort() const;
 
     // Picker (frmMonitorPicker.cpp) and memory editor (frmMonitorEditor.cpp).
-    void mirrorGroupCombos();
-    void mirrorSource();
-    void mirrorDest();
     void viewGroup();
     void showDetails(const std::string& name, bool fromSource);
     std::vector<std::string> selectedNames(QListWidget* list) const;
@@ -160,23 +150,15 @@ private:
 
     DeskModule& m_module;
     DeskConnection& m_connection;
-    MonitorRows m_rows;
-    MonitorLog m_log;
-    VarPicker m_picker;
-    MonitorPoll m_poll;
-    MonitorWriter m_writer;
+    MemoryMonitor m_monitor;
 
     bool m_bLoading = false;
     bool m_bTabShown = false;
-    bool m_closing = false;
     bool m_closeAfterPass = false;  // a close came while a pass ran
     bool m_maximised = false;
     // fmMonitor's left beside the log panel (px): the design's, or further
     // right where the panel's frames were widened for their controls.
     int m_monitorLeftPx = 0;
-    std::string m_strSelVar;
-    int m_iWriteMode = 2;
-    DataBase m_dataBase = DataBase::Hex;
     std::uint64_t m_rowsShown = ~std::uint64_t{0};
     std::uint64_t m_logGeneration = ~std::uint64_t{0};
     std::size_t m_logShown = 0;

@@ -1,7 +1,6 @@
 // The monitor window's memory editor: its fields, and the write, repeat,
 // dump, plot and log-panel controls over MonitorWriter.
 
-#include "UI/core/vars/VarAccess.h"
 #include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"
@@ -24,7 +23,7 @@ EditorFields frmMonitor::editorFields() const {
     EditorFields f;
     f.addr = latin1String(txtAddr->text());
     f.data = latin1String(txtData->text());
-    f.base = m_dataBase;
+    f.base = m_monitor.dataBase();
     f.step = {latin1String(txtValue[0]->text()), latin1String(txtValue[1]->text())};
     f.size = latin1String(txtSize->text());
     f.type = latin1String(cmbType->currentText());
@@ -35,7 +34,7 @@ EditorFields frmMonitor::editorFields() const {
 void frmMonitor::applyEditorFields(const EditorFields& f) {
     txtAddr->setText(latin1QString(f.addr));
     txtData->setText(latin1QString(f.data));
-    m_dataBase = f.base;
+    m_monitor.setDataBase(f.base);
     Label8->setText(QString::fromLatin1(MonitorWriter::dataBaseCaption(f.base)));
     txtValue[0]->setText(latin1QString(f.step[0]));
     txtValue[1]->setText(latin1QString(f.step[1]));
@@ -53,8 +52,9 @@ void frmMonitor::connectMiscControls() {
                 [this, i] { runHandler("btnWrite_Click", [this, i] { writeClicked(i, false); }); });
     }
     connect(Timer2, &QTimer::timeout, this, [this] {
-        if (m_iWriteMode == 2 || m_iWriteMode == 3) {
-            runHandler("Timer2_Timer", [this] { writeClicked(m_iWriteMode, true); });
+        const int mode = m_monitor.writeMode();
+        if (mode == 2 || mode == 3) {
+            runHandler("Timer2_Timer", [this, mode] { writeClicked(mode, true); });
         }
     });
     connect(chkContinue, &QCheckBox::clicked, this, [this] { continueClicked(); });
@@ -69,11 +69,9 @@ void frmMonitor::connectMiscControls() {
         applyEditorFields(f);
     };
     connect(btnSize, &QPushButton::clicked, this, [this] {
-        if (m_strSelVar.empty()) {
-            return;
+        if (m_monitor.setVariable(editorFields())) {
+            SSTab->setCurrentIndex(1);
         }
-        m_writer.SetVariable(m_strSelVar, editorFields());
-        SSTab->setCurrentIndex(1);
     });
     connect(btnDumpCount, &QPushButton::clicked, this, [this] {
         runHandler("btnDumpCount_Click", [this] {
@@ -82,7 +80,7 @@ void frmMonitor::connectMiscControls() {
             btnDumpCount->setText(QStringLiteral("Dumpping"));
             std::string message;
             try {
-                message = m_writer.DumpMemory(currentSourceItem(), latin1String(txtCount->text()), selected);
+                message = m_monitor.dumpMemory(currentSourceItem(), latin1String(txtCount->text()), selected);
             } catch (...) {
                 btnDumpCount->setText(QStringLiteral("Dump Memory"));
                 throw;
@@ -95,53 +93,29 @@ void frmMonitor::connectMiscControls() {
     });
     connect(btnDumpHis, &QPushButton::clicked, this, [this] {
         runHandler("btnDumpHis_Click", [this] {
-            const std::string message =
-                m_writer.PlotHistory(m_strSelVar, latin1String(cmbPlotType->currentText()));
+            const std::string message = m_monitor.plotHistory(latin1String(cmbPlotType->currentText()));
             if (!message.empty()) {
                 showMessage(message);
             }
         });
     });
     connect(chkshowlog, &QCheckBox::clicked, this, [this] {
-        const std::int16_t value = chkshowlog->isChecked() ? 1 : 0;
-        const std::string addr = latin1String(txtAddr->text());
-        clsVar* src = m_module.Vars.vars.find(currentSourceItem());
-        if (src == nullptr) {
-            return;
-        }
-        if (src->addr == addr) {
-            src->showlog = value;
-        }
         const QListWidgetItem* item = lstDest->currentItem();
-        clsVar* dest = item != nullptr ? m_module.Vars.vars.find(latin1String(item->text())) : nullptr;
-        if (dest != nullptr && dest->addr == addr) {
-            dest->showlog = value;
-        }
+        m_monitor.setShowLog(currentSourceItem(), item != nullptr ? latin1String(item->text()) : std::string(),
+                             latin1String(txtAddr->text()), chkshowlog->isChecked());
     });
     connect(btnShowLog, &QPushButton::clicked, this, [this] { showLogClicked(); });
-    connect(cmbSpec, &QComboBox::activated, this, [this](int i) {
-        const int n = cmbSpec->itemData(i).toInt();
-        SysSetting& s = m_module.ctx.settings();
-        s.iSpecDs = s.iRateDs[static_cast<std::size_t>(n)];
-        s.iSpecUs = s.iRateUs[static_cast<std::size_t>(n)];
-    });
+    connect(cmbSpec, &QComboBox::activated, this,
+            [this](int i) { m_monitor.chooseRateSpec(cmbSpec->itemData(i).toInt()); });
     connect(btnModemAction, &QPushButton::clicked, this, [this] {
-        runHandler("btnModemAction_Click", [this] {
-            if (!m_module.ctx.settings().bConnected) {
-                return;
-            }
-            const QString n = cmbModemAction->currentText().section('-', 0, 0);
-            const char* action = n == QLatin1String("1") ? "disconnect" : (n == QLatin1String("2") ? "soft_retrain" : "");
-            if (*action != '\0') {
-                ModemAction(m_module, currentPort(), action);
-            }
-        });
+        runHandler("btnModemAction_Click",
+                   [this] { m_monitor.modemAction(currentPort(), latin1String(cmbModemAction->currentText())); });
     });
 }
 
 void frmMonitor::writeClicked(int mode, bool fromTimer) {
     EditorFields f = editorFields();
-    const WriteOutcome outcome = m_writer.Write(mode, f, currentPort(), currentSourceItem());
+    const WriteOutcome outcome = m_monitor.write(mode, f, currentPort(), currentSourceItem());
     txtValue[0]->setText(latin1QString(f.step[0]));
     txtValue[1]->setText(latin1QString(f.step[1]));
     if (!outcome.message.empty()) {
@@ -155,7 +129,6 @@ void frmMonitor::writeClicked(int mode, bool fromTimer) {
         return;
     }
     if (outcome.applied) {
-        m_iWriteMode = mode;
         colourWriteButtons();
         SSTab->setCurrentIndex(1);
     }
@@ -163,7 +136,7 @@ void frmMonitor::writeClicked(int mode, bool fromTimer) {
 
 void frmMonitor::colourWriteButtons() {
     for (int i = 0; i < 4; ++i) {
-        btnWrite[i]->setStyleSheet(i == m_iWriteMode ? QStringLiteral("background-color: rgb(255, 128, 0)")
+        btnWrite[i]->setStyleSheet(i == m_monitor.writeMode() ? QStringLiteral("background-color: rgb(255, 128, 0)")
                                                      : QString());
     }
 }
@@ -199,7 +172,7 @@ void frmMonitor::showLogPanel(bool show) {
     if (width > 0) {
         fmMonitor->resize(px(width), fmMonitor->height());
     }
-    m_module.ctx.settings().bShowLog = show;
+    m_monitor.setLogPanelShown(show);
 }
 
 }  // namespace qdesk

@@ -1,7 +1,6 @@
 // The monitor window's variable picker: the variable lists and group combos
 // mirrored from VarPicker, and the details of the chosen variable.
 
-#include "UI/core/vars/VarAccess.h"
 #include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"
@@ -34,30 +33,16 @@ void frmMonitor::connectPickerControls() {
     connect(cmbGroup, &QComboBox::activated, this, [this] { viewGroup(); });
     cmbGroup->view()->parentWidget()->installEventFilter(this);
     connect(txtLike, &QLineEdit::returnPressed, this, [this] { viewGroup(); });
-    const auto toDest = [this] {
-        m_picker.moveTo(selectedNames(lstSrc));
-        mirrorDest();
-    };
-    const auto fromDest = [this] {
-        m_picker.removeFrom(selectedNames(lstDest));
-        mirrorDest();
-    };
+    const auto toDest = [this] { m_monitor.moveTo(selectedNames(lstSrc)); };
+    const auto fromDest = [this] { m_monitor.removeFrom(selectedNames(lstDest)); };
     connect(btnTo, &QPushButton::clicked, this, toDest);
     connect(lstSrc, &QListWidget::itemDoubleClicked, this, toDest);
-    connect(btnToAll, &QPushButton::clicked, this, [this] {
-        m_picker.moveAllTo();
-        mirrorDest();
-    });
+    connect(btnToAll, &QPushButton::clicked, this, [this] { m_monitor.moveAllTo(); });
     connect(btnFrom, &QPushButton::clicked, this, fromDest);
     connect(lstDest, &QListWidget::itemDoubleClicked, this, fromDest);
-    connect(btnFromAll, &QPushButton::clicked, this, [this] {
-        m_picker.clearDest();
-        lstDest->clear();
-    });
-    connect(cmbSortVar, &QComboBox::activated, this, [this] {
-        m_picker.setSortMode(latin1String(cmbSortVar->currentText()));
-        mirrorDest();
-    });
+    connect(btnFromAll, &QPushButton::clicked, this, [this] { m_monitor.clearDest(); });
+    connect(cmbSortVar, &QComboBox::activated, this,
+            [this] { m_monitor.setSortMode(latin1String(cmbSortVar->currentText())); });
     connect(lstSrc, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) {
             showDetails(latin1String(lstSrc->item(row)->text()), true);
@@ -71,7 +56,7 @@ void frmMonitor::connectPickerControls() {
     connect(btnSetupGroup, &QPushButton::clicked, this, [this] {
         const QString name = cmbDestGroup->currentText();
         bool added = false;
-        const std::string message = m_picker.SetupGroup(latin1String(name), added);
+        const std::string message = m_monitor.setupGroup(latin1String(name), added);
         if (!message.empty()) {
             showMessage(message);
             return;
@@ -82,40 +67,33 @@ void frmMonitor::connectPickerControls() {
             cmbDestGroup->addItem(name);
         }
     });
-    connect(btnRestGrp, &QPushButton::clicked, this, [this] {
-        m_picker.ResetGroup();
-        mirrorGroupCombos();
-    });
-    connect(cmdLoadGrp, &QPushButton::clicked, this, [this] {
-        const std::string file = m_module.ctx.prompter().openFile("Group File (*.txt)|*.txt");
-        if (m_picker.LoadGroup(file)) {
-            mirrorGroupCombos();
-        }
-    });
+    connect(btnRestGrp, &QPushButton::clicked, this, [this] { m_monitor.resetGroup(); });
+    connect(cmdLoadGrp, &QPushButton::clicked, this,
+            [this] { m_monitor.loadGroup(m_module.ctx.prompter().openFile("Group File (*.txt)|*.txt")); });
     connect(cmbUnitGroup, &QComboBox::activated, this, [this] {
-        m_picker.setUnitGroup(currentSourceItem(), latin1String(cmbUnitGroup->currentText()));
+        m_monitor.setUnitGroup(currentSourceItem(), latin1String(cmbUnitGroup->currentText()));
     });
 }
 
-void frmMonitor::mirrorGroupCombos() {
-    setItems(cmbGroup, m_picker.groupItems());
+void frmMonitor::groupsChanged() {
+    const VarPicker& picker = m_monitor.picker();
+    setItems(cmbGroup, picker.groupItems());
     cmbGroup->setCurrentIndex(0);
-    const std::vector<std::string> units = m_picker.unitGroupItems();
+    const std::vector<std::string> units = picker.unitGroupItems();
     setItems(cmbUnitGroup, units);
     setItems(cmbDestGroup, units);
     cmbDestGroup->setCurrentIndex(0);
-    mirrorSource();
+    sourceChanged();
 }
 
 void frmMonitor::viewGroup() {
-    m_picker.viewGroup(latin1String(cmbGroup->currentText()), latin1String(txtLike->text()));
-    mirrorSource();
+    m_monitor.viewGroup(latin1String(cmbGroup->currentText()), latin1String(txtLike->text()));
 }
 
-void frmMonitor::mirrorSource() {
+void frmMonitor::sourceChanged() {
     lstSrc->clear();
     QStringList items;
-    for (const std::string& name : m_picker.source()) {
+    for (const std::string& name : m_monitor.picker().source()) {
         items << latin1QString(name);
     }
     lstSrc->addItems(items);
@@ -124,10 +102,10 @@ void frmMonitor::mirrorSource() {
     }
 }
 
-void frmMonitor::mirrorDest() {
+void frmMonitor::destChanged() {
     lstDest->clear();
     QStringList items;
-    for (const std::string& name : m_picker.dest()) {
+    for (const std::string& name : m_monitor.picker().dest()) {
         items << latin1QString(name);
     }
     lstDest->addItems(items);
@@ -152,7 +130,7 @@ std::string frmMonitor::currentSourceItem() const {
 }
 
 void frmMonitor::showDetails(const std::string& name, bool fromSource) {
-    const clsVar* v = m_module.Vars.vars.find(name);
+    const clsVar* v = m_monitor.details(name, fromSource);
     if (v == nullptr) {
         return;
     }
@@ -161,9 +139,6 @@ void frmMonitor::showDetails(const std::string& name, bool fromSource) {
     txtAddr->setText(latin1QString(v->addr));
     cmbType->setCurrentText(latin1QString(v->memtype));
     chkshowlog->setChecked(v->showlog != 0);
-    if (fromSource) {
-        m_strSelVar = name;
-    }
 }
 
 }  // namespace qdesk

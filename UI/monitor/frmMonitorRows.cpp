@@ -101,19 +101,18 @@ void frmMonitor::buildRows() {
     in.mode = cmbAction->currentText().section('-', 0, 0).toInt();
     in.windowHeightTwips = twips(height());
     in.frameWidthTwips = twips(fmMonitor->width());
-    in.varDisp = m_module.ctx.settings().iVarDisp;
-    m_rows.iFocusRow = -1;
-    const RowBuildResult result = m_rows.build(m_module.Vars, in);
+    const RowBuildResult result = m_monitor.buildRows(in);
+    const MonitorRows& rows = m_monitor.rows();
     destroyRowWidgets();
     if (result == RowBuildResult::NoRows) {
         return;
     }
     SSTab->setCurrentIndex(1);
-    for (int i = 0; i < m_rows.iRowCount(); ++i) {
+    for (int i = 0; i < rows.iRowCount(); ++i) {
         if (i >= static_cast<int>(lblVar.size())) {
             createRowWidgets(i);
         }
-        const MonitorRow& r = m_rows.row(i);
+        const MonitorRow& r = rows.row(i);
         RowLabel* label = lblVar[static_cast<std::size_t>(i)];
         QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
         label->setProperty("Tag", latin1QString(r.key));
@@ -132,26 +131,26 @@ void frmMonitor::buildRows() {
     if (result == RowBuildResult::Truncated) {
         showMessage("Too many rows: only the first " + std::to_string(kMaxMonitorRows) + " are monitored");
     }
-    if (chkAutoStart->isChecked() && m_module.ctx.settings().bConnected &&
-        btnStart->text() == QStringLiteral("Start")) {
+    if (chkAutoStart->isChecked() && m_module.ctx.settings().bConnected && !m_monitor.polling()) {
         btnStart->click();
     }
 }
 
 void frmMonitor::repaintRows() {
-    if (m_rows.revision() == m_rowsShown) {
+    const MonitorRows& rows = m_monitor.rows();
+    if (rows.revision() == m_rowsShown) {
         return;
     }
-    m_rowsShown = m_rows.revision();
-    const int n = std::min(m_rows.iRowCount(), static_cast<int>(txtVar.size()));
+    m_rowsShown = rows.revision();
+    const int n = std::min(rows.iRowCount(), static_cast<int>(txtVar.size()));
     for (int i = 0; i < n; ++i) {
-        const MonitorRow& r = m_rows.row(i);
+        const MonitorRow& r = rows.row(i);
         if (!r.labelVisible && !r.boxVisible) {
             continue;  // never read, so never changed since the build
         }
         QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
         if (!box->hasFocus()) {
-            const QString text = latin1QString(m_rows.text(i));
+            const QString text = latin1QString(rows.text(i));
             if (box->text() != text) {
                 box->setText(text);
             }
@@ -163,24 +162,25 @@ void frmMonitor::repaintRows() {
 }
 
 void frmMonitor::repaintLog() {
-    if (m_log.generation() != m_logGeneration) {
-        m_logGeneration = m_log.generation();
+    const MonitorLog& log = m_monitor.changeLog();
+    if (log.generation() != m_logGeneration) {
+        m_logGeneration = log.generation();
         lstLog->clear();
         m_logShown = 0;
         m_logSelected = -1;
     }
-    if (m_log.size() > m_logShown) {
+    if (log.size() > m_logShown) {
         // Appended in one batch: one layout pass for all new lines.
         QStringList lines;
-        lines.reserve(static_cast<qsizetype>(m_log.size() - m_logShown));
-        for (std::size_t i = m_logShown; i < m_log.size(); ++i) {
-            lines << latin1QString(m_log.line(i).text);
+        lines.reserve(static_cast<qsizetype>(log.size() - m_logShown));
+        for (std::size_t i = m_logShown; i < log.size(); ++i) {
+            lines << latin1QString(log.line(i).text);
         }
         lstLog->addItems(lines);
-        m_logShown = m_log.size();
+        m_logShown = log.size();
     }
-    if (m_log.selected() != m_logSelected) {
-        m_logSelected = m_log.selected();
+    if (log.selected() != m_logSelected) {
+        m_logSelected = log.selected();
         if (m_logSelected >= 0) {
             lstLog->setCurrentRow(m_logSelected);
             lstLog->scrollToItem(lstLog->item(m_logSelected));
@@ -194,23 +194,19 @@ void frmMonitor::repaintAll() {
 }
 
 void frmMonitor::startClicked() {
-    if (!m_module.ctx.settings().bConnected) {
-        showMessage("Please connect first");
-        return;
+    const std::string message = m_monitor.startOrStop();
+    if (!message.empty()) {
+        showMessage(message);
     }
-    if (btnStart->text() == QStringLiteral("Start")) {
-        m_log.clear();
-        repaintLog();
+}
+
+void frmMonitor::pollChanged() {
+    if (m_monitor.polling()) {
         Timer1->start();
         m_repaint->start();
         btnStart->setText(QStringLiteral("Stop"));
         return;
     }
-    stopPoll();
-}
-
-void frmMonitor::stopPoll() {
-    m_connection.linkState.iState = kLinkStopped;
     showLamp();
     Timer1->stop();
     m_repaint->stop();
@@ -218,12 +214,20 @@ void frmMonitor::stopPoll() {
     repaintAll();
 }
 
+bool frmMonitor::readTimerRunning() const {
+    return Timer1->isActive();
+}
+
+void frmMonitor::logChanged() {
+    repaintLog();
+}
+
 void frmMonitor::pollTick() {
     PollOptions options;
     options.port = currentPort();
     options.log = chkLog->isChecked();
     options.onlyChange = chkOnly->isChecked();
-    const PassOutcome outcome = m_poll.runPass(options);
+    const PassOutcome outcome = m_monitor.pollPass(options);
     if (outcome == PassOutcome::Busy) {
         return;
     }
@@ -237,12 +241,12 @@ void frmMonitor::pollTick() {
         showLamp();
         // Set only when they differ: a new document lays the box out and
         // repaints it, every pass.
-        const QString message = latin1QString(m_connection.linkState.strMsg);
+        const QString message = latin1QString(m_monitor.checkMessage());
         if (m_pcShown != message) {
             m_pcShown = message;
             txtPC->setPlainText(message);
         }
-        const QString completed = latin1QString(m_poll.completedMessage());
+        const QString completed = latin1QString(m_monitor.poll().completedMessage());
         if (lblMsg->text() != completed) {
             lblMsg->setText(completed);
         }
@@ -255,7 +259,7 @@ void frmMonitor::pollTick() {
 void frmMonitor::showLamp() {
     QColor colour;
     const char* status = nullptr;
-    switch (m_connection.linkState.iState) {
+    switch (m_monitor.linkState()) {
         case kLinkPass:
             colour = Qt::green;
             status = "PASS";
@@ -280,21 +284,17 @@ void frmMonitor::showLamp() {
 }
 
 void frmMonitor::rowLabelClicked(int i, bool twice) {
-    if (!m_rows.hasRow(i)) {
+    if (!m_monitor.rows().hasRow(i)) {
         return;
     }
     SSTab->setCurrentIndex(0);
-    const std::string key = m_rows.row(i).key;
-    EditorFields f = editorFields();
-    std::string info;
-    std::string group;
-    if (!m_writer.loadRow(key, f, info, group)) {
+    RowLoad loaded;
+    if (!m_monitor.loadRow(i, editorFields(), loaded)) {
         return;
     }
-    m_strSelVar = key;
-    txtInfo->setPlainText(latin1QString(info));
-    cmbUnitGroup->setCurrentIndex(cmbUnitGroup->findText(latin1QString(group)));
-    applyEditorFields(f);
+    txtInfo->setPlainText(latin1QString(loaded.info));
+    cmbUnitGroup->setCurrentIndex(cmbUnitGroup->findText(latin1QString(loaded.group)));
+    applyEditorFields(loaded.fields);
     chkContinue->setChecked(false);
     continueClicked();
     // The focus leaves the rows, so the poll reads every row again.
@@ -309,21 +309,13 @@ void frmMonitor::rowLabelClicked(int i, bool twice) {
 }
 
 void frmMonitor::rowEnter(int i) {
-    if (!m_rows.hasRow(i)) {
+    if (!m_monitor.rows().hasRow(i)) {
         return;
     }
-    const std::string key = m_rows.row(i).key;
     QLineEdit* box = txtVar[static_cast<std::size_t>(i)];
-    RowWrite result = RowWrite::Problem;
-    try {
-        result = m_writer.writeRowValue(key, latin1String(box->text()));
-    } catch (const std::exception&) {
-        result = RowWrite::Problem;
-    }
-    switch (result) {
+    switch (m_monitor.writeRow(i, latin1String(box->text()))) {
         case RowWrite::Written:
             box->clear();
-            m_rows.clearValue(i);
             txtLike->setFocus();
             break;
         case RowWrite::NotWritable:

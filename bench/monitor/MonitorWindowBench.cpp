@@ -79,7 +79,7 @@ std::unique_ptr<qdesk::frmMonitor> openWindow(Bench& b, qdesk::DeskConnection& c
 // The addresses of the rows the window reads, in row order.
 std::vector<std::string> visibleAddresses(Bench& b, qdesk::frmMonitor& form) {
     std::vector<std::string> out;
-    const qdesk::MonitorRows& rows = form.rows();
+    const qdesk::MonitorRows& rows = form.monitor().rows();
     for (int i = 0; i < rows.iRowCount(); ++i) {
         if (rows.row(i).labelVisible) {
             out.push_back(b.module->Vars.vars.find(rows.row(i).key)->addr);
@@ -132,7 +132,7 @@ bool runWindowCases(Bench& b, WindowResults& out) {
     const std::vector<std::string> first500(names.begin(), names.begin() + 500);
     auto small = openWindow(b, connection, launcher, first500, 50, 10);
     std::vector<std::string> addresses = visibleAddresses(b, *small);
-    CaseResult window{"window, static", small->rows().iRowCount(), static_cast<int>(addresses.size()), {}};
+    CaseResult window{"window, static", small->monitor().rows().iRowCount(), static_cast<int>(addresses.size()), {}};
     window.t = measure(nullptr, [&] { b.bareReads(addresses); },
                        [&] { return windowPass(b, *small, addresses.size()); });
     out.cases.push_back(window);
@@ -154,8 +154,8 @@ bool runWindowCases(Bench& b, WindowResults& out) {
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     QCoreApplication::processEvents();
-    CaseResult bigCase{"window, modal box up", big->rows().iRowCount(), static_cast<int>(addresses.size()), {}};
-    CaseResult aloneCase{"window, the visible rows alone", alone->rows().iRowCount(),
+    CaseResult bigCase{"window, modal box up", big->monitor().rows().iRowCount(), static_cast<int>(addresses.size()), {}};
+    CaseResult aloneCase{"window, the visible rows alone", alone->monitor().rows().iRowCount(),
                          static_cast<int>(addresses.size()), {}};
     Timings warmUp;
     for (int round = -kWarmUpRounds; round < kRounds; ++round) {

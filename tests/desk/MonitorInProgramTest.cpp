@@ -81,17 +81,17 @@ struct MonitorProgram {
 
     // The box's requests per completed pass over kCountedPasses passes.
     double readsPerPass(frmMonitor& form) {
-        const std::uint64_t first = form.poll().passesCompleted() + 1;
-        if (!desktest::waitFor([&] { return form.poll().passesCompleted() >= first; }, kDeadlineMs)) {
+        const std::uint64_t first = form.monitor().poll().passesCompleted() + 1;
+        if (!desktest::waitFor([&] { return form.monitor().poll().passesCompleted() >= first; }, kDeadlineMs)) {
             return -1;
         }
         const std::size_t before = memoryReads();
-        const std::uint64_t from = form.poll().passesCompleted();
-        if (!desktest::waitFor([&] { return form.poll().passesCompleted() >= from + kCountedPasses; }, kDeadlineMs)) {
+        const std::uint64_t from = form.monitor().poll().passesCompleted();
+        if (!desktest::waitFor([&] { return form.monitor().poll().passesCompleted() >= from + kCountedPasses; }, kDeadlineMs)) {
             return -1;
         }
         const std::size_t reads = memoryReads() - before;
-        return static_cast<double>(reads) / static_cast<double>(form.poll().passesCompleted() - from);
+        return static_cast<double>(reads) / static_cast<double>(form.monitor().poll().passesCompleted() - from);
     }
 
     // Memory reads the box answered (command 1), not keep-alives.

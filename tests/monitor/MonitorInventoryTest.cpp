@@ -195,9 +195,9 @@ TEST(MonitorInventory, MonitorWindowHasEveryControlAsDesigned) {
     auto* monitor = dynamic_cast<frmMonitor*>(form);
     ASSERT_NE(monitor, nullptr);
     form->findChild<QTabWidget*>("SSTab")->setCurrentIndex(1);
-    monitor->changeLog().add(1, "12/14 21:04:55:1:rx_cnt : 000001");
-    monitor->changeLog().add(2, "12/14 21:04:56:1:a_long_firmware_variable_name_of_the_receiver+2 : 00FFFF");
-    monitor->changeLog().add(3, "Monitor variables have problem!, CodePos=5,iCodePos2=0,Err Num=6,Desc=Overflow");
+    monitor->monitor().changeLog().add(1, "12/14 21:04:55:1:rx_cnt : 000001");
+    monitor->monitor().changeLog().add(2, "12/14 21:04:56:1:a_long_firmware_variable_name_of_the_receiver+2 : 00FFFF");
+    monitor->monitor().changeLog().add(3, "Monitor variables have problem!, CodePos=5,iCodePos2=0,Err Num=6,Desc=Overflow");
     monitor->ShowTickinList(3);
     const std::vector<std::string> logClipped = deskwin::clippedCaptions(*form);
     EXPECT_TRUE(logClipped.empty()) << deskwin::joined(logClipped);

@@ -113,7 +113,7 @@ protected:
         }
         form = std::make_unique<frmMonitor>(m, connection, launcher);
         // The test's clock stands still: messages after every read.
-        form->poll().timing.pumpIntervalMs = 0;
+        form->monitor().poll().timing.pumpIntervalMs = 0;
         form->resize(1280, 800);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -178,7 +178,7 @@ TEST_F(MonitorWindowTest, LoadsWithItsControlsByName) {
     EXPECT_EQ(child<QComboBox>("cmbVarDisp")->currentText(), "1-Name");
     EXPECT_EQ(child<QComboBox>("cmbPort")->count(), 2);
     EXPECT_EQ(child<QPushButton>("btnStart")->text(), "Start");
-    EXPECT_EQ(form->writeMode(), 2);
+    EXPECT_EQ(form->monitor().writeMode(), 2);
     EXPECT_EQ(child<QLabel>("lblStatus")->text(), "NOT READY");
     EXPECT_EQ(child<QFrame>("Shape1")->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_FALSE(child<QLabel>("lblVar_0")->isVisible());
@@ -223,7 +223,7 @@ TEST_F(MonitorWindowTest, PickedVariablesAreWatchedAndChangesColoured) {
     EXPECT_TRUE(log->item(3)->text().endsWith(":1:cnt_tx : 23"));
 
     // The display sample's tick finds its log line.
-    form->ShowTickinList(static_cast<std::int32_t>(form->changeLog().line(0).tick));
+    form->ShowTickinList(static_cast<std::int32_t>(form->monitor().changeLog().line(0).tick));
     EXPECT_EQ(log->currentRow(), 2) << "three lines share the first pass's tick";
 
     QTest::mouseClick(child<QPushButton>("btnStart"), Qt::LeftButton);
@@ -244,12 +244,12 @@ TEST_F(MonitorWindowTest, WriteBackAndAddRepeatedByContinue) {
     auto* src = child<QListWidget>("lstSrc");
     src->setCurrentRow(src->row(src->findItems("cnt_tx", Qt::MatchExactly).at(0)));
     EXPECT_EQ(child<QLineEdit>("txtAddr")->text(), "4001");
-    EXPECT_EQ(form->selectedVariable(), "cnt_tx");
+    EXPECT_EQ(form->monitor().selectedVariable(), "cnt_tx");
 
     child<QLineEdit>("txtData")->setText("1234");
     QTest::mouseClick(child<QPushButton>("btnWrite_0"), Qt::LeftButton);
     EXPECT_EQ(box().read(1, kX, 0x4001), 0x1234u);
-    EXPECT_EQ(form->writeMode(), 0);
+    EXPECT_EQ(form->monitor().writeMode(), 0);
     EXPECT_EQ(child<QTabWidget>("SSTab")->currentIndex(), 1);
 
     child<QTabWidget>("SSTab")->setCurrentIndex(0);
@@ -276,7 +276,7 @@ TEST_F(MonitorWindowTest, RowEnterWritesAndTheLabelLoadsTheEditorAndPlotsItsHist
     ASSERT_TRUE(waitFor([&] { return boxText(0) == "000011"; }));
     auto* box0 = child<QLineEdit>("txtVar_0");
     box0->setFocus();
-    ASSERT_TRUE(waitFor([&] { return form->rows().iFocusRow == 0; }));
+    ASSERT_TRUE(waitFor([&] { return form->monitor().rows().iFocusRow == 0; }));
     box0->setText("abc");
     QTest::keyClick(box0, Qt::Key_Return);
     EXPECT_EQ(box().read(1, kX, 0x4000), 0xABCu);
@@ -285,7 +285,7 @@ TEST_F(MonitorWindowTest, RowEnterWritesAndTheLabelLoadsTheEditorAndPlotsItsHist
     child<QTabWidget>("SSTab")->setCurrentIndex(1);
     QTest::mouseClick(child<QLabel>("lblVar_0"), Qt::LeftButton);
     EXPECT_EQ(child<QTabWidget>("SSTab")->currentIndex(), 0);
-    EXPECT_EQ(form->selectedVariable(), "1:cnt_rx");
+    EXPECT_EQ(form->monitor().selectedVariable(), "1:cnt_rx");
     EXPECT_EQ(child<QLineEdit>("txtAddr")->text(), "4000");
     EXPECT_EQ(child<QLineEdit>("txtData")->text(), "000ABC");
     EXPECT_EQ(child<QComboBox>("cmbFormat")->currentIndex(), 2);
@@ -368,7 +368,7 @@ TEST_F(MonitorWindowTest, APageTooFarIsRefusedWithTheOverflowMessage) {
     page->setText("600000");
     QTest::keyClick(page, Qt::Key_Return);
     EXPECT_EQ(t.prompter->messages(), std::vector<std::string>{"txtHsValue_KeyPress error: num=6,desc=Overflow"});
-    EXPECT_EQ(form->rows().iPage, 0);
+    EXPECT_EQ(form->monitor().rows().iPage, 0);
     EXPECT_TRUE(child<QLabel>("lblVar_0")->isVisible()) << "the grid stays where it was";
 }
 
@@ -390,13 +390,13 @@ TEST_F(MonitorWindowTest, ClosingDuringAPassEndsThePassFirst) {
 TEST_F(MonitorWindowTest, AClickIsAnsweredWithinASecondWhileThePollMeetsAStoppedBox) {
     pickCountersAndBuild();
     ASSERT_TRUE(waitFor([&] { return boxText(1) == "22"; }));
-    const std::uint64_t before = form->poll().passesCompleted();
+    const std::uint64_t before = form->monitor().poll().passesCompleted();
     boxServer().setStopped(true);
     struct RunAgain {
         ~RunAgain() { boxServer().setStopped(false); }
     } runAgain;
     // A pass that met the time-out, and one more after it.
-    ASSERT_TRUE(waitFor([&] { return form->poll().passesCompleted() >= before + 2; }));
+    ASSERT_TRUE(waitFor([&] { return form->monitor().poll().passesCompleted() >= before + 2; }));
 
     // The window keeps coming back to its messages while the poll goes on.
     using Clock = std::chrono::steady_clock;
@@ -415,7 +415,7 @@ TEST_F(MonitorWindowTest, AClickIsAnsweredWithinASecondWhileThePollMeetsAStopped
     ASSERT_TRUE(waitFor([&] { return ticks >= 20; }));
     ticker.stop();
     EXPECT_LT(longestGapMs, 1000);
-    EXPECT_GT(form->poll().passesCompleted(), before + 2) << "the poll went on meanwhile";
+    EXPECT_GT(form->monitor().poll().passesCompleted(), before + 2) << "the poll went on meanwhile";
 
     // The click as the window system delivers it: queued, run when the loop runs.
     auto* start = child<QPushButton>("btnStart");
@@ -521,8 +521,8 @@ TEST_F(MonitorWindowTest, WatchingTheDemoBox) {
     ASSERT_EQ(child<QPushButton>("btnStart")->text(), "Stop");
 
     const int frameRow = [&] {
-        for (int i = 0; i < form->rows().iRowCount(); ++i) {
-            if (form->rows().row(i).key == "1:FrameCounter") {
+        for (int i = 0; i < form->monitor().rows().iRowCount(); ++i) {
+            if (form->monitor().rows().row(i).key == "1:FrameCounter") {
                 return i;
             }
         }

@@ -298,8 +298,8 @@ TEST(RunnerInProgram, TheMonitorPollReadsOnWhileARunnerBoxIsUp) {
     r.p->window().findChild<QAction*>("mnuMonitor")->trigger();
     auto* monitor = dynamic_cast<frmMonitor*>(r.p->window().form("frmMonitor"));
     ASSERT_NE(monitor, nullptr);
-    monitor->poll().timing.pumpIntervalMs = 0;  // messages run after every row read
-    monitor->poll().timing.heldPassMs = 0;      // the test's clock stands still under the box
+    monitor->monitor().poll().timing.pumpIntervalMs = 0;  // messages run after every row read
+    monitor->monitor().poll().timing.heldPassMs = 0;      // the test's clock stands still under the box
     auto* src = monitor->findChild<QListWidget*>("lstSrc");
     for (int i = 0; i < 4 && i < src->count(); ++i) {
         src->item(i)->setSelected(true);
@@ -318,14 +318,14 @@ TEST(RunnerInProgram, TheMonitorPollReadsOnWhileARunnerBoxIsUp) {
     };
     constexpr std::uint64_t kPasses = 5;
     const auto readsPerPass = [&](std::uint64_t& passes) {
-        const std::uint64_t from = monitor->poll().passesCompleted() + 1;
-        if (!waitFor([&] { return monitor->poll().passesCompleted() >= from; }, kDeadlineMs)) {
+        const std::uint64_t from = monitor->monitor().poll().passesCompleted() + 1;
+        if (!waitFor([&] { return monitor->monitor().poll().passesCompleted() >= from; }, kDeadlineMs)) {
             return -1.0;
         }
         const std::size_t before = memoryReads();
-        const std::uint64_t first = monitor->poll().passesCompleted();
-        waitFor([&] { return monitor->poll().passesCompleted() >= first + kPasses; }, kDeadlineMs);
-        passes = monitor->poll().passesCompleted() - first;
+        const std::uint64_t first = monitor->monitor().poll().passesCompleted();
+        waitFor([&] { return monitor->monitor().poll().passesCompleted() >= first + kPasses; }, kDeadlineMs);
+        passes = monitor->monitor().poll().passesCompleted() - first;
         return passes == 0 ? -1.0 : static_cast<double>(memoryReads() - before) / static_cast<double>(passes);
     };
     std::uint64_t passes = 0;
@@ -336,7 +336,7 @@ TEST(RunnerInProgram, TheMonitorPollReadsOnWhileARunnerBoxIsUp) {
     // for OK, running the event loop as a box does.
     bool clicked = false;
     r.p->t.pump->onPump = [&] {
-        if (!clicked && monitor->poll().inPass()) {
+        if (!clicked && monitor->monitor().poll().inPass()) {
             clicked = true;
             r.run->click();
         }
