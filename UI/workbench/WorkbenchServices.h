@@ -1,6 +1,6 @@
 #pragma once
 // The procedures the workbench's tools call across each other, put together
-// from the real pieces the window owns: the command runner's services (lab
+// from the real pieces the workbench (Workbench) owns: the command runner's services (lab
 // gear, tester, reports, outside tools), the profile manager's script groups
 // and configuration profile, and the report frame's scripts and SOC dump.
 //
@@ -27,9 +27,9 @@ class NoiseGenerator;
 class PacketCheck;
 class ReportFrame;
 
-// The pieces the services call, all owned by the window. The runner and the
+// The pieces the services call, all owned by the workbench. The runner and the
 // report frame are made after the services, since they are given them: the
-// services reach those two only from handlers, once the window is whole.
+// services reach those two only from handlers, once the workbench is whole.
 struct WorkbenchParts {
     DeskModule& module;
     DeskConnection& connection;

@@ -1,4 +1,4 @@
-#include "UI/workbench/forms/WorkbenchServices.h"
+#include "UI/workbench/WorkbenchServices.h"
 
 #include "UI/core/tools/PowerRelay.h"
 #include "UI/core/tools/TesterControl.h"
