@@ -26,11 +26,14 @@ Workbench::Workbench(DeskModule& module, DeskConnection& connection, ProgramLaun
       m_connection(connection),
       m_options(options),
       m_display(display),
-      m_ownFx(ownUnless<FxApi>(options.fx,
-                               [&] { return std::make_unique<QuelbrinFxLibrary>(module.ctx.installFolder()); })),
-      m_ownComm1(ownUnless<LineSimPort>(options.comm1, [] { return std::make_unique<TermiosLineSimPort>(); })),
-      m_ownComm2(ownUnless<LabSerialPort>(options.comm2, [] { return std::make_unique<TermiosLabSerialPort>(); })),
-      m_ownWinsock(ownUnless<NoiseGenSocket>(options.winsock, [] { return std::make_unique<QtNoiseGenSocket>(); })),
+      m_ownFx(ownUnless<FxApi>(
+          options.fx, [&] { return std::make_unique<QuelbrinFxLibrary>(module.ctx.installFolder()); })),
+      m_ownComm1(
+          ownUnless<LineSimPort>(options.comm1, [] { return std::make_unique<TermiosLineSimPort>(); })),
+      m_ownComm2(
+          ownUnless<LabSerialPort>(options.comm2, [] { return std::make_unique<TermiosLabSerialPort>(); })),
+      m_ownWinsock(
+          ownUnless<NoiseGenSocket>(options.winsock, [] { return std::make_unique<QtNoiseGenSocket>(); })),
       m_ownNumeric(ownUnless<NumericTool>(options.numericTool,
                                           [] {
                                               // Without the program's numeric tool there is none:
@@ -41,16 +44,19 @@ Workbench::Workbench(DeskModule& module, DeskConnection& connection, ProgramLaun
       m_picker(module),
       m_watch(module, m_picker, *this),
       m_dump(module, m_picker, m_watch, *this),
-      m_noise(module.ctx, given(options.winsock, m_ownWinsock),
-              [this](const std::string& text, bool bLog) { ShowCaption(text, bLog); }, options.gearTiming),
+      m_noise(
+          module.ctx, given(options.winsock, m_ownWinsock),
+          [this](const std::string& text, bool bLog) { ShowCaption(text, bLog); }, options.gearTiming),
       m_lineSim(module.ctx, given(options.comm1, m_ownComm1), m_noise, options.gearTiming),
-      m_analysis(module, launcher, given(options.numericTool, m_ownNumeric),
-                 [this](const std::string& text, bool bLog) { ShowCaption(text, bLog); }, options.analysisTiming),
-      m_packet(module.ctx, given(options.fx, m_ownFx),
-               [this](std::int32_t count, std::int32_t len, std::int32_t rate) {
-                   return RunPacketTest(m_module.ctx, given(m_options.fx, m_ownFx), count, len, rate, 0);
-               },
-               [this](const std::string& line) { addHistory(line); }),
+      m_analysis(
+          module, launcher, given(options.numericTool, m_ownNumeric),
+          [this](const std::string& text, bool bLog) { ShowCaption(text, bLog); }, options.analysisTiming),
+      m_packet(
+          module.ctx, given(options.fx, m_ownFx),
+          [this](std::int32_t count, std::int32_t len, std::int32_t rate) {
+              return RunPacketTest(m_module.ctx, given(m_options.fx, m_ownFx), count, len, rate, 0);
+          },
+          [this](const std::string& line) { addHistory(line); }),
       m_services({.module = module,
                   .connection = connection,
                   .watch = m_watch,

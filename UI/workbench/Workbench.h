@@ -19,14 +19,12 @@
 // runner and the line simulator's sweep see the closing flag.
 // User-interface thread only.
 
-#include "UI/core/tools/AnalysisTools.h"
-#include "UI/core/desk/DeskConnection.h"
-#include "UI/core/binding/FxApi.h"
-#include "UI/core/tools/LabSerialPort.h"
-#include "UI/core/tools/NumericTool.h"
 #include "UI/core/base/ProgramLauncher.h"
+#include "UI/core/desk/DeskConnection.h"
 #include "UI/core/report/ReportLines.h"
+#include "UI/core/tools/AnalysisTools.h"
 #include "UI/workbench/WorkbenchDisplay.h"
+#include "UI/workbench/WorkbenchOptions.h"
 #include "UI/workbench/WorkbenchServices.h"
 #include "UI/workbench/gear/LineSimFrame.h"
 #include "UI/workbench/gear/NoiseGenerator.h"
@@ -45,22 +43,6 @@
 #include <vector>
 
 namespace qdesk {
-
-class NoiseGenSocket;
-
-// What the program gives by default and tests replace: null pieces are the
-// real ones (the tester bridge from the program folder, termios serial
-// ports, a Qt socket, no numeric tool).
-struct WorkbenchOptions {
-    RunnerTiming runnerTiming;
-    LabGearTiming gearTiming;
-    AnalysisTiming analysisTiming;
-    FxApi* fx = nullptr;
-    LineSimPort* comm1 = nullptr;
-    LabSerialPort* comm2 = nullptr;
-    NoiseGenSocket* winsock = nullptr;
-    NumericTool* numericTool = nullptr;
-};
 
 class Workbench final : private MibWorkbenchHost, private WorkbenchView {
 public:

@@ -7,12 +7,12 @@
 // Made with every piece it calls (WorkbenchParts) and owns none of them.
 // User-interface thread only.
 
-#include "UI/core/tools/AnalysisTools.h"
-#include "UI/core/desk/DeskConnection.h"
-#include "UI/core/binding/FxApi.h"
-#include "UI/core/tools/LabSerialPort.h"
 #include "UI/core/base/ProgramLauncher.h"
+#include "UI/core/binding/FxApi.h"
+#include "UI/core/desk/DeskConnection.h"
 #include "UI/core/report/ReportLines.h"
+#include "UI/core/tools/AnalysisTools.h"
+#include "UI/core/tools/LabSerialPort.h"
 #include "UI/workbench/gear/LabGearTiming.h"
 #include "UI/workbench/gear/LineSimPort.h"
 #include "UI/workbench/profile/ProfileServices.h"

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 namespace qdesk {
+
 frmVDSL::frmVDSL(DeskModule& module, DeskConnection& connection, ProgramLauncher& launcher,
                  WorkbenchOptions options, QWidget* parent)
     : QWidget(parent), m_module(module), m_bench(module, connection, launcher, options, *this) {

@@ -137,7 +137,8 @@ void frmVDSL::mirrorRunner() {
 void frmVDSL::mirrorOthers() {
     m_mirroring = true;
     mirrorCombo(combo("cmbReport"), m_bench.report().cmbReportItems, -1, m_bench.report().cmbReportText);
-    mirrorCombo(combo("cmbDebugReport"), m_bench.report().cmbDebugReportItems, -1, m_bench.report().cmbDebugReportText);
+    mirrorCombo(combo("cmbDebugReport"), m_bench.report().cmbDebugReportItems, -1,
+                m_bench.report().cmbDebugReportText);
     setCaption(button("btnCR"), m_bench.report().btnCRCaption);
     mirrorList(lstCR, m_bench.report().lstCR);
     lstCR->setCurrentRow(m_bench.report().lstCRListIndex);
@@ -145,7 +146,8 @@ void frmVDSL::mirrorOthers() {
     mirrorCombo(combo("cmbMins"), m_bench.dump().cmbMins());
     setCaption(button("btnRepeatDump"), m_bench.dump().repeatCaption());
     mirrorCombo(combo("cmbSim"), m_bench.lineSim().cmbSimItems, -1, m_bench.lineSim().cmbSimText);
-    mirrorCombo(combo("cmbDistance"), m_bench.lineSim().cmbDistanceItems, -1, m_bench.lineSim().cmbDistanceText);
+    mirrorCombo(combo("cmbDistance"), m_bench.lineSim().cmbDistanceItems, -1,
+                m_bench.lineSim().cmbDistanceText);
     chkNoise->setChecked(m_bench.lineSim().chkNoise);
     button("btnSetupNoise")->setEnabled(m_bench.noise().setupNoiseEnabled());
     if (!m_bench.noise().setupNoiseEnabled() && !m_bench.closing() && !m_noiseWatch->isActive()) {

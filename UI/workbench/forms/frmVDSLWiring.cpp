@@ -27,8 +27,9 @@ std::string ss(const QString& text) {
 
 void frmVDSL::connectMibControls() {
     auto pick = [this](const char* name, const char* handler, bool (MibPicker::*select)(int)) {
-        connect(combo(name), &QComboBox::activated, this,
-                [this, handler, select](int i) { runHandler(handler, [this, select, i] { (m_bench.picker().*select)(i); }); });
+        connect(combo(name), &QComboBox::activated, this, [this, handler, select](int i) {
+            runHandler(handler, [this, select, i] { (m_bench.picker().*select)(i); });
+        });
     };
     pick("cmbPort", "cmbPort_Click", &MibPicker::selectPort);
     pick("cmbInterval", "cmbInterval_Click", &MibPicker::selectInterval);
@@ -63,7 +64,8 @@ void frmVDSL::connectMibControls() {
     });
     connect(combo("cmbTime2")->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { runHandler("cmbTime2_KeyPress", [this] { m_bench.watch().cmbTime2_Click(); }); });
-    connect(txtMIB, &QLineEdit::textEdited, this, [this](const QString& text) { m_bench.watch().setTxtMIB(ss(text)); });
+    connect(txtMIB, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_bench.watch().setTxtMIB(ss(text)); });
     connect(txtMIB, &QLineEdit::returnPressed, this,
             [this] { runHandler("txtMIB_KeyPress", [this] { m_bench.watch().cmdWriteMIB_Click(); }); });
     connect(lstMIB, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -76,7 +78,8 @@ void frmVDSL::connectMibControls() {
     connect(lstHis->model(), &QAbstractItemModel::modelReset, this, [this] { m_bench.historyListCleared(); });
     lstHis->installEventFilter(this);
 
-    connect(Timer2, &QTimer::timeout, this, [this] { runHandler("Timer2_Timer", [this] { m_bench.watch().GetMIBs(); }); });
+    connect(Timer2, &QTimer::timeout, this,
+            [this] { runHandler("Timer2_Timer", [this] { m_bench.watch().GetMIBs(); }); });
 }
 
 bool frmVDSL::eventFilter(QObject* watched, QEvent* event) {
@@ -96,8 +99,9 @@ void frmVDSL::connectOtherControls() {
                 [this, handler, body = std::move(body)] { runHandler(handler, body); });
     };
     // Reports and dumps.
-    connect(combo("cmbReport"), &QComboBox::textActivated, this,
-            [this](const QString& text) { runHandler("cmbReport_Click", [this, text] { m_bench.report().cmbReportText = ss(text); }); });
+    connect(combo("cmbReport"), &QComboBox::textActivated, this, [this](const QString& text) {
+        runHandler("cmbReport_Click", [this, text] { m_bench.report().cmbReportText = ss(text); });
+    });
     connect(combo("cmbDebugReport"), &QComboBox::textActivated, this, [this](const QString& text) {
         runHandler("cmbDebugReport_Click", [this, text] { m_bench.report().cmbDebugReportText = ss(text); });
     });
@@ -110,7 +114,8 @@ void frmVDSL::connectOtherControls() {
             m_bench.report().lstCRListIndex = row;
         }
     });
-    connect(timerCR, &QTimer::timeout, this, [this] { runHandler("timerCR_Timer", [this] { m_bench.report().timerCR_Timer(); }); });
+    connect(timerCR, &QTimer::timeout, this,
+            [this] { runHandler("timerCR_Timer", [this] { m_bench.report().timerCR_Timer(); }); });
     connect(combo("cmbDump"), &QComboBox::activated, this,
             [this](int i) { runHandler("cmbDump_Click", [this, i] { m_bench.dump().selectDump(i); }); });
     connect(combo("cmbMins"), &QComboBox::activated, this,
@@ -121,7 +126,8 @@ void frmVDSL::connectOtherControls() {
         }
     });
     click("btnRepeatDump", "btnRepeatDump_Click", [this] { m_bench.dump().btnRepeatDump_Click(); });
-    connect(Timer3, &QTimer::timeout, this, [this] { runHandler("Timer3_Timer", [this] { m_bench.dump().Timer3_Timer(); }); });
+    connect(Timer3, &QTimer::timeout, this,
+            [this] { runHandler("Timer3_Timer", [this] { m_bench.dump().Timer3_Timer(); }); });
 
     // Command runner.
     connect(combo("cmbCmd"), &QComboBox::editTextChanged, this, [this](const QString& text) {
@@ -138,9 +144,11 @@ void frmVDSL::connectOtherControls() {
     });
     click("btnRun", "btnRun_Click", [this] { m_bench.runner().btnRun_MouseClick(); });
     click("btnRepeat", "btnRepeat_Click", [this] { m_bench.runner().btnRepeat_Click(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { runHandler("Timer1_Timer", [this] { m_bench.runner().Timer1_Timer(); }); });
-    connect(chkDefault, &QCheckBox::clicked, this,
-            [this](bool ticked) { runHandler("chkDefault_Click", [this, ticked] { m_bench.commandList().chkDefault_Click(ticked); }); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { runHandler("Timer1_Timer", [this] { m_bench.runner().Timer1_Timer(); }); });
+    connect(chkDefault, &QCheckBox::clicked, this, [this](bool ticked) {
+        runHandler("chkDefault_Click", [this, ticked] { m_bench.commandList().chkDefault_Click(ticked); });
+    });
     click("cmbReloadRaw", "cmbReloadRaw_Click", [this] { m_bench.commandList().cmbReloadRaw_Click(); });
     click("btnStop", "btnStop_Click", [this] { m_bench.packet().btnStop_Click(); });
 
@@ -155,12 +163,14 @@ void frmVDSL::connectOtherControls() {
             m_bench.lineSim().cmbDistanceText = ss(text);
         }
     });
-    connect(chkNoise, &QCheckBox::clicked, this,
-            [this](bool ticked) { runHandler("chkNoise_Click", [this, ticked] { m_bench.lineSim().chkNoise_Click(ticked); }); });
+    connect(chkNoise, &QCheckBox::clicked, this, [this](bool ticked) {
+        runHandler("chkNoise_Click", [this, ticked] { m_bench.lineSim().chkNoise_Click(ticked); });
+    });
     click("btnSetupLine", "btnSetupLine_Click", [this] { m_bench.lineSim().btnSetupLine_Click(); });
     // The board's power through the relay on Comm2, as the box now reads.
-    connect(chkPower, &QCheckBox::clicked, this,
-            [this](bool on) { runHandler("chkPower_Click", [this, on] { m_bench.services().SetPower(on); }); });
+    connect(chkPower, &QCheckBox::clicked, this, [this](bool on) {
+        runHandler("chkPower_Click", [this, on] { m_bench.services().SetPower(on); });
+    });
     click("btnSetupNoise", "btnSetupNoise_Click", [this] { m_bench.lineSim().btnSetupNoise_Click(); });
     // The noise run ends on socket events, outside any handler: the button
     // follows it while a run is on.
@@ -190,7 +200,8 @@ void frmVDSL::connectProfileControls() {
     text("cmbConfQuick", &ProfileManager::cmbConfQuickText, {});
     text("cmbINPDs", &ProfileManager::cmbINPDsText, {});
     text("cmbINPUs", &ProfileManager::cmbINPUsText, {});
-    text("cmbStdProfile", &ProfileManager::cmbStdProfileText, [this] { m_bench.profiles().cmbStdProfile_Click(); });
+    text("cmbStdProfile", &ProfileManager::cmbStdProfileText,
+         [this] { m_bench.profiles().cmbStdProfile_Click(); });
     text("cmbAnnex", &ProfileManager::cmbAnnexText, [this] { m_bench.profiles().cmbAnnex_Click(); });
     text("cmbRDesignator", &ProfileManager::cmbRDesignatorText, {});
     text("cmbODesignator", &ProfileManager::cmbODesignatorText, {});
@@ -199,12 +210,14 @@ void frmVDSL::connectProfileControls() {
         if (txtConfProf[i] == nullptr) {
             continue;
         }
-        connect(txtConfProf[i], &QLineEdit::textEdited, this,
-                [this, i](const QString& value) { m_bench.profiles().txtConfProf[static_cast<std::size_t>(i)] = ss(value); });
+        connect(txtConfProf[i], &QLineEdit::textEdited, this, [this, i](const QString& value) {
+            m_bench.profiles().txtConfProf[static_cast<std::size_t>(i)] = ss(value);
+        });
     }
     auto click = [this](const char* name, const char* handler, void (ProfileManager::*body)()) {
-        connect(button(name), &QPushButton::clicked, this,
-                [this, handler, body] { runHandler(handler, [this, body] { (m_bench.profiles().*body)(); }); });
+        connect(button(name), &QPushButton::clicked, this, [this, handler, body] {
+            runHandler(handler, [this, body] { (m_bench.profiles().*body)(); });
+        });
     };
     click("btnProfGo", "btnProfGo_Click", &ProfileManager::btnProfGo_Click);
     click("btnConfQuick", "btnConfQuick_Click", &ProfileManager::btnConfQuick_Click);
