@@ -63,11 +63,7 @@ struct Bench {
         if (header) {
             writeBytes(t.file("vdslmib3.h"), kHeader);
         }
-        SysSetting& s = t.ctx->settings();
-        s.iPorts = 5;
-        s.iPortEnable[1] = 1;
-        s.iPortEnable[3] = 1;
-        s.iPort = 1;
+        enableBenchPorts(t.ctx->settings());
     }
     frmVDSL& open() {
         WorkbenchOptions o;
