@@ -1,6 +1,8 @@
 #pragma once
-// The small MIB header file the workbench window tests put in the program
-// folder: one group, one table, two parameters.
+// The small MIB header file the workbench tests put in the program folder:
+// one group, one table, two parameters; and the ports they enable.
+
+#include "UI/core/base/SysSetting.h"
 
 #include <string>
 
@@ -17,5 +19,14 @@ inline const std::string kHeader =
     "#define KV_MIB_Rate 5\r\n"
     "#define KV_MIB_Margin 6\r\n"
     "/* %End% */\r\n";
+
+// Ports 1 and 3 of five enabled, port 1 current: the port picker lists
+// "1-P01" and "3-P03".
+inline void enableBenchPorts(SysSetting& s) {
+    s.iPorts = 5;
+    s.iPortEnable[1] = 1;
+    s.iPortEnable[3] = 1;
+    s.iPort = 1;
+}
 
 }  // namespace qdesk

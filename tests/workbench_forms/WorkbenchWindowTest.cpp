@@ -63,11 +63,7 @@ struct Bench {
         if (header) {
             writeBytes(t.file("vdslmib3.h"), kHeader);
         }
-        SysSetting& s = t.ctx->settings();
-        s.iPorts = 5;
-        s.iPortEnable[1] = 1;
-        s.iPortEnable[3] = 1;
-        s.iPort = 1;
+        enableBenchPorts(t.ctx->settings());
     }
     frmVDSL& open() {
         WorkbenchOptions o;
@@ -179,8 +175,8 @@ TEST(WorkbenchWindow, RunButtonRunsTheCommandLine) {
     auto* cmd = b.child<QComboBox>("cmbCmd");
     cmd->setEditText(QStringLiteral("msgcr bench note"));
     QTest::mouseClick(b.child<QPushButton>("btnRun"), Qt::LeftButton);
-    ASSERT_EQ(w.reportLines().lines().size(), 1u);
-    EXPECT_NE(w.reportLines().lines()[0].find("bench note"), std::string::npos);
+    ASSERT_EQ(w.bench().reportLines().lines().size(), 1u);
+    EXPECT_NE(w.bench().reportLines().lines()[0].find("bench note"), std::string::npos);
     const std::vector<std::string> his = rows(b.child<QListWidget>("lstHis"));
     ASSERT_FALSE(his.empty());
     EXPECT_EQ(his[0], "Run Command: msgcr bench note");
@@ -189,7 +185,7 @@ TEST(WorkbenchWindow, RunButtonRunsTheCommandLine) {
 
     // The main window's ClearHistory empties the list and the watch list's copy.
     b.child<QListWidget>("lstHis")->clear();
-    EXPECT_TRUE(w.watch().lstHis().empty());
+    EXPECT_TRUE(w.bench().watch().lstHis().empty());
 }
 
 // The history list is one list, whoever writes it: the kind-3 dump holds the
@@ -203,7 +199,7 @@ TEST(WorkbenchWindow, HistoryDumpHoldsEveryWritersLines) {
     b.t.ctx->settings().bHistory = true;
     frmVDSL& w = b.open();
     QTest::mouseClick(b.child<QPushButton>("btnGetMIB"), Qt::LeftButton);
-    ASSERT_EQ(w.watch().lstMIB().size(), 1u);
+    ASSERT_EQ(w.bench().watch().lstMIB().size(), 1u);
     b.child<QTabWidget>("MibTab")->setCurrentIndex(2);
     b.child<QComboBox>("cmbCmd")->setEditText(QStringLiteral("msgcr bench note"));
     QTest::mouseClick(b.child<QPushButton>("btnRun"), Qt::LeftButton);
@@ -219,9 +215,9 @@ TEST(WorkbenchWindow, HistoryDumpHoldsEveryWritersLines) {
     ASSERT_EQ(his.size(), 2u);
     EXPECT_EQ(his[0], "Run Command: msgcr bench note");
     EXPECT_NE(his[1].find("=26"), std::string::npos) << his[1];
-    ASSERT_TRUE(w.dump().selectDump(2));
-    w.dump().DumpToFile();
-    const std::string dumped = readBytes(w.dump().mibValuePath());
+    ASSERT_TRUE(w.bench().dump().selectDump(2));
+    w.bench().dump().DumpToFile();
+    const std::string dumped = readBytes(w.bench().dump().mibValuePath());
     const std::size_t run = dumped.find("," + his[0] + "\r\n");
     const std::size_t change = dumped.find("," + his[1] + "\r\n");
     EXPECT_NE(run, std::string::npos) << dumped;
@@ -229,10 +225,10 @@ TEST(WorkbenchWindow, HistoryDumpHoldsEveryWritersLines) {
     EXPECT_LT(run, change) << dumped;
 
     lstHis->clear();
-    EXPECT_TRUE(w.watch().lstHis().empty());
-    writeBytes(w.dump().mibValuePath(), "");
-    w.dump().DumpToFile();
-    EXPECT_EQ(readBytes(w.dump().mibValuePath()), "");
+    EXPECT_TRUE(w.bench().watch().lstHis().empty());
+    writeBytes(w.bench().dump().mibValuePath(), "");
+    w.bench().dump().DumpToFile();
+    EXPECT_EQ(readBytes(w.bench().dump().mibValuePath()), "");
     EXPECT_EQ(b.t.prompter->messages(), std::vector<std::string>{});
 }
 
@@ -365,10 +361,10 @@ TEST(WorkbenchMenus, VDSLStatusItemsActOnTheWindow) {
     mdi.findChild<QAction*>("mnuVDSLStatusShowHistory")->trigger();
     EXPECT_FALSE(his->isHidden());
     EXPECT_TRUE(mib->isHidden());
-    EXPECT_TRUE(w->watch().historyVisible());
+    EXPECT_TRUE(w->bench().watch().historyVisible());
     mdi.findChild<QAction*>("mnuVDSLStatusShowMIB")->trigger();
     EXPECT_TRUE(his->isHidden());
-    EXPECT_FALSE(w->watch().historyVisible());
+    EXPECT_FALSE(w->bench().watch().historyVisible());
     desktest::savePicture(mdi, "workbench_in_main_window.png");
 
     // Closed, the window goes; Show loads it afresh.

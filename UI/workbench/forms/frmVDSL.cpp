@@ -2,10 +2,6 @@
 
 #include "UI/app/PortList.h"
 #include "UI/core/base/HandlerError.h"
-#include "UI/core/binding/QuelbrinFxLibrary.h"
-#include "UI/core/tools/TesterControl.h"
-#include "UI/workbench/gear/QtNoiseGenSocket.h"
-#include "UI/workbench/gear/TermiosLineSimPort.h"
 #include "platform/qt/QtText.h"
 
 #include <QCheckBox>
@@ -24,75 +20,10 @@
 #include <QTimer>
 
 namespace qdesk {
-namespace {
-
-template <typename T>
-T& given(T* option, const std::unique_ptr<T>& own) {
-    return option != nullptr ? *option : *own;
-}
-
-template <typename T, typename Make>
-std::unique_ptr<T> ownUnless(const void* option, Make make) {
-    return option != nullptr ? nullptr : make();
-}
-
-}  // namespace
 
 frmVDSL::frmVDSL(DeskModule& module, DeskConnection& connection, ProgramLauncher& launcher,
                  WorkbenchOptions options, QWidget* parent)
-    : QWidget(parent),
-      m_module(module),
-      m_connection(connection),
-      m_launcher(launcher),
-      m_options(options),
-      m_ownFx(ownUnless<FxApi>(options.fx,
-                               [&] { return std::make_unique<QuelbrinFxLibrary>(module.ctx.installFolder()); })),
-      m_ownComm1(ownUnless<LineSimPort>(options.comm1, [] { return std::make_unique<TermiosLineSimPort>(); })),
-      m_ownComm2(ownUnless<LabSerialPort>(options.comm2, [] { return std::make_unique<TermiosLabSerialPort>(); })),
-      m_ownWinsock(ownUnless<NoiseGenSocket>(options.winsock, [] { return std::make_unique<QtNoiseGenSocket>(); })),
-      m_ownNumeric(ownUnless<NumericTool>(options.numericTool,
-                                          [] {
-                                              // Without the program's numeric tool there is none:
-                                              // its uses fail as a missing tool does.
-                                              return std::make_unique<NumericToolSession>(
-                                                  [] { return std::string(); });
-                                          })),
-      m_picker(module),
-      m_watch(module, m_picker, *this),
-      m_dump(module, m_picker, m_watch, *this),
-      m_noise(module.ctx, given(options.winsock, m_ownWinsock),
-              [this](const std::string& text, bool bLog) { ShowCaption(text, bLog); }, options.gearTiming),
-      m_lineSim(module.ctx, given(options.comm1, m_ownComm1), m_noise, options.gearTiming),
-      m_analysis(module, launcher, given(options.numericTool, m_ownNumeric),
-                 [this](const std::string& text, bool bLog) { ShowCaption(text, bLog); }, options.analysisTiming),
-      m_packet(module.ctx, given(options.fx, m_ownFx),
-               [this](std::int32_t count, std::int32_t len, std::int32_t rate) {
-                   return RunPacketTest(m_module.ctx, given(m_options.fx, m_ownFx), count, len, rate, 0);
-               },
-               [this](const std::string& line) { addHistory(line); }),
-      m_services({.module = module,
-                  .connection = connection,
-                  .watch = m_watch,
-                  .reportLines = m_reportLines,
-                  .report = m_report,  // made below, reached only from handlers
-                  .comm1 = given(options.comm1, m_ownComm1),
-                  .gear = options.gearTiming,
-                  .noise = m_noise,
-                  .comm2 = given(options.comm2, m_ownComm2),
-                  .fx = given(options.fx, m_ownFx),
-                  .packet = m_packet,
-                  .analysis = m_analysis,
-                  .numericTool = given(options.numericTool, m_ownNumeric),
-                  .launcher = launcher,
-                  .runner = m_runner}),  // made next, reached only from handlers
-      m_runner(module, connection.fwInfo, *this, m_services, options.runnerTiming),
-      m_cmdList(module, m_runner),
-      m_narrative(module, m_reportLines, connection.fwInfo),
-      m_report(module.ctx, m_reportLines, m_narrative, m_services),
-      m_profile(module, m_services) {
-    // The sweep of the line simulator ends when the window goes.
-    m_lineSim.shouldStop = [this] { return m_closing; };
-
+    : QWidget(parent), m_module(module), m_bench(module, connection, launcher, options, *this) {
     setObjectName(QStringLiteral("frmVDSL"));
     setWindowTitle(QStringLiteral("VDSL Status Monitor"));
     createControls();
@@ -103,7 +34,7 @@ frmVDSL::frmVDSL(DeskModule& module, DeskConnection& connection, ProgramLauncher
 }
 
 frmVDSL::~frmVDSL() {
-    if (!m_closing) {
+    if (!m_bench.closing()) {
         formUnload();
     }
     // The controls go after this object's own part: nothing they signal
@@ -116,21 +47,8 @@ frmVDSL::~frmVDSL() {
 }
 
 void frmVDSL::formLoad() {
-    SysSetting& s = m_module.ctx.settings();
-    s.bFormOpen[6] = false;
     try {
-        m_cmdList.LoadCmdList();
-        m_picker.Getnode(m_picker.headerPath());
-        m_picker.ShowNode();
-        m_report.load();
-        m_dump.loadLists();
-        m_watch.loadLists();
-        m_runner.setCmbTimeText("60");
-        m_lineSim.load();
-        lstHis->hide();
-        m_watch.showMIB();
-        FillPortList();
-        m_profile.load();
+        m_bench.load();
         fmeTestCondition->hide();
         button("btnChoose")->hide();
         button("btnClearCR")->hide();
@@ -140,8 +58,6 @@ void frmVDSL::formLoad() {
                             std::max(0, MibTab->height() - frameHeight));
         lstHis->setGeometry(lstMIB->geometry());
         MibTab->setCurrentIndex(0);
-        s.bFormOpen[6] = true;
-        m_loaded = true;
     } catch (const std::exception& e) {
         const DeskError d = toDeskError(e);
         m_module.ctx.prompter().message("Exception: Error Num=" + std::to_string(d.number()) +
@@ -156,20 +72,18 @@ void frmVDSL::formLoad() {
 }
 
 void frmVDSL::formUnload() {
-    m_closing = true;
-    m_runner.setClosing();
+    m_bench.unload();
     for (QTimer* t : {Timer1, Timer2, Timer3, timerCR, m_noiseWatch}) {
         t->stop();
     }
-    m_module.ctx.settings().bFormOpen[6] = false;
 }
 
 void frmVDSL::closeEvent(QCloseEvent* event) {
-    if (!m_closing) {
-        m_cmdList.QueryUnload();
+    if (!m_bench.closing()) {
+        m_bench.commandList().QueryUnload();
         formUnload();
     }
-    if (m_handlerDepth > 0 || m_runner.running()) {
+    if (m_handlerDepth > 0 || m_bench.runner().running()) {
         // A long run is on this window's stack; it sees the closing flag at
         // its next step and the window closes once it has returned.
         m_closeAfterRun = true;
@@ -214,21 +128,8 @@ void frmVDSL::layoutForSize() {
     lstHis->setGeometry(lstMIB->geometry());
 }
 
-void frmVDSL::cmbPort_Click(int index) {
-    m_picker.selectPort(index);
-}
-
 void frmVDSL::FillPortList() {
-    QComboBox ports;
-    qdesk::FillPortList(ports, m_module.ctx.settings());
-    std::vector<std::string> items;
-    for (int i = 0; i < ports.count(); ++i) {
-        items.push_back(ports.itemText(i).toLatin1().toStdString());
-    }
-    m_picker.setPortItems(items);
-    if (!m_mirroring) {
-        mirrorMib();
-    }
+    m_bench.FillPortList();
 }
 
 void frmVDSL::runHandler(const char* name, const std::function<void()>& body) {
@@ -239,68 +140,62 @@ void frmVDSL::runHandler(const char* name, const std::function<void()>& body) {
     runHandlerReportingErrors(m_module.ctx.prompter(), name, body);
     --m_handlerDepth;
     mirrorAll();
-    if (m_handlerDepth == 0 && m_closeAfterRun && !m_runner.running()) {
+    if (m_handlerDepth == 0 && m_closeAfterRun && !m_bench.runner().running()) {
         m_closeAfterRun = false;
         QWidget* window = parentWidget() != nullptr ? parentWidget() : this;
         QTimer::singleShot(0, window, [window] { window->close(); });
     }
 }
 
-// MibWorkbenchHost
+// WorkbenchDisplay
 
-void frmVDSL::ShowCaption(const std::string& text, bool bLog) {
-    m_connection.ShowCaption(text, bLog);
-}
-
-std::string frmVDSL::distanceText() const {
-    return m_lineSim.cmbDistanceText;
-}
-
-bool frmVDSL::noiseTicked() const {
-    return m_lineSim.chkNoise;
-}
-
-// WorkbenchView
-
-void frmVDSL::runnerStateChanged() {
-    if (!m_mirroring) {
+void frmVDSL::partChanged(WorkbenchPart part) {
+    if (m_mirroring) {
+        return;  // the mirror under way shows the change
+    }
+    switch (part) {
+    case WorkbenchPart::Mib:
+        mirrorMib();
+        break;
+    case WorkbenchPart::Runner:
         mirrorRunner();
         mirrorTimers();
+        break;
+    case WorkbenchPart::Others:
+        mirrorOthers();
+        break;
+    case WorkbenchPart::All:
+        mirrorAll();
+        break;
     }
 }
 
-std::vector<std::string> frmVDSL::portItems() const {
-    return m_picker.cmbPort().items;
-}
-
-std::string frmVDSL::portText() const {
-    return m_picker.cmbPort().text;
-}
-
-void frmVDSL::selectPort(int index) {
-    m_picker.selectPort(index);
-    mirrorMib();
-}
-
-void frmVDSL::addHistory(const std::string& text) {
-    m_history.push_back(text);
-    lstHis->addItem(qplat::qtText(text));
+void frmVDSL::historyAdded(const std::string& line) {
+    lstHis->addItem(qplat::qtText(line));
     lstHis->scrollToBottom();
+}
+
+void frmVDSL::historyCleared() {
+    lstHis->clear();
+}
+
+void frmVDSL::showWatchList() {
+    lstHis->hide();
+}
+
+std::vector<std::string> frmVDSL::portChoices() const {
+    QComboBox ports;
+    qdesk::FillPortList(ports, m_module.ctx.settings());
+    std::vector<std::string> items;
+    for (int i = 0; i < ports.count(); ++i) {
+        items.push_back(ports.itemText(i).toLatin1().toStdString());
+    }
+    return items;
 }
 
 int frmVDSL::doubleClickIntervalMs() const {
     // Asked at every click: the person may change it while the desk runs.
     return QGuiApplication::styleHints()->mouseDoubleClickInterval();
-}
-
-void frmVDSL::clearHistory() {
-    m_history.clear();
-    lstHis->clear();
-}
-
-void frmVDSL::setNoiseTicked(bool ticked) {
-    m_lineSim.chkNoise_Click(ticked);
-    mirrorOthers();
 }
 
 bool frmVDSL::otTicked() const {
@@ -318,30 +213,6 @@ std::string frmVDSL::logPath() const {
 std::string frmVDSL::memo() const {
     // Text files end their lines with CR LF.
     return qplat::textBytes(txtMemo->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
-}
-
-std::vector<std::string> frmVDSL::distanceItems() const {
-    return m_lineSim.cmbDistanceItems;
-}
-
-void frmVDSL::selectDistance(int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < m_lineSim.cmbDistanceItems.size()) {
-        m_lineSim.cmbDistanceText = m_lineSim.cmbDistanceItems[static_cast<std::size_t>(index)];
-        mirrorOthers();
-    }
-}
-
-std::string frmVDSL::simText() const {
-    return m_lineSim.cmbSimText;
-}
-
-bool frmVDSL::setupNoiseEnabled() const {
-    return m_noise.setupNoiseEnabled();
-}
-
-void frmVDSL::setSetupNoiseEnabled(bool enabled) {
-    m_noise.setSetupNoiseEnabled(enabled);
-    mirrorOthers();
 }
 
 }  // namespace qdesk

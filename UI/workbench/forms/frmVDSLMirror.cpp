@@ -1,5 +1,5 @@
-// The workbench window's controls follow the pieces' state, and the
-// runner's uiaction command reaches the pieces by control name.
+// The workbench window's controls follow the pieces' state: after each
+// handler, and when the workbench says a part changed outside one.
 
 #include "UI/workbench/forms/frmVDSL.h"
 #include "platform/qt/QtText.h"
@@ -104,51 +104,53 @@ void frmVDSL::mirrorAll() {
 
 void frmVDSL::mirrorMib() {
     m_mirroring = true;
-    mirrorCombo(combo("cmbPort"), m_picker.cmbPort());
-    mirrorCombo(combo("cmbInterval"), m_picker.cmbInterval());
-    mirrorCombo(combo("cmbGroup"), m_picker.cmbGroup());
-    mirrorCombo(combo("cmbTable"), m_picker.cmbTable());
-    mirrorCombo(combo("cmbIndex"), m_picker.cmbIndex());
-    mirrorCombo(combo("cmbParam"), m_picker.cmbParam());
-    lblOid->setText(qs(m_picker.lblOid()));
-    lblDescMIB->setText(qs(m_picker.lblDescMIB()));
-    mirrorCombo(combo("cmbMulti"), m_watch.cmbMulti());
-    mirrorCombo(combo("cmbTime2"), m_watch.cmbTime2());
-    if (txtMIB->text() != qs(m_watch.txtMIB())) {
-        txtMIB->setText(qs(m_watch.txtMIB()));
+    mirrorCombo(combo("cmbPort"), m_bench.picker().cmbPort());
+    mirrorCombo(combo("cmbInterval"), m_bench.picker().cmbInterval());
+    mirrorCombo(combo("cmbGroup"), m_bench.picker().cmbGroup());
+    mirrorCombo(combo("cmbTable"), m_bench.picker().cmbTable());
+    mirrorCombo(combo("cmbIndex"), m_bench.picker().cmbIndex());
+    mirrorCombo(combo("cmbParam"), m_bench.picker().cmbParam());
+    lblOid->setText(qs(m_bench.picker().lblOid()));
+    lblDescMIB->setText(qs(m_bench.picker().lblDescMIB()));
+    mirrorCombo(combo("cmbMulti"), m_bench.watch().cmbMulti());
+    mirrorCombo(combo("cmbTime2"), m_bench.watch().cmbTime2());
+    if (txtMIB->text() != qs(m_bench.watch().txtMIB())) {
+        txtMIB->setText(qs(m_bench.watch().txtMIB()));
     }
-    setCaption(button("btnRepeatMIB"), m_watch.repeatCaption());
-    mirrorList(lstMIB, m_watch.lstMIB());
-    lstMIB->setCurrentRow(m_watch.selectedRow().value_or(-1));
+    setCaption(button("btnRepeatMIB"), m_bench.watch().repeatCaption());
+    mirrorList(lstMIB, m_bench.watch().lstMIB());
+    lstMIB->setCurrentRow(m_bench.watch().selectedRow().value_or(-1));
     m_mirroring = false;
 }
 
 void frmVDSL::mirrorRunner() {
     m_mirroring = true;
-    mirrorCombo(combo("cmbCmd"), m_runner.cmbCmdItems(), -1, m_runner.cmbCmdText());
-    mirrorCombo(combo("cmbTime"), CommandRunner::cmbTimeItems(), -1, m_runner.cmbTimeText());
-    setCaption(button("btnRun"), m_runner.btnRunCaption());
-    setCaption(button("btnRepeat"), m_runner.btnRepeatCaption());
-    chkDefault->setChecked(m_cmdList.defaultTicked());
-    setCaption(button("btnStop"), m_packet.btnStopCaption());
+    mirrorCombo(combo("cmbCmd"), m_bench.runner().cmbCmdItems(), -1, m_bench.runner().cmbCmdText());
+    mirrorCombo(combo("cmbTime"), CommandRunner::cmbTimeItems(), -1, m_bench.runner().cmbTimeText());
+    setCaption(button("btnRun"), m_bench.runner().btnRunCaption());
+    setCaption(button("btnRepeat"), m_bench.runner().btnRepeatCaption());
+    chkDefault->setChecked(m_bench.commandList().defaultTicked());
+    setCaption(button("btnStop"), m_bench.packet().btnStopCaption());
     m_mirroring = false;
 }
 
 void frmVDSL::mirrorOthers() {
     m_mirroring = true;
-    mirrorCombo(combo("cmbReport"), m_report.cmbReportItems, -1, m_report.cmbReportText);
-    mirrorCombo(combo("cmbDebugReport"), m_report.cmbDebugReportItems, -1, m_report.cmbDebugReportText);
-    setCaption(button("btnCR"), m_report.btnCRCaption);
-    mirrorList(lstCR, m_report.lstCR);
-    lstCR->setCurrentRow(m_report.lstCRListIndex);
-    mirrorCombo(combo("cmbDump"), m_dump.cmbDump());
-    mirrorCombo(combo("cmbMins"), m_dump.cmbMins());
-    setCaption(button("btnRepeatDump"), m_dump.repeatCaption());
-    mirrorCombo(combo("cmbSim"), m_lineSim.cmbSimItems, -1, m_lineSim.cmbSimText);
-    mirrorCombo(combo("cmbDistance"), m_lineSim.cmbDistanceItems, -1, m_lineSim.cmbDistanceText);
-    chkNoise->setChecked(m_lineSim.chkNoise);
-    button("btnSetupNoise")->setEnabled(m_noise.setupNoiseEnabled());
-    if (!m_noise.setupNoiseEnabled() && !m_closing && !m_noiseWatch->isActive()) {
+    mirrorCombo(combo("cmbReport"), m_bench.report().cmbReportItems, -1, m_bench.report().cmbReportText);
+    mirrorCombo(combo("cmbDebugReport"), m_bench.report().cmbDebugReportItems, -1,
+                m_bench.report().cmbDebugReportText);
+    setCaption(button("btnCR"), m_bench.report().btnCRCaption);
+    mirrorList(lstCR, m_bench.report().lstCR);
+    lstCR->setCurrentRow(m_bench.report().lstCRListIndex);
+    mirrorCombo(combo("cmbDump"), m_bench.dump().cmbDump());
+    mirrorCombo(combo("cmbMins"), m_bench.dump().cmbMins());
+    setCaption(button("btnRepeatDump"), m_bench.dump().repeatCaption());
+    mirrorCombo(combo("cmbSim"), m_bench.lineSim().cmbSimItems, -1, m_bench.lineSim().cmbSimText);
+    mirrorCombo(combo("cmbDistance"), m_bench.lineSim().cmbDistanceItems, -1,
+                m_bench.lineSim().cmbDistanceText);
+    chkNoise->setChecked(m_bench.lineSim().chkNoise);
+    button("btnSetupNoise")->setEnabled(m_bench.noise().setupNoiseEnabled());
+    if (!m_bench.noise().setupNoiseEnabled() && !m_bench.closing() && !m_noiseWatch->isActive()) {
         m_noiseWatch->start();
     }
     m_mirroring = false;
@@ -156,7 +158,7 @@ void frmVDSL::mirrorOthers() {
 
 void frmVDSL::mirrorProfiles() {
     m_mirroring = true;
-    const ProfileManager& p = m_profile;
+    const ProfileManager& p = m_bench.profiles();
     mirrorCombo(combo("cmbUserProf"), p.cmbUserProfItems, -1, p.cmbUserProfText);
     mirrorCombo(combo("cmbProfAction"), p.cmbProfActionItems, -1, p.cmbProfActionText);
     mirrorCombo(combo("cmbSysProfile"), p.cmbSysProfileItems, -1, p.cmbSysProfileText);
@@ -186,89 +188,13 @@ void frmVDSL::mirrorProfiles() {
 }
 
 void frmVDSL::mirrorTimers() {
-    if (m_closing) {
+    if (m_bench.closing()) {
         return;
     }
-    runTimer(Timer1, m_runner.timer1Enabled(), CommandRunner::kTimer1IntervalMs);
-    runTimer(Timer2, m_watch.timer2Enabled(), m_watch.timer2IntervalMs());
-    runTimer(Timer3, m_dump.timer3Enabled(), m_dump.timer3IntervalMs());
-    runTimer(timerCR, m_report.timerCREnabled, 100);
-}
-
-bool frmVDSL::selectComboIndex(const std::string& control, int index) {
-    bool done = false;
-    if (control == "cmbDump") {
-        done = m_dump.selectDump(index);
-    } else if (control == "cmbMins") {
-        done = m_dump.selectMins(index);
-    } else if (control == "cmbPort") {
-        done = m_picker.selectPort(index);
-    } else if (control == "cmbInterval") {
-        done = m_picker.selectInterval(index);
-    } else if (control == "cmbGroup") {
-        done = m_picker.selectGroup(index);
-    } else if (control == "cmbTable") {
-        done = m_picker.selectTable(index);
-    } else if (control == "cmbIndex") {
-        done = m_picker.selectIndex(index);
-    } else if (control == "cmbParam") {
-        done = m_picker.selectParam(index);
-    } else if (control == "cmbMulti") {
-        done = m_watch.selectMulti(index);
-    } else if (control == "cmbTime2") {
-        done = m_watch.selectTime2(index);
-    }
-    mirrorAll();
-    return done;
-}
-
-bool frmVDSL::setComboText(const std::string& control, const std::string& text) {
-    bool done = true;
-    if (control == "cmbMins") {
-        m_dump.setMinsText(text);
-    } else if (control == "cmbDump") {
-        m_dump.setDumpText(text);
-    } else if (control == "cmbTime2") {
-        m_watch.setTime2Text(text);
-    } else if (control == "cmbMulti") {
-        m_watch.setMultiText(text);
-    } else if (control == "cmbInterval") {
-        m_picker.setIntervalText(text);
-    } else if (control == "cmbCmd") {
-        m_runner.setCmbCmdText(text);
-    } else if (control == "cmbTime") {
-        m_runner.setCmbTimeText(text);
-    } else {
-        done = false;
-    }
-    mirrorAll();
-    return done;
-}
-
-bool frmVDSL::clickButton(const std::string& control) {
-    // Errors go to the command that pressed the button, which shows them.
-    bool done = true;
-    if (control == "btnRepeatDump") {
-        m_dump.btnRepeatDump_Click();
-    } else if (control == "btnMulti") {
-        m_watch.btnMulti_Click();
-    } else if (control == "btnRepeatMIB") {
-        m_watch.btnRepeatMIB_Click();
-    } else if (control == "btnGetMIB") {
-        m_watch.btnGetMIB_Click();
-    } else if (control == "btnDelete") {
-        m_watch.btnDelete_Click();
-    } else if (control == "btnClear") {
-        m_watch.btnClear_Click();
-    } else if (control == "btnRun") {
-        m_runner.btnRun_Click();
-    } else if (control == "btnRepeat") {
-        m_runner.btnRepeat_Click();
-    } else {
-        done = false;
-    }
-    mirrorAll();
-    return done;
+    runTimer(Timer1, m_bench.runner().timer1Enabled(), CommandRunner::kTimer1IntervalMs);
+    runTimer(Timer2, m_bench.watch().timer2Enabled(), m_bench.watch().timer2IntervalMs());
+    runTimer(Timer3, m_bench.dump().timer3Enabled(), m_bench.dump().timer3IntervalMs());
+    runTimer(timerCR, m_bench.report().timerCREnabled, 100);
 }
 
 }  // namespace qdesk

@@ -27,11 +27,11 @@ std::string ss(const QString& text) {
 
 void frmVDSL::connectMibControls() {
     auto pick = [this](const char* name, const char* handler, bool (MibPicker::*select)(int)) {
-        connect(combo(name), &QComboBox::activated, this,
-                [this, handler, select](int i) { runHandler(handler, [this, select, i] { (m_picker.*select)(i); }); });
+        connect(combo(name), &QComboBox::activated, this, [this, handler, select](int i) {
+            runHandler(handler, [this, select, i] { (m_bench.picker().*select)(i); });
+        });
     };
-    connect(combo("cmbPort"), &QComboBox::activated, this,
-            [this](int i) { runHandler("cmbPort_Click", [this, i] { cmbPort_Click(i); }); });
+    pick("cmbPort", "cmbPort_Click", &MibPicker::selectPort);
     pick("cmbInterval", "cmbInterval_Click", &MibPicker::selectInterval);
     pick("cmbGroup", "cmbGroup_Click", &MibPicker::selectGroup);
     pick("cmbTable", "cmbTable_Click", &MibPicker::selectTable);
@@ -39,13 +39,13 @@ void frmVDSL::connectMibControls() {
     pick("cmbParam", "cmbParam_Click", &MibPicker::selectParam);
     connect(combo("cmbInterval"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_picker.setIntervalText(ss(text));
+            m_bench.picker().setIntervalText(ss(text));
         }
     });
 
     auto click = [this](const char* name, const char* handler, void (MibWatch::*body)()) {
         connect(button(name), &QPushButton::clicked, this,
-                [this, handler, body] { runHandler(handler, [this, body] { (m_watch.*body)(); }); });
+                [this, handler, body] { runHandler(handler, [this, body] { (m_bench.watch().*body)(); }); });
     };
     click("btnGetMIB", "btnGetMIB_Click", &MibWatch::btnGetMIB_Click);
     click("btnMulti", "btnMulti_Click", &MibWatch::btnMulti_Click);
@@ -54,38 +54,40 @@ void frmVDSL::connectMibControls() {
     click("btnClear", "btnClear_Click", &MibWatch::btnClear_Click);
     click("cmdWriteMIB", "cmdWriteMIB_Click", &MibWatch::cmdWriteMIB_Click);
     connect(combo("cmbMulti"), &QComboBox::activated, this,
-            [this](int i) { runHandler("cmbMulti_Click", [this, i] { m_watch.selectMulti(i); }); });
+            [this](int i) { runHandler("cmbMulti_Click", [this, i] { m_bench.watch().selectMulti(i); }); });
     connect(combo("cmbTime2"), &QComboBox::activated, this,
-            [this](int i) { runHandler("cmbTime2_Click", [this, i] { m_watch.selectTime2(i); }); });
+            [this](int i) { runHandler("cmbTime2_Click", [this, i] { m_bench.watch().selectTime2(i); }); });
     connect(combo("cmbTime2"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_watch.setTime2Text(ss(text));
+            m_bench.watch().setTime2Text(ss(text));
         }
     });
     connect(combo("cmbTime2")->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { runHandler("cmbTime2_KeyPress", [this] { m_watch.cmbTime2_Click(); }); });
-    connect(txtMIB, &QLineEdit::textEdited, this, [this](const QString& text) { m_watch.setTxtMIB(ss(text)); });
+            [this] { runHandler("cmbTime2_KeyPress", [this] { m_bench.watch().cmbTime2_Click(); }); });
+    connect(txtMIB, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_bench.watch().setTxtMIB(ss(text)); });
     connect(txtMIB, &QLineEdit::returnPressed, this,
-            [this] { runHandler("txtMIB_KeyPress", [this] { m_watch.cmdWriteMIB_Click(); }); });
+            [this] { runHandler("txtMIB_KeyPress", [this] { m_bench.watch().cmdWriteMIB_Click(); }); });
     connect(lstMIB, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_mirroring) {
-            m_watch.selectRow(row >= 0 ? std::optional<int>(row) : std::nullopt);
+            m_bench.watch().selectRow(row >= 0 ? std::optional<int>(row) : std::nullopt);
         }
     });
     // The main window clears lstHis and switches the two lists directly;
     // the history follows, so Clear and the history dump see the same.
-    connect(lstHis->model(), &QAbstractItemModel::modelReset, this, [this] { m_history.clear(); });
+    connect(lstHis->model(), &QAbstractItemModel::modelReset, this, [this] { m_bench.historyListCleared(); });
     lstHis->installEventFilter(this);
 
-    connect(Timer2, &QTimer::timeout, this, [this] { runHandler("Timer2_Timer", [this] { m_watch.GetMIBs(); }); });
+    connect(Timer2, &QTimer::timeout, this,
+            [this] { runHandler("Timer2_Timer", [this] { m_bench.watch().GetMIBs(); }); });
 }
 
 bool frmVDSL::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lstHis && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         if (lstHis->isHidden()) {
-            m_watch.showMIB();
+            m_bench.watch().showMIB();
         } else {
-            m_watch.showHistory();
+            m_bench.watch().showHistory();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -97,76 +99,83 @@ void frmVDSL::connectOtherControls() {
                 [this, handler, body = std::move(body)] { runHandler(handler, body); });
     };
     // Reports and dumps.
-    connect(combo("cmbReport"), &QComboBox::textActivated, this,
-            [this](const QString& text) { runHandler("cmbReport_Click", [this, text] { m_report.cmbReportText = ss(text); }); });
-    connect(combo("cmbDebugReport"), &QComboBox::textActivated, this, [this](const QString& text) {
-        runHandler("cmbDebugReport_Click", [this, text] { m_report.cmbDebugReportText = ss(text); });
+    connect(combo("cmbReport"), &QComboBox::textActivated, this, [this](const QString& text) {
+        runHandler("cmbReport_Click", [this, text] { m_bench.report().cmbReportText = ss(text); });
     });
-    click("btnCR", "btnCR_Click", [this] { m_report.btnCR_Click(); });
-    click("btnChoose", "btnChoose_Click", [this] { m_report.btnChoose_Click(); });
-    click("btnClearCR", "btnClearCR_Click", [this] { m_report.btnClearCR_Click(); });
-    click("Command1", "Command1_Click", [this] { m_report.Command1_Click(); });
+    connect(combo("cmbDebugReport"), &QComboBox::textActivated, this, [this](const QString& text) {
+        runHandler("cmbDebugReport_Click", [this, text] { m_bench.report().cmbDebugReportText = ss(text); });
+    });
+    click("btnCR", "btnCR_Click", [this] { m_bench.report().btnCR_Click(); });
+    click("btnChoose", "btnChoose_Click", [this] { m_bench.report().btnChoose_Click(); });
+    click("btnClearCR", "btnClearCR_Click", [this] { m_bench.report().btnClearCR_Click(); });
+    click("Command1", "Command1_Click", [this] { m_bench.report().Command1_Click(); });
     connect(lstCR, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_mirroring) {
-            m_report.lstCRListIndex = row;
+            m_bench.report().lstCRListIndex = row;
         }
     });
-    connect(timerCR, &QTimer::timeout, this, [this] { runHandler("timerCR_Timer", [this] { m_report.timerCR_Timer(); }); });
+    connect(timerCR, &QTimer::timeout, this,
+            [this] { runHandler("timerCR_Timer", [this] { m_bench.report().timerCR_Timer(); }); });
     connect(combo("cmbDump"), &QComboBox::activated, this,
-            [this](int i) { runHandler("cmbDump_Click", [this, i] { m_dump.selectDump(i); }); });
+            [this](int i) { runHandler("cmbDump_Click", [this, i] { m_bench.dump().selectDump(i); }); });
     connect(combo("cmbMins"), &QComboBox::activated, this,
-            [this](int i) { runHandler("cmbMins_Click", [this, i] { m_dump.selectMins(i); }); });
+            [this](int i) { runHandler("cmbMins_Click", [this, i] { m_bench.dump().selectMins(i); }); });
     connect(combo("cmbMins"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_dump.setMinsText(ss(text));
+            m_bench.dump().setMinsText(ss(text));
         }
     });
-    click("btnRepeatDump", "btnRepeatDump_Click", [this] { m_dump.btnRepeatDump_Click(); });
-    connect(Timer3, &QTimer::timeout, this, [this] { runHandler("Timer3_Timer", [this] { m_dump.Timer3_Timer(); }); });
+    click("btnRepeatDump", "btnRepeatDump_Click", [this] { m_bench.dump().btnRepeatDump_Click(); });
+    connect(Timer3, &QTimer::timeout, this,
+            [this] { runHandler("Timer3_Timer", [this] { m_bench.dump().Timer3_Timer(); }); });
 
     // Command runner.
     connect(combo("cmbCmd"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_runner.setCmbCmdText(ss(text));
+            m_bench.runner().setCmbCmdText(ss(text));
         }
     });
     connect(combo("cmbCmd")->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { runHandler("cmbCmd_KeyPress", [this] { m_runner.cmbCmd_KeyPress(13); }); });
+            [this] { runHandler("cmbCmd_KeyPress", [this] { m_bench.runner().cmbCmd_KeyPress(13); }); });
     connect(combo("cmbTime"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_runner.setCmbTimeText(ss(text));
+            m_bench.runner().setCmbTimeText(ss(text));
         }
     });
-    click("btnRun", "btnRun_Click", [this] { m_runner.btnRun_MouseClick(); });
-    click("btnRepeat", "btnRepeat_Click", [this] { m_runner.btnRepeat_Click(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { runHandler("Timer1_Timer", [this] { m_runner.Timer1_Timer(); }); });
-    connect(chkDefault, &QCheckBox::clicked, this,
-            [this](bool ticked) { runHandler("chkDefault_Click", [this, ticked] { m_cmdList.chkDefault_Click(ticked); }); });
-    click("cmbReloadRaw", "cmbReloadRaw_Click", [this] { m_cmdList.cmbReloadRaw_Click(); });
-    click("btnStop", "btnStop_Click", [this] { m_packet.btnStop_Click(); });
+    click("btnRun", "btnRun_Click", [this] { m_bench.runner().btnRun_MouseClick(); });
+    click("btnRepeat", "btnRepeat_Click", [this] { m_bench.runner().btnRepeat_Click(); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { runHandler("Timer1_Timer", [this] { m_bench.runner().Timer1_Timer(); }); });
+    connect(chkDefault, &QCheckBox::clicked, this, [this](bool ticked) {
+        runHandler("chkDefault_Click", [this, ticked] { m_bench.commandList().chkDefault_Click(ticked); });
+    });
+    click("cmbReloadRaw", "cmbReloadRaw_Click", [this] { m_bench.commandList().cmbReloadRaw_Click(); });
+    click("btnStop", "btnStop_Click", [this] { m_bench.packet().btnStop_Click(); });
 
     // Test condition.
     connect(combo("cmbSim"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_lineSim.cmbSimText = ss(text);
+            m_bench.lineSim().cmbSimText = ss(text);
         }
     });
     connect(combo("cmbDistance"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_lineSim.cmbDistanceText = ss(text);
+            m_bench.lineSim().cmbDistanceText = ss(text);
         }
     });
-    connect(chkNoise, &QCheckBox::clicked, this,
-            [this](bool ticked) { runHandler("chkNoise_Click", [this, ticked] { m_lineSim.chkNoise_Click(ticked); }); });
-    click("btnSetupLine", "btnSetupLine_Click", [this] { m_lineSim.btnSetupLine_Click(); });
+    connect(chkNoise, &QCheckBox::clicked, this, [this](bool ticked) {
+        runHandler("chkNoise_Click", [this, ticked] { m_bench.lineSim().chkNoise_Click(ticked); });
+    });
+    click("btnSetupLine", "btnSetupLine_Click", [this] { m_bench.lineSim().btnSetupLine_Click(); });
     // The board's power through the relay on Comm2, as the box now reads.
-    connect(chkPower, &QCheckBox::clicked, this,
-            [this](bool on) { runHandler("chkPower_Click", [this, on] { m_services.SetPower(on); }); });
-    click("btnSetupNoise", "btnSetupNoise_Click", [this] { m_lineSim.btnSetupNoise_Click(); });
+    connect(chkPower, &QCheckBox::clicked, this, [this](bool on) {
+        runHandler("chkPower_Click", [this, on] { m_bench.services().SetPower(on); });
+    });
+    click("btnSetupNoise", "btnSetupNoise_Click", [this] { m_bench.lineSim().btnSetupNoise_Click(); });
     // The noise run ends on socket events, outside any handler: the button
     // follows it while a run is on.
     connect(m_noiseWatch, &QTimer::timeout, this, [this] {
-        if (m_noise.setupNoiseEnabled()) {
+        if (m_bench.noise().setupNoiseEnabled()) {
             m_noiseWatch->stop();
         }
         mirrorOthers();
@@ -178,7 +187,7 @@ void frmVDSL::connectProfileControls() {
         connect(combo(name), &QComboBox::textActivated, this,
                 [this, name, field, after = std::move(after)](const QString& value) {
                     runHandler((std::string(name) + "_Click").c_str(), [this, field, &after, value] {
-                        m_profile.*field = ss(value);
+                        m_bench.profiles().*field = ss(value);
                         if (after) {
                             after();
                         }
@@ -191,8 +200,9 @@ void frmVDSL::connectProfileControls() {
     text("cmbConfQuick", &ProfileManager::cmbConfQuickText, {});
     text("cmbINPDs", &ProfileManager::cmbINPDsText, {});
     text("cmbINPUs", &ProfileManager::cmbINPUsText, {});
-    text("cmbStdProfile", &ProfileManager::cmbStdProfileText, [this] { m_profile.cmbStdProfile_Click(); });
-    text("cmbAnnex", &ProfileManager::cmbAnnexText, [this] { m_profile.cmbAnnex_Click(); });
+    text("cmbStdProfile", &ProfileManager::cmbStdProfileText,
+         [this] { m_bench.profiles().cmbStdProfile_Click(); });
+    text("cmbAnnex", &ProfileManager::cmbAnnexText, [this] { m_bench.profiles().cmbAnnex_Click(); });
     text("cmbRDesignator", &ProfileManager::cmbRDesignatorText, {});
     text("cmbODesignator", &ProfileManager::cmbODesignatorText, {});
     text("cmbBp", &ProfileManager::cmbBpText, {});
@@ -200,12 +210,14 @@ void frmVDSL::connectProfileControls() {
         if (txtConfProf[i] == nullptr) {
             continue;
         }
-        connect(txtConfProf[i], &QLineEdit::textEdited, this,
-                [this, i](const QString& value) { m_profile.txtConfProf[static_cast<std::size_t>(i)] = ss(value); });
+        connect(txtConfProf[i], &QLineEdit::textEdited, this, [this, i](const QString& value) {
+            m_bench.profiles().txtConfProf[static_cast<std::size_t>(i)] = ss(value);
+        });
     }
     auto click = [this](const char* name, const char* handler, void (ProfileManager::*body)()) {
-        connect(button(name), &QPushButton::clicked, this,
-                [this, handler, body] { runHandler(handler, [this, body] { (m_profile.*body)(); }); });
+        connect(button(name), &QPushButton::clicked, this, [this, handler, body] {
+            runHandler(handler, [this, body] { (m_bench.profiles().*body)(); });
+        });
     };
     click("btnProfGo", "btnProfGo_Click", &ProfileManager::btnProfGo_Click);
     click("btnConfQuick", "btnConfQuick_Click", &ProfileManager::btnConfQuick_Click);

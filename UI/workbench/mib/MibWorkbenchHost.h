@@ -2,8 +2,8 @@
 // What the MIB watch list and the MIB dumps need from the rest of the
 // workbench window and the main window: the caption (with its program-log
 // line), the test condition frame's line length (cmbDistance) and noise
-// check box (chkNoise), and the window's history list (lstHis). The window
-// implements it; tests give a fake.
+// check box (chkNoise), and the window's history list (lstHis). The
+// workbench (UI/workbench/Workbench) implements it; tests give a fake.
 // User-interface thread only.
 
 #include <string>

@@ -5,7 +5,8 @@
 // presses but does not own (the port picker, the history list, the test
 // condition frame and the pickers and buttons of the other tools that the
 // uiaction command drives). Controls are named by their window names
-// ("cmbGroup", "btnRepeatMIB"); the window finds them by objectName.
+// ("cmbGroup", "btnRepeatMIB"). The workbench (UI/workbench/Workbench)
+// implements it over the pieces it owns; tests give a fake.
 //
 // RunnerServices: the procedures of the other workbench tools, the lab gear
 // and the core that the built-in commands call. Where a procedure's result is
@@ -27,7 +28,7 @@ public:
     virtual ~WorkbenchView() = default;
 
     // The runner's own controls (command list, Run and Repeat captions,
-    // Timer1) changed; the window mirrors CommandRunner's state.
+    // Timer1) changed; the window's controls follow CommandRunner's state.
     virtual void runnerStateChanged() = 0;
 
     // Port picker cmbPort: items "<n>-P<nn>", the current text, and

@@ -1,13 +1,13 @@
-#include "UI/workbench/forms/WorkbenchServices.h"
+#include "UI/workbench/WorkbenchServices.h"
 
 #include "UI/core/tools/PowerRelay.h"
 #include "UI/core/tools/TesterControl.h"
-#include "UI/workbench/runner/CommandRunner.h"
 #include "UI/workbench/gear/LineSim.h"
-#include "UI/workbench/mib/MibWatch.h"
 #include "UI/workbench/gear/NoiseGenerator.h"
 #include "UI/workbench/gear/PacketCheck.h"
+#include "UI/workbench/mib/MibWatch.h"
 #include "UI/workbench/report/ReportFrame.h"
+#include "UI/workbench/runner/CommandRunner.h"
 
 namespace qdesk {
 

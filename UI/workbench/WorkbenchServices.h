@@ -1,18 +1,18 @@
 #pragma once
 // The procedures the workbench's tools call across each other, put together
-// from the real pieces the window owns: the command runner's services (lab
+// from the real pieces the workbench (Workbench) owns: the command runner's services (lab
 // gear, tester, reports, outside tools), the profile manager's script groups
 // and configuration profile, and the report frame's scripts and SOC dump.
 //
 // Made with every piece it calls (WorkbenchParts) and owns none of them.
 // User-interface thread only.
 
-#include "UI/core/tools/AnalysisTools.h"
-#include "UI/core/desk/DeskConnection.h"
-#include "UI/core/binding/FxApi.h"
-#include "UI/core/tools/LabSerialPort.h"
 #include "UI/core/base/ProgramLauncher.h"
+#include "UI/core/binding/FxApi.h"
+#include "UI/core/desk/DeskConnection.h"
 #include "UI/core/report/ReportLines.h"
+#include "UI/core/tools/AnalysisTools.h"
+#include "UI/core/tools/LabSerialPort.h"
 #include "UI/workbench/gear/LabGearTiming.h"
 #include "UI/workbench/gear/LineSimPort.h"
 #include "UI/workbench/profile/ProfileServices.h"
@@ -27,9 +27,9 @@ class NoiseGenerator;
 class PacketCheck;
 class ReportFrame;
 
-// The pieces the services call, all owned by the window. The runner and the
+// The pieces the services call, all owned by the workbench. The runner and the
 // report frame are made after the services, since they are given them: the
-// services reach those two only from handlers, once the window is whole.
+// services reach those two only from handlers, once the workbench is whole.
 struct WorkbenchParts {
     DeskModule& module;
     DeskConnection& connection;
