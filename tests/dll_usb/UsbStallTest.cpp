@@ -185,20 +185,28 @@ TEST_F(UsbLink, ABoxThatAnswersOnlyTheProbeCostsCallsLittleTime) {
     knobs.silentReadPorts = 1u << 2;  // wire port 2 is line port 3
     backend->setBoxKnobs(knobs);
 
+    // A call that waited out a request wait is counted as a wait; the others
+    // failed at once. Four waits (the first time-out, two relapses, one trial
+    // after the hold) are the third of the run the rule allows. Counting waits
+    // instead of summing time keeps a loaded machine, which stretches every
+    // call a little, from looking like a box that holds the caller.
     std::chrono::duration<double> inside{0};
     int answered = 0;
+    int waits = 0;
     Poller poller(std::chrono::milliseconds(8));
     const auto end = std::chrono::steady_clock::now() + kRun;
     while (std::chrono::steady_clock::now() < end) {
         const auto start = std::chrono::steady_clock::now();
         answered += read(3, "10", 0x40).empty() ? 0 : 1;
-        inside += std::chrono::steady_clock::now() - start;
+        const auto took = std::chrono::steady_clock::now() - start;
+        inside += took;
+        waits += took >= std::chrono::milliseconds(kWaitMs * 3 / 4) ? 1 : 0;
         poller.waitForNextTick();
     }
-    std::printf("port 3 silent: %.2f s of %.1f s inside calls, %d probes\n", inside.count(),
-                std::chrono::duration<double>(kRun).count(), module().stall().probes());
+    std::printf("port 3 silent: %.2f s of %.1f s inside calls, %d waits, %d probes\n", inside.count(),
+                std::chrono::duration<double>(kRun).count(), waits, module().stall().probes());
     EXPECT_EQ(answered, 0);
-    EXPECT_LE(inside.count(), std::chrono::duration<double>(kRun).count() / 3);
+    EXPECT_LE(waits, 4);
     EXPECT_GE(module().stall().probes(), 2);
 
     // Once port 3 answers again, the first trial after the hold brings the link back.

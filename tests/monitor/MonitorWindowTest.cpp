@@ -20,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -35,7 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace qdesk {
 namespace {
@@ -67,6 +70,22 @@ public:
     int windowHandle() override { return 1; }
     void stopMonitorTimers() override {}
     TwipsRect windowRectTwips() const override { return {}; }
+};
+
+// Every base colour a box takes, in order, as each change happens: a pass
+// can colour a box and the next pass clear it again before a test looks.
+class ColourTrail final : public QObject {
+public:
+    explicit ColourTrail(QWidget* box) { box->installEventFilter(this); }
+    std::vector<QColor> colours;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) {
+            colours.push_back(static_cast<QWidget*>(watched)->palette().color(QPalette::Base));
+        }
+        return false;
+    }
 };
 
 bool waitFor(const std::function<bool()>& pred) {
@@ -195,6 +214,7 @@ TEST_F(MonitorWindowTest, StartWithoutAConnectionAsksForOne) {
 }
 
 TEST_F(MonitorWindowTest, PickedVariablesAreWatchedAndChangesColoured) {
+    ColourTrail trail(child<QLineEdit>("txtVar_0"));
     pickCountersAndBuild();
     EXPECT_EQ(child<QTabWidget>("SSTab")->currentIndex(), 1);
     EXPECT_EQ(child<QPushButton>("btnStart")->text(), "Stop") << "Auto start";
@@ -204,7 +224,8 @@ TEST_F(MonitorWindowTest, PickedVariablesAreWatchedAndChangesColoured) {
 
     ASSERT_TRUE(waitFor([&] { return boxText(0) == "000011" && boxText(1) == "22" && boxText(2) == "-2"; }));
     const QColor changed(255, 192, 80);
-    EXPECT_EQ(boxColour(0), changed) << "the first pass finds every box empty";
+    EXPECT_NE(std::find(trail.colours.begin(), trail.colours.end(), changed), trail.colours.end())
+        << "the first pass finds every box empty";
     ASSERT_TRUE(waitFor([&] { return boxColour(0) == QColor(Qt::white); }));
     EXPECT_EQ(child<QLabel>("lblVar_1")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
     EXPECT_EQ(child<QLabel>("lblVar_0")->palette().color(QPalette::WindowText), QColor(255, 128, 0));
