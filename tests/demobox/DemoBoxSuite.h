@@ -16,7 +16,7 @@
 #include "sim/box/DemoFirmware.h"
 #include "sim/box/DemoImage.h"
 #include "tests/support/BoxLinkSession.h"
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
         s_link = nullptr;
     }
     static void connect() {
-        const qdesk::LinkResult r = s_link->QBAction(1, 30);
+        const qdesk::LinkResult r = s_link->QBAction(ACTION_INIT, 30);
         ASSERT_TRUE(r.reached()) << r.detail;
         ASSERT_EQ(r.value, 1);
     }

@@ -328,7 +328,7 @@ TEST_F(DemoBoxRunner, WrittenWordsStayAndTheNextConnectGivesMovingOnesBackToTheF
     EXPECT_EQ(read("ModemStatus", 2), "00000F");
 
     // The next connect gives the words back to the firmware.
-    s_link->QBAction(2, 0);
+    s_link->QBAction(ACTION_UNINIT, 0);
     connect();
     step(2);
     EXPECT_NE(read("FrameCounter"), "00ABCE");

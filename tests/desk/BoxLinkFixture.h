@@ -3,7 +3,7 @@
 // to the TCP box emulator, made once for the suite (a connect settles for a
 // second). The test plays the firmware by writing the box's memory.
 
-#include "DeskTestSupport.h"
+#include "tests/support/DeskTestSupport.h"
 
 #include "UI/core/vars/DeskModule.h"
 #include "tests/support/BoxLinkSession.h"

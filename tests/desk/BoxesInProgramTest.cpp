@@ -4,7 +4,7 @@
 // during a close on a signal; a box already up when the close becomes
 // unattended is said and answered; texts show as written.
 
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "UI/app/QtPrompter.h"
 #include "UI/app/TerminationSignals.h"
@@ -72,7 +72,7 @@ TEST(ProgramBoxes, TheLinkLibrarysBoxesAreAnsweredByTheProgramsPrompterAlsoDurin
     LinkApi& link = p.program->module().link;
 
     // The operator answers it like any box of the program.
-    EXPECT_EQ(link.QBAction(20, 961).value, 1);
+    EXPECT_EQ(link.QBAction(ACTION_DISPMAX, 961).value, 1);
     ASSERT_EQ(p.t.prompter->records().size(), 1u) << "the box went past the prompter";
     EXPECT_EQ(p.t.prompter->records()[0].text, "Display max is too big!");
     EXPECT_EQ(p.t.prompter->records()[0].caption, "hi");
@@ -83,7 +83,7 @@ TEST(ProgramBoxes, TheLinkLibrarysBoxesAreAnsweredByTheProgramsPrompterAlsoDurin
     ASSERT_TRUE(terminationSignals.installed());
     ASSERT_EQ(std::raise(SIGTERM), 0);
     ASSERT_TRUE(desktest::waitFor([&] { return !p.t.exit->codes.empty(); }, kDeadlineMs)) << "the program stayed";
-    EXPECT_EQ(link.QBAction(9, 0).value, 1);
+    EXPECT_EQ(link.QBAction(ACTION_SAYHI, 0).value, 1);
     EXPECT_TRUE(contains(desktest::programLogTexts(p.t.folder.path()), "hi: hi"));
     EXPECT_EQ(p.t.prompter->records().size(), 1u);
     EXPECT_EQ(stray.texts, std::vector<std::string>{}) << "shown by Qt past the program's prompter";

@@ -3,7 +3,7 @@
 // against the TCP box with the demo image.
 
 #include "ActionLink.h"
-#include "DeskTestSupport.h"
+#include "tests/support/DeskTestSupport.h"
 
 #include "UI/core/desk/DeskConnection.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"

@@ -2,7 +2,7 @@
 // folder whose settings point the TCP transport at it, the desk started on
 // that folder, a click on Connect, and the box's firmware in the title.
 
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
 

@@ -2,7 +2,7 @@
 // refused and blank reads, MIB2 mode, the texts, the caption's pieces and
 // the port lists.
 
-#include "DeskTestSupport.h"
+#include "tests/support/DeskTestSupport.h"
 
 #include "UI/core/desk/DeskCaption.h"
 #include "tests/support/FakeLinkApi.h"

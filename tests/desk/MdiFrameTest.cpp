@@ -6,7 +6,7 @@
 // (the monitor's tabs, each window after the drag) in the test output.
 // Without such a display every case is skipped.
 
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "UI/core/base/ProgramLauncher.h"
 #include "tests/support/ControlInventory.h"

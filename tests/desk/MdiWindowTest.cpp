@@ -3,7 +3,7 @@
 // close, and Connect through the built library against the TCP box.
 
 #include "ActionLink.h"
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "UI/app/PortList.h"
 #include "UI/app/TerminationSignals.h"

@@ -3,7 +3,7 @@
 // reading as many words per pass as before; a program log on a full device
 // is said once, without a box, and the poll reads on.
 
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "UI/app/FormRegistry.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"

@@ -2,7 +2,7 @@
 // one has, in order.
 
 #include "ActionLink.h"
-#include "DeskTestSupport.h"
+#include "tests/support/DeskTestSupport.h"
 
 #include "UI/core/base/DeskLogs.h"
 #include "UI/core/desk/CloseWatchdog.h"

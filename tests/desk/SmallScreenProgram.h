@@ -3,7 +3,7 @@
 // main() registers them, for the small-screen window tests: offscreen on a
 // configured screen of that size, or under Xvfb with twm.
 
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "UI/core/base/ProgramLauncher.h"
 #include "tests/support/ControlInventory.h"

@@ -2,7 +2,7 @@
 // blank, the order of settings, maps, groups and script groups, the errors
 // that end the start, and the link settings and banner of the window's load.
 
-#include "DeskTestSupport.h"
+#include "tests/support/DeskTestSupport.h"
 
 #include "UI/core/base/TextHelpers.h"
 #include "UI/core/desk/DeskShutdown.h"

@@ -80,48 +80,48 @@ protected:
 };
 
 TEST_F(LinkActions, CodesThatNeedNoLink) {
-    EXPECT_EQ(QBAction(2, 0), 1);  // disconnect before any connect
-    EXPECT_EQ(QBAction(4, 0), 0);  // start before connect
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);  // disconnect before any connect
+    EXPECT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 0);  // start before connect
     for (int code : {0, 18, 37, 38, -1, -100}) {
         EXPECT_EQ(QBAction(code, 1), 0) << code;
     }
-    EXPECT_EQ(QBAction(35, 7), 1);
-    EXPECT_EQ(QBAction(32, 5), 1);
+    EXPECT_EQ(QBAction(ACTION_MIB2, 7), 1);
+    EXPECT_EQ(QBAction(ACTION_USBCLOCK, 5), 1);
     int err = 0;
     EXPECT_EQ(QBGetLastError(0, &err), 1);
     EXPECT_EQ(err, 20);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(LinkActions, DisplayMaxLimit) {
     auto& m = qlink::LinkModule::instance();
-    EXPECT_EQ(QBAction(20, 960), 1);
+    EXPECT_EQ(QBAction(ACTION_DISPMAX, 960), 1);
     EXPECT_EQ(m.displayMax(), 960);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(QBAction(20, 961), 1);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(QBAction(ACTION_DISPMAX, 961), 1);
     EXPECT_EQ(m.displayMax(), 960);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Display max is too big!");
-    EXPECT_EQ(boxes[0].caption, "hi");
-    EXPECT_EQ(QBAction(9, 0), 1);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, "hi");
-    EXPECT_EQ(boxes[1].caption, "hi");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Display max is too big!");
+    EXPECT_EQ(boxes()[0].caption, "hi");
+    EXPECT_EQ(QBAction(ACTION_SAYHI, 0), 1);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].text, "hi");
+    EXPECT_EQ(boxes()[1].caption, "hi");
 }
 
 TEST_F(LinkActions, RectangleRoundTrip) {
-    EXPECT_EQ(QBAction(28, 100), 1);
-    EXPECT_EQ(QBAction(29, 200), 1);
-    EXPECT_EQ(QBAction(30, 262), 1);
-    EXPECT_EQ(QBAction(31, 300), 1);
-    EXPECT_EQ(QBAction(24, 0), 100);
-    EXPECT_EQ(QBAction(25, 0), 200);
-    EXPECT_EQ(QBAction(26, 0), 262);
-    EXPECT_EQ(QBAction(27, 0), 300);
+    EXPECT_EQ(QBAction(ACTION_SETLEFT, 100), 1);
+    EXPECT_EQ(QBAction(ACTION_SETTOP, 200), 1);
+    EXPECT_EQ(QBAction(ACTION_SETWIDTH, 262), 1);
+    EXPECT_EQ(QBAction(ACTION_SETHEIGHT, 300), 1);
+    EXPECT_EQ(QBAction(ACTION_GETLEFT, 0), 100);
+    EXPECT_EQ(QBAction(ACTION_GETTOP, 0), 200);
+    EXPECT_EQ(QBAction(ACTION_GETWIDTH, 0), 262);
+    EXPECT_EQ(QBAction(ACTION_GETHEIGHT, 0), 300);
     // The rectangle outlives a connection.
-    ASSERT_EQ(QBAction(1, kNoTransport), 1);
-    ASSERT_EQ(QBAction(2, 0), 1);
-    EXPECT_EQ(QBAction(26, 0), 262);
+    ASSERT_EQ(QBAction(ACTION_INIT, kNoTransport), 1);
+    ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_GETWIDTH, 0), 262);
 }
 
 TEST_F(LinkActions, SerialNumberAndAddressTexts) {
@@ -139,12 +139,12 @@ TEST_F(LinkActions, SerialNumberAndAddressTexts) {
 
 TEST_F(LinkActions, ConnectResetsDisplayDefaults) {
     auto& m = qlink::LinkModule::instance();
-    QBAction(3, 5);
-    QBAction(19, 7);
-    QBAction(20, 100);
-    QBAction(21, 9);
-    QBAction(33, 2);
-    ASSERT_EQ(QBAction(1, kNoTransport), 1);
+    QBAction(ACTION_CHANGEROOM, 5);
+    QBAction(ACTION_FADESTEP, 7);
+    QBAction(ACTION_DISPMAX, 100);
+    QBAction(ACTION_FADESTART, 9);
+    QBAction(ACTION_FSDELAY, 2);
+    ASSERT_EQ(QBAction(ACTION_INIT, kNoTransport), 1);
     EXPECT_EQ(m.zoom(), 1);
     EXPECT_EQ(m.fadeStep(), 24);
     EXPECT_EQ(m.displayMax(), 400);
@@ -156,11 +156,11 @@ TEST_F(LinkActions, ConnectResetsDisplayDefaults) {
 
 TEST_F(LinkActions, DisplayParametersStayPaintable) {
     auto& m = qlink::LinkModule::instance();
-    QBAction(3, 0);
+    QBAction(ACTION_CHANGEROOM, 0);
     EXPECT_EQ(m.zoom(), 1);
-    QBAction(19, -3);
+    QBAction(ACTION_FADESTEP, -3);
     EXPECT_EQ(m.fadeStep(), 1);
-    QBAction(21, 300);
+    QBAction(ACTION_FADESTART, 300);
     EXPECT_EQ(m.fadeStart(), 255);
 }
 
@@ -169,17 +169,17 @@ TEST_F(LinkActions, MemoryWithoutTransportTimesOutAndLeavesBlanks) {
     std::memset(buf, ' ', sizeof buf);
     EXPECT_EQ(ReadMemory(1, "1234", buf, 0x40), 0);  // not connected
     EXPECT_EQ(buf[0], ' ');
-    ASSERT_EQ(QBAction(1, kNoTransport), 1);
-    EXPECT_EQ(QBAction(4, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, kNoTransport), 1);
+    EXPECT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
     EXPECT_EQ(ReadMemory(1, "1234", buf, 0x40), 0);
     EXPECT_EQ(buf[0], ' ');
     EXPECT_EQ(WriteMemory(1, "1234", "000001", 0x40), 0);
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
 }
 
 TEST_F(LinkActions, ReadMemoryFormatsSixUpperCaseDigits) {
     useFake();
-    ASSERT_EQ(QBAction(1, 10), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 10), 1);
     char buf[16];
     std::memset(buf, ' ', sizeof buf);
     ASSERT_EQ(ReadMemory(3, "0x1234", buf, 0x40), 1);
@@ -199,29 +199,29 @@ TEST_F(LinkActions, CodesThatNeedALinkGiveZeroWithoutOne) {
         EXPECT_EQ(QBAction(code, 1), 0) << code;
     }
     useFake();
-    ASSERT_EQ(QBAction(1, 10), 1);
-    EXPECT_EQ(QBAction(6, 0), 1);
-    ASSERT_EQ(QBAction(2, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 10), 1);
+    EXPECT_EQ(QBAction(ACTION_TESTWRITE, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     for (int code : codes) {
         EXPECT_EQ(QBAction(code, 1), 0) << code << " after the disconnect";
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(LinkActions, SecondConnectClosesTheFirstLink) {
     useFake();
-    ASSERT_EQ(QBAction(1, 10), 1);
-    ASSERT_EQ(QBAction(1, 10), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 10), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 10), 1);
     EXPECT_EQ(opens, 2);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_EQ(closes, 2);
 }
 
 TEST_F(LinkActions, RecordModeAndPlaybackCodes) {
     useFake();
-    EXPECT_EQ(QBAction(10, 1), 0);  // no link yet
-    ASSERT_EQ(QBAction(1, 10), 1);
+    EXPECT_EQ(QBAction(ACTION_RECMODE, 1), 0);  // no link yet
+    ASSERT_EQ(QBAction(ACTION_INIT, 10), 1);
     auto& m = qlink::LinkModule::instance();
     {
         std::lock_guard g(m.lock());
@@ -231,26 +231,26 @@ TEST_F(LinkActions, RecordModeAndPlaybackCodes) {
             m.store()->addSample(r);
         }
     }
-    EXPECT_EQ(QBAction(14, 0), 5);
-    EXPECT_EQ(QBAction(10, 2), 1);
-    EXPECT_EQ(QBAction(17, 0), 0);
-    EXPECT_EQ(QBAction(13, 3), 1);
-    EXPECT_EQ(QBAction(17, 0), 3);
-    EXPECT_EQ(QBAction(23, 0), 503);
+    EXPECT_EQ(QBAction(ACTION_GETTOTAL, 0), 5);
+    EXPECT_EQ(QBAction(ACTION_RECMODE, 2), 1);
+    EXPECT_EQ(QBAction(ACTION_GETPOS, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_SEEK, 3), 1);
+    EXPECT_EQ(QBAction(ACTION_GETPOS, 0), 3);
+    EXPECT_EQ(QBAction(ACTION_GETTICK, 0), 503);
     EXPECT_EQ(m.store()->stepRequest.load(), 1);
-    EXPECT_EQ(QBAction(16, -1), 1);
+    EXPECT_EQ(QBAction(ACTION_STEP, -1), 1);
     EXPECT_EQ(m.store()->stepRequest.load(), -1);
-    EXPECT_EQ(QBAction(11, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_PLAY, 0), 1);
     EXPECT_TRUE(m.store()->playFlag.load());
-    EXPECT_EQ(QBAction(12, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_PLAYSTOP, 0), 1);
     EXPECT_FALSE(m.store()->playFlag.load());
-    EXPECT_EQ(QBAction(36, 30), 1);
+    EXPECT_EQ(QBAction(ACTION_MOVESTEP, 30), 1);
     EXPECT_EQ(m.store()->window.load(), 30);
-    EXPECT_EQ(QBAction(13, 9), 1);
-    EXPECT_EQ(QBAction(23, 0), 0);  // cursor outside the list
-    EXPECT_EQ(QBAction(10, 0), 1);  // live mode empties the store
-    EXPECT_EQ(QBAction(14, 0), 0);
-    EXPECT_EQ(QBAction(17, 0), -1);
+    EXPECT_EQ(QBAction(ACTION_SEEK, 9), 1);
+    EXPECT_EQ(QBAction(ACTION_GETTICK, 0), 0);  // cursor outside the list
+    EXPECT_EQ(QBAction(ACTION_RECMODE, 0), 1);  // live mode empties the store
+    EXPECT_EQ(QBAction(ACTION_GETTOTAL, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_GETPOS, 0), -1);
 }
 
 // An exception inside an export fails the call, says so in the trace, and
@@ -267,7 +267,7 @@ TEST_F(LinkActions, AnExceptionInsideAnExportIsTracedAndTheLinkStaysUsable) {
     int what = 0;
     qlink::LinkModule::instance().setTransportFactory(
         [&what](const qlink::LinkContext&, int) { return std::make_unique<ThrowingTransport>(&what); });
-    ASSERT_EQ(QBAction(1, kNoTransport), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, kNoTransport), 1);
     std::vector<std::string> traces;
     const auto old = qplat::setTraceHandler([&traces](qplat::TraceLevel level, const std::string& text) {
         if (level == qplat::TraceLevel::Error) {

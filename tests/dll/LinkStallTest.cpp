@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Dll/LinkStall.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ constexpr auto kDeadline = 10s;
 
 template <typename Pred>
 bool waitFor(Pred pred) {
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (!pred() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    return pred();
+    return qtest::waitUntil(pred, kDeadline);
 }
 
 bool admitted(qlink::LinkStall& stall) {

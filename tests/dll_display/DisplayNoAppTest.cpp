@@ -20,11 +20,11 @@ TEST(DisplayWithoutApplication, CodeEightFailsWithATrace) {
     displaytest::useStreamTransport(qlink::LinkModule::instance());
     std::vector<std::string> traces;
     auto old = qplat::setTraceHandler([&](qplat::TraceLevel, const std::string& t) { traces.push_back(t); });
-    ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
-    EXPECT_EQ(QBAction(8, 0), 0);
-    EXPECT_EQ(QBAction(8, 0), 0);
-    EXPECT_EQ(QBAction(14, 0), 0);
-    EXPECT_EQ(QBAction(2, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, qlink::kTransportSerial), 1);
+    EXPECT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_GETTOTAL, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     qplat::setTraceHandler(old);
     ASSERT_EQ(traces.size(), 2u);
     EXPECT_NE(traces[0].find("QApplication"), std::string::npos);

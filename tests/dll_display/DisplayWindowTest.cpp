@@ -8,17 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
 #include "sim/box/SerialBoxStream.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/WaitUntil.h"
 
 #include "Dll/QuelbrinLink.h"
 
@@ -52,19 +55,17 @@ QApplication& application() {
 // passes. Between slices it delivers deferred deletes, as a window closed by
 // the test is deleted only once control is back at the top.
 bool waitFor(const std::function<bool()>& pred, int deadlineMs = kDeadlineMs) {
-    QDeadlineTimer deadline(deadlineMs);
-    for (;;) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (pred()) {
-            return true;
-        }
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QEventLoop slice;
-        QTimer::singleShot(std::min<qint64>(5, deadline.remainingTime()), &slice, &QEventLoop::quit);
-        slice.exec();
-    }
+    return qtest::waitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return pred();
+        },
+        std::chrono::milliseconds(deadlineMs),
+        [] {
+            QEventLoop slice;
+            QTimer::singleShot(5, &slice, &QEventLoop::quit);
+            slice.exec();
+        });
 }
 
 qlink::DisplayWidget* displayWidget() {
@@ -115,8 +116,8 @@ protected:
     static void SetUpTestSuite() { application(); }
 
     void SetUp() override {
-        m_oldBoxes = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { boxes.push_back(r); });
-        QBAction(2, 0);
+        m_boxes.emplace();
+        QBAction(ACTION_UNINIT, 0);
         module().timing() = qlink::LinkTiming{};
         displaytest::useStreamTransport(module());
         // A window left from an earlier case starts each case afresh.
@@ -125,24 +126,24 @@ protected:
         }
     }
     void TearDown() override {
-        QBAction(2, 0);
+        QBAction(ACTION_UNINIT, 0);
         // The window goes while the application is fully alive; the module
         // itself lives until the process exits.
         delete displayWidget();
-        qplat::setMessageHandler(m_oldBoxes);
+        m_boxes.reset();
     }
     static qlink::LinkModule& module() { return qlink::LinkModule::instance(); }
     static void placeAt(int left, int top, int width, int height) {
-        ASSERT_EQ(QBAction(28, left), 1);
-        ASSERT_EQ(QBAction(29, top), 1);
-        ASSERT_EQ(QBAction(30, width), 1);
-        ASSERT_EQ(QBAction(31, height), 1);
+        ASSERT_EQ(QBAction(ACTION_SETLEFT, left), 1);
+        ASSERT_EQ(QBAction(ACTION_SETTOP, top), 1);
+        ASSERT_EQ(QBAction(ACTION_SETWIDTH, width), 1);
+        ASSERT_EQ(QBAction(ACTION_SETHEIGHT, height), 1);
     }
 
-    std::vector<qplat::MessageBoxRequest> boxes;
+    std::vector<qplat::MessageBoxRequest> boxes() const { return m_boxes->boxes(); }
 
 private:
-    qplat::MessageHandler m_oldBoxes;
+    std::optional<qtest::MessageBoxRecorder> m_boxes;
 };
 
 TEST_F(DisplayWindowTest, OpensAtTheSavedPlaceAndPaintsStreamedSamplesAndLamps) {
@@ -156,9 +157,9 @@ TEST_F(DisplayWindowTest, OpensAtTheSavedPlaceAndPaintsStreamedSamplesAndLamps) 
 
     placeAt(100, 200, 262, 300);
     SetUSBSerialNumber("FT5Q01B2");
-    ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
-    ASSERT_EQ(QBAction(8, 0), 1);
-    ASSERT_EQ(QBAction(4, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, qlink::kTransportSerial), 1);
+    ASSERT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
     qlink::DisplayWidget* w = displayWidget();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -166,9 +167,9 @@ TEST_F(DisplayWindowTest, OpensAtTheSavedPlaceAndPaintsStreamedSamplesAndLamps) 
     EXPECT_EQ(w->windowTitle(), "Quelbrin");
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(100, 200));
-    EXPECT_EQ(QBAction(24, 0), 100);
-    EXPECT_EQ(QBAction(25, 0), 200);
-    EXPECT_EQ(QBAction(26, 0), w->frameGeometry().width());
+    EXPECT_EQ(QBAction(ACTION_GETLEFT, 0), 100);
+    EXPECT_EQ(QBAction(ACTION_GETTOP, 0), 200);
+    EXPECT_EQ(QBAction(ACTION_GETWIDTH, 0), w->frameGeometry().width());
 
     // Lamps 0 and 2, then one reader batch (100 pairs) of a QPSK constellation.
     const std::vector<SampleDot> dots = constellation(0, 100);
@@ -193,17 +194,17 @@ TEST_F(DisplayWindowTest, OpensAtTheSavedPlaceAndPaintsStreamedSamplesAndLamps) 
     EXPECT_EQ(img.pixel(qlink::lampRect(1, false).center()), qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(qlink::lampRect(2, false).center()), qlink::lampColour(2));
     saveForPeople(img, "display_live_one_port.png");
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(QBAction(2, 0), 1);  // the reader ends before the box goes away
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);  // the reader ends before the box goes away
     EXPECT_FALSE(w->painting());
 }
 
 TEST_F(DisplayWindowTest, SamplesFromFourPortsGrowTheWindowToFourPanels) {
     placeAt(40, 60, 262, 300);
     SetUSBSerialNumber("FT5Q01B2");
-    ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
-    ASSERT_EQ(QBAction(3, 2), 1);  // zoom 2 spreads the clusters
-    ASSERT_EQ(QBAction(8, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, qlink::kTransportSerial), 1);
+    ASSERT_EQ(QBAction(ACTION_CHANGEROOM, 2), 1);  // zoom 2 spreads the clusters
+    ASSERT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 1);
     qlink::DisplayWidget* w = displayWidget();
     ASSERT_NE(w, nullptr);
     std::vector<SampleDot> dots;
@@ -223,8 +224,8 @@ TEST_F(DisplayWindowTest, SamplesFromFourPortsGrowTheWindowToFourPanels) {
     ASSERT_TRUE(waitFor([&] { return w->enlarged(); }));
     EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(40, 60));  // grown keeping left and top
     EXPECT_EQ(w->size(), QSize(512, 536));
-    EXPECT_EQ(QBAction(26, 0), w->frameGeometry().width());
-    EXPECT_EQ(QBAction(27, 0), w->frameGeometry().height());
+    EXPECT_EQ(QBAction(ACTION_GETWIDTH, 0), w->frameGeometry().width());
+    EXPECT_EQ(QBAction(ACTION_GETHEIGHT, 0), w->frameGeometry().height());
     ASSERT_TRUE(waitFor([&] {
         const QImage img = w->grab().toImage();
         for (const auto& d : interleaved) {
@@ -242,23 +243,23 @@ TEST_F(DisplayWindowTest, SamplesFromFourPortsGrowTheWindowToFourPanels) {
 
 TEST_F(DisplayWindowTest, ClosedWindowReopensAtItsLastPlace) {
     placeAt(100, 200, 262, 300);
-    ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
-    ASSERT_EQ(QBAction(8, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, qlink::kTransportSerial), 1);
+    ASSERT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 1);
     QPointer<qlink::DisplayWidget> first = displayWidget();
     ASSERT_FALSE(first.isNull());
     first->move(300, 150);
-    EXPECT_EQ(QBAction(24, 0), 300);
-    EXPECT_EQ(QBAction(25, 0), 150);
+    EXPECT_EQ(QBAction(ACTION_GETLEFT, 0), 300);
+    EXPECT_EQ(QBAction(ACTION_GETTOP, 0), 150);
     EXPECT_TRUE(first->close());
     ASSERT_TRUE(waitFor([&] { return first.isNull(); }));
     EXPECT_EQ(displayWidget(), nullptr);
 
     // The place outlives the window and the connection.
-    ASSERT_EQ(QBAction(2, 0), 1);
-    EXPECT_EQ(QBAction(24, 0), 300);
-    EXPECT_EQ(QBAction(25, 0), 150);
-    ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
-    ASSERT_EQ(QBAction(8, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_GETLEFT, 0), 300);
+    EXPECT_EQ(QBAction(ACTION_GETTOP, 0), 150);
+    ASSERT_EQ(QBAction(ACTION_INIT, qlink::kTransportSerial), 1);
+    ASSERT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 1);
     qlink::DisplayWidget* second = displayWidget();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->frameGeometry().topLeft(), QPoint(300, 150));
@@ -273,48 +274,48 @@ TEST_F(DisplayWindowTest, ClosedWindowReopensAtItsLastPlace) {
 }
 
 TEST_F(DisplayWindowTest, DisconnectStopsPaintingAndTheNextConnectRestartsIt) {
-    ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
-    ASSERT_EQ(QBAction(8, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, qlink::kTransportSerial), 1);
+    ASSERT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 1);
     qlink::DisplayWidget* w = displayWidget();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(QBAction(2, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_FALSE(w->painting());
     EXPECT_EQ(displayWidget(), w);  // the window stays
-    EXPECT_EQ(QBAction(8, 0), 0);   // no link to paint from
-    ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
-    ASSERT_EQ(QBAction(8, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 0);   // no link to paint from
+    ASSERT_EQ(QBAction(ACTION_INIT, qlink::kTransportSerial), 1);
+    ASSERT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 1);
     EXPECT_EQ(displayWidget(), w);
     EXPECT_TRUE(w->painting());
 }
 
 TEST_F(DisplayWindowTest, PausedPlaybackKeepsThePicture) {
-    ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
-    ASSERT_EQ(QBAction(10, 1), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, qlink::kTransportSerial), 1);
+    ASSERT_EQ(QBAction(ACTION_RECMODE, 1), 1);
     feedSamples(module(), constellation(1, 400));
-    ASSERT_EQ(QBAction(10, 2), 1);
-    ASSERT_EQ(QBAction(8, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_RECMODE, 2), 1);
+    ASSERT_EQ(QBAction(ACTION_SHOWDISPLAY, 0), 1);
     qlink::DisplayWidget* w = displayWidget();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(QBAction(16, 1), 1);
-    ASSERT_TRUE(waitFor([&] { return QBAction(17, 0) == 359; }));
+    ASSERT_EQ(QBAction(ACTION_STEP, 1), 1);
+    ASSERT_TRUE(waitFor([&] { return QBAction(ACTION_GETPOS, 0) == 359; }));
     const QImage before = w->grab().toImage();
     // Play off, no step: ticks pass and neither the picture nor the cursor moves.
-    ASSERT_EQ(QBAction(12, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_PLAYSTOP, 0), 1);
     int ticks = 0;
     QTimer counter;
     QObject::connect(&counter, &QTimer::timeout, [&] { ++ticks; });
     counter.start(20);
     ASSERT_TRUE(waitFor([&] { return ticks >= 10; }));
     EXPECT_EQ(w->grab().toImage(), before);
-    EXPECT_EQ(QBAction(17, 0), 359);
+    EXPECT_EQ(QBAction(ACTION_GETPOS, 0), 359);
 }
 
 TEST_F(DisplayWindowTest, CodeEightOffTheApplicationThreadFailsCleanly) {
     std::vector<std::string> traces;
     auto old = qplat::setTraceHandler([&](qplat::TraceLevel, const std::string& t) { traces.push_back(t); });
-    ASSERT_EQ(QBAction(1, qlink::kTransportSerial), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, qlink::kTransportSerial), 1);
     int result = -1;
-    std::thread other([&] { result = QBAction(8, 0); });
+    std::thread other([&] { result = QBAction(ACTION_SHOWDISPLAY, 0); });
     other.join();
     qplat::setTraceHandler(old);
     EXPECT_EQ(result, 0);

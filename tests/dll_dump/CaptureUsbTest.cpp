@@ -22,7 +22,7 @@ std::vector<std::uint32_t> fillBlock(qsim::BoxModel& model, int space, std::uint
 TEST_F(DumpUsb, ACompleteCaptureWritesItsLogInOneAttempt) {
     const auto words = fillBlock(model, kX, 0x1800, 2048);
     connectAndStart();
-    EXPECT_EQ(QBAction(5, 8), 1);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 8), 1);
     const std::string log = fileBytes(dir() / "Ftbuf.log");
     EXPECT_EQ(log, logOf(words));
     EXPECT_EQ(log.substr(0, 2), "\r\n");  // an empty first line
@@ -30,7 +30,7 @@ TEST_F(DumpUsb, ACompleteCaptureWritesItsLogInOneAttempt) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2048);
 
     const auto noise = fillBlock(model, kY, 0x1000, 512);
-    EXPECT_EQ(QBAction(5, 1), 1);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 1), 1);
     EXPECT_EQ(fileBytes(dir() / "NoiseFloor.log"), logOf(noise));
 }
 
@@ -41,7 +41,7 @@ TEST_F(DumpUsb, AShortAttemptIsRepeated) {
     backend->setBoxKnobs(knobs);
     module().timing().requestWaitMs = 500;  // the batch that lost it waits this long
     connectAndStart();
-    EXPECT_EQ(QBAction(5, 8), 2);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 8), 2);
     EXPECT_EQ(fileBytes(dir() / "Ftbuf.log"), logOf(words));
 }
 
@@ -53,7 +53,7 @@ TEST_F(DumpUsb, ABoxThatNeverAnswersWholeEndsTheCaptureAfterItsAttempts) {
     module().timing().captureAttempts = 3;
     module().timing().requestWaitMs = 500;  // each batch that lost one waits this long
     connectAndStart();
-    EXPECT_EQ(QBAction(5, 10), 0);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 10), 0);
     // The last attempt's log holds what came: 511 words, the unpaired last one left out.
     const std::string log = fileBytes(dir() / "ChannelPhase.log");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 510);
@@ -73,7 +73,7 @@ TEST_F(DumpUsb, ALateBoxIsCapturedWholeInOneAttempt) {
         if (!module().connected().load()) {
             connectAndStart();
         }
-        EXPECT_EQ(QBAction(5, 3), 1);
+        EXPECT_EQ(QBAction(ACTION_DUMPLOG, 3), 1);
         EXPECT_EQ(fileBytes(dir() / "ReverbNoCpNoise.log"), logOf(words));
         EXPECT_EQ(DumpMemoryWithCount(40, "20", kX, "21", kY), 1);
         std::vector<std::uint32_t> both;
@@ -97,7 +97,7 @@ TEST_F(DumpUsb, ASilentBoxCostsACaptureOrARepeatedReadOneWaitAndTheNextCallsNone
         int (*run)();
     };
     const Case cases[] = {
-        {"capture", [] { return QBAction(5, 1); }},
+        {"capture", [] { return QBAction(ACTION_DUMPLOG, 1); }},
         {"repeated reads", [] { return DumpMemoryWithCount(100, "20", kX, "NULL", 0); }},
     };
     fillBlock(model, kY, 0x1000, 512);
@@ -115,7 +115,7 @@ TEST_F(DumpUsb, ASilentBoxCostsACaptureOrARepeatedReadOneWaitAndTheNextCallsNone
         EXPECT_EQ(backend->readExchanges(), before + 1);
         EXPECT_TRUE(module().stall().stalled());
         // Every other call kind that reaches the box fails without a wait.
-        EXPECT_EQ(QBAction(5, 1), 0);
+        EXPECT_EQ(QBAction(ACTION_DUMPLOG, 1), 0);
         EXPECT_EQ(DumpMemoryWithCount(100, "20", kX, "NULL", 0), 0);
         EXPECT_EQ(read(1, "20", kX), "");
         EXPECT_EQ(WriteMemory(1, "21", "1", kX), 0);
@@ -128,12 +128,12 @@ TEST_F(DumpUsb, ASilentBoxCostsACaptureOrARepeatedReadOneWaitAndTheNextCallsNone
 }
 
 TEST_F(DumpUsb, NoCaptureWithoutAWorkerOrForUnknownKinds) {
-    EXPECT_EQ(QBAction(5, 8), 0);  // no link
-    ASSERT_EQ(QBAction(1, usbtest::kUsb), 1);
-    EXPECT_EQ(QBAction(5, 8), 0);  // connected, worker not started: nothing could answer
-    ASSERT_EQ(QBAction(4, 0), 1);
-    EXPECT_EQ(QBAction(5, 0), 0);
-    EXPECT_EQ(QBAction(5, 11), 0);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 8), 0);  // no link
+    ASSERT_EQ(QBAction(ACTION_INIT, usbtest::kUsb), 1);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 8), 0);  // connected, worker not started: nothing could answer
+    ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 11), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir()));
 }
 
@@ -144,16 +144,16 @@ TEST_F(DumpUsb, CapturesKeepTheRecordedSamples) {
         module().store()->addSample(qlink::LinkRecord::sample(1, 2));
         module().store()->addSample(qlink::LinkRecord::sample(3, 4));
     }
-    EXPECT_EQ(QBAction(5, 2), 1);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 2), 1);
     EXPECT_EQ(DumpMemoryWithCount(2, "10", kX, "NULL", 0), 1);
-    EXPECT_EQ(QBAction(14, 0), 2);
+    EXPECT_EQ(QBAction(ACTION_GETTOTAL, 0), 2);
 }
 
 TEST_F(DumpUsb, ABigFrameSyncDelayStillFitsEveryBatch) {
     const auto words = fillBlock(model, kY, 0x1C00, 512);
     connectAndStart();
-    ASSERT_EQ(QBAction(33, 4), 1);  // 36 bytes a word: 32 repetitions of two reads no longer fit
-    EXPECT_EQ(QBAction(5, 6), 1);
+    ASSERT_EQ(QBAction(ACTION_FSDELAY, 4), 1);  // 36 bytes a word: 32 repetitions of two reads no longer fit
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 6), 1);
     EXPECT_EQ(fileBytes(dir() / "FFTout.log"), logOf(words));
     model.write(1, kX, 0x20, 0x000123);
     EXPECT_EQ(DumpMemoryWithCount(40, "20", kX, "20", kX), 1);

@@ -34,7 +34,7 @@ TEST_F(DumpTcp, BinaryDumpKeepsTheWireOrderAndCapturesNeedUsb) {
     EXPECT_EQ(dumptest::fileBytes(path), "01193046\r\n-08388607\r\n");
 
     const int requests = server.stats().requests;
-    EXPECT_EQ(QBAction(5, 1), 0);
+    EXPECT_EQ(QBAction(ACTION_DUMPLOG, 1), 0);
     EXPECT_EQ(DumpMemoryWithCount(3, "abc", 0x40, "NULL", 0), 0);
     EXPECT_EQ(server.stats().requests, requests);
     EXPECT_FALSE(std::filesystem::exists(dir() / "NoiseFloor.log"));

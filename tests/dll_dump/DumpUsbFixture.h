@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "tests/dll_dump/DumpTestSupport.h"
-#include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/UsbLinkFixture.h"
 
 namespace dumptest {
 

@@ -71,10 +71,10 @@ TEST_F(DumpUsb, RepeatedReadsOfOneOrTwoAddressesGoToTheRepeatLog) {
     model.write(1, kX, 0x300, 0x0000AA);
     model.write(1, kY, 0x301, 0x0000BB);
     EXPECT_EQ(DumpMemoryWithCount(3, "300", kX, "NULL", 0), 0);  // no link
-    ASSERT_EQ(QBAction(1, usbtest::kUsb), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, usbtest::kUsb), 1);
     EXPECT_EQ(DumpMemoryWithCount(3, "300", kX, "NULL", 0), 0);  // no worker to answer
     EXPECT_FALSE(std::filesystem::exists(dir() / "quelbrinadv.log"));
-    ASSERT_EQ(QBAction(4, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
 
     EXPECT_EQ(DumpMemoryWithCount(3, "300", kX, "301", kY), 1);
     EXPECT_EQ(fileBytes(dir() / "quelbrinadv.log"), logOf({0xAA, 0xBB, 0xAA, 0xBB, 0xAA, 0xBB}));

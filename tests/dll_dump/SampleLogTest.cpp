@@ -31,18 +31,18 @@ protected:
 };
 
 TEST_F(SampleLogLink, ThreeSamplesWrittenAndLoadedBack) {
-    EXPECT_EQ(QBAction(15, 0), 0);  // no link
-    EXPECT_EQ(QBAction(22, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_DUMPREC, 0), 0);  // no link
+    EXPECT_EQ(QBAction(ACTION_LOADREC, 0), 0);
     connectAndStart();
     const std::vector<qlink::LinkRecord> three = {sampleAt(0x12, 0xAB, 1), sampleAt(0, 0xFF, 3), sampleAt(0x80, 7, 0)};
     addSamples(three);
-    EXPECT_EQ(QBAction(15, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_DUMPREC, 0), 1);
     EXPECT_EQ(fileBytes(dir() / "quelbrin.log"), "\r\n12AB01\r\n00FF03\r\n800700");
 
-    ASSERT_EQ(QBAction(10, 0), 1);  // live mode empties the store
-    EXPECT_EQ(QBAction(14, 0), 0);
-    EXPECT_EQ(QBAction(22, 0), 1);
-    EXPECT_EQ(QBAction(14, 0), 3);
+    ASSERT_EQ(QBAction(ACTION_RECMODE, 0), 1);  // live mode empties the store
+    EXPECT_EQ(QBAction(ACTION_GETTOTAL, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_LOADREC, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_GETTOTAL, 0), 3);
     const auto loaded = samples();
     ASSERT_EQ(loaded.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -51,20 +51,20 @@ TEST_F(SampleLogLink, ThreeSamplesWrittenAndLoadedBack) {
         EXPECT_EQ(loaded[i].port, three[i].port);
     }
     // Loading replaces what the store held, so the count is what was loaded.
-    EXPECT_EQ(QBAction(22, 0), 1);
-    EXPECT_EQ(QBAction(14, 0), 3);
-    ASSERT_EQ(QBAction(10, 2), 1);
-    EXPECT_EQ(QBAction(17, 0), 0);  // playback starts at the first loaded sample
+    EXPECT_EQ(QBAction(ACTION_LOADREC, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_GETTOTAL, 0), 3);
+    ASSERT_EQ(QBAction(ACTION_RECMODE, 2), 1);
+    EXPECT_EQ(QBAction(ACTION_GETPOS, 0), 0);  // playback starts at the first loaded sample
 }
 
 TEST_F(SampleLogLink, GarbageIsSkippedAndAMissingFileChangesNothing) {
     connectAndStart();
     addSamples({sampleAt(1, 1, 1)});
-    EXPECT_EQ(QBAction(22, 0), 0);  // no log yet
-    EXPECT_EQ(QBAction(14, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_LOADREC, 0), 0);  // no log yet
+    EXPECT_EQ(QBAction(ACTION_GETTOTAL, 0), 1);
 
     writeFile(dir() / "quelbrin.log", "\r\nnot a sample\r\n" + std::string(5000, 'F') + "\r\n0102FF\r\n\r\n0A0B02");
-    EXPECT_EQ(QBAction(22, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_LOADREC, 0), 1);
     const auto loaded = samples();
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0].port, 3);
@@ -72,7 +72,7 @@ TEST_F(SampleLogLink, GarbageIsSkippedAndAMissingFileChangesNothing) {
 
     std::filesystem::remove(dir() / "quelbrin.log");
     std::filesystem::create_directory(dir() / "quelbrin.log");  // cannot be written as a file
-    EXPECT_EQ(QBAction(15, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_DUMPREC, 0), 0);
 }
 
 TEST_F(SampleLogLink, LineWithTextAfterItsSixDigitsLoads) {
@@ -80,13 +80,13 @@ TEST_F(SampleLogLink, LineWithTextAfterItsSixDigitsLoads) {
     // Text after the six digits of a line is not looked at; fewer digits
     // are no sample.
     writeFile(dir() / "quelbrin.log", "\r\n0102FF first\r\n0A0B02\t; noted\r\n800700zz\r\n12AB0\r\n");
-    EXPECT_EQ(QBAction(22, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_LOADREC, 0), 1);
     const auto noted = samples();
     ASSERT_EQ(noted.size(), 3u);
     EXPECT_EQ(noted[0].port, 3);
     EXPECT_EQ(noted[1].y, 0x0B);
     EXPECT_EQ(noted[2].x, 0x80);
-    EXPECT_EQ(QBAction(14, 0), 3);
+    EXPECT_EQ(QBAction(ACTION_GETTOTAL, 0), 3);
 }
 
 // The log is loaded only when it is a regular file the store can hold;
@@ -114,7 +114,7 @@ TEST_F(SampleLogLink, OnlyARegularFileWithinItsBoundIsLoaded) {
         std::filesystem::remove_all(log);
         c.make();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(QBAction(22, 0), c.result);
+        EXPECT_EQ(QBAction(ACTION_LOADREC, 0), c.result);
         EXPECT_LT(std::chrono::steady_clock::now() - start, usbtest::kDeadline);
         const auto kept = samples();
         ASSERT_EQ(kept.size(), 1u);

@@ -120,8 +120,8 @@ TEST(MibTcpBytes, CommandsThreeAndFourAsTheBoxReadsThem) {
     ScriptedBox box;
     ASSERT_GT(box.port(), 0);
     SetIPPort("127.0.0.1", box.port());
-    ASSERT_EQ(QBAction(1, 30), 1);
-    ASSERT_EQ(QBAction(35, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 30), 1);
+    ASSERT_EQ(QBAction(ACTION_MIB2, 0), 1);
 
     const auto read = mibtest::callInto(ReadMIB, 2, 1, 0x0102, 0x030405, 0x7F);  // interval 1 from callInto
     EXPECT_EQ(read.result, 1);
@@ -132,7 +132,7 @@ TEST(MibTcpBytes, CommandsThreeAndFourAsTheBoxReadsThem) {
     EXPECT_EQ(mibtest::readMib(1, 0, 1, 1, 1).text, "");
     EXPECT_EQ(WriteMIB(1, 0, 1, 1, 1, "1"), 0);
     box.setStatus(0);
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
 
     const std::vector<Bytes> expected = {
         {3, 2, 0, 0, 0, 1, 0, 0, 1, 2, 0, 3, 4, 5, 0, 0, 0, 0x7F, 0, 0, 0, 1},

@@ -13,14 +13,14 @@ using mibtest::readMib;
 class MibTcp : public tcptest::TcpLink {
 protected:
     void TearDown() override {
-        QBAction(35, 0);
+        QBAction(ACTION_MIB2, 0);
         TcpLink::TearDown();
     }
 };
 
 TEST_F(MibTcp, CommandsCarryEveryFieldAndTheValueComesBackAsLowerCaseHex) {
     connect();
-    ASSERT_EQ(QBAction(35, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_MIB2, 0), 1);
     struct Row {
         std::int32_t value;
         const char* text;
@@ -71,17 +71,17 @@ TEST_F(MibTcp, RefusedObjectsGiveZeroAndLeaveTheOutputAlone) {
 TEST_F(MibTcp, WithTheFlagOnObjectsAreBoxMemory) {
     qsim::loadDemoImage(model);
     connect();
-    ASSERT_EQ(QBAction(35, 1), 1);
+    ASSERT_EQ(QBAction(ACTION_MIB2, 1), 1);
     EXPECT_EQ(readMib(2, 2, 1, 1, 1).text, "030102");
     EXPECT_EQ(WriteMIB(2, 2, 1, 1, 6, "00abcd"), 1);
     EXPECT_EQ(model.read(2, 0x40, qsim::kDemoMibGroupBases[2] + 5), 0x00ABCDu);
     EXPECT_EQ(readMib(2, 2, 1, 1, 6).text, "00ABCD");
     EXPECT_EQ(descMib(2, 2, 1, 1, 1).result, 0);  // the description is for USB links
 
-    ASSERT_EQ(QBAction(2, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     model.write(2, 0x40, qsim::kDemoMibBase, 0);
     connect();
-    ASSERT_EQ(QBAction(35, 1), 1);
+    ASSERT_EQ(QBAction(ACTION_MIB2, 1), 1);
     EXPECT_EQ(readMib(2, 2, 1, 1, 1).result, -1);
 }
 

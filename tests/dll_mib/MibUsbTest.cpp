@@ -4,7 +4,7 @@
 
 #include "sim/box/DemoImage.h"
 #include "tests/dll_mib/MibTestSupport.h"
-#include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/UsbLinkFixture.h"
 
 namespace {
 
@@ -24,13 +24,13 @@ protected:
         backend->setKnobs(knobs);
     }
     void TearDown() override {
-        QBAction(35, 0);
+        QBAction(ACTION_MIB2, 0);
         UsbLink::TearDown();
         EXPECT_EQ(model.violations(), std::vector<std::string>{});
     }
     void connectWithMib() {
         connectAndStart();
-        ASSERT_EQ(QBAction(35, 1), 1);
+        ASSERT_EQ(QBAction(ACTION_MIB2, 1), 1);
     }
 };
 
@@ -139,7 +139,7 @@ TEST_F(MibUsb, WrongHeaderOrEndMarkIsReportedUntilTheBoxIsMended) {
         // Once checked, the layout holds for the rest of the connection.
         model.write(1, kX, f.address, f.bad);
         EXPECT_EQ(readMib(1, 2, 1, 1, 1).result, 1);
-        ASSERT_EQ(QBAction(2, 0), 1);
+        ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
         connectWithMib();
         EXPECT_EQ(readMib(1, 2, 1, 1, 1).result, f.result);  // a new connect checks again
         model.write(1, kX, f.address, f.good);
@@ -150,7 +150,7 @@ TEST_F(MibUsb, ANewConnectReadsTheGroupBasesAgain) {
     connectWithMib();
     EXPECT_EQ(descMib(1, 3, 1, 1, 1).text, "Port=1,Group=3,Table=1,Index=1,Param=1,Addr=9300,Size=1");
     model.write(1, kX, qsim::kDemoMibBase + 2 + 3, 0x00A000);  // other firmware, group 3 elsewhere
-    ASSERT_EQ(QBAction(2, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     connectWithMib();
     EXPECT_EQ(descMib(1, 3, 1, 1, 1).text, "Port=1,Group=3,Table=1,Index=1,Param=1,Addr=a000,Size=1");
 }
@@ -158,7 +158,7 @@ TEST_F(MibUsb, ANewConnectReadsTheGroupBasesAgain) {
 TEST_F(MibUsb, RefusedWithoutTheFlagOutsideTheLayoutOrWhenAWordIsLost) {
     EXPECT_EQ(readMib(1, 2, 1, 1, 1).result, 0);  // not connected
     connectAndStart();
-    EXPECT_EQ(QBAction(35, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_MIB2, 0), 1);
     const std::size_t writes = model.writeCount();
     EXPECT_EQ(readMib(1, 2, 1, 1, 1).result, 0);
     EXPECT_EQ(readMib(1, 2, 1, 1, 1).text, "");
@@ -166,7 +166,7 @@ TEST_F(MibUsb, RefusedWithoutTheFlagOutsideTheLayoutOrWhenAWordIsLost) {
     EXPECT_EQ(WriteMIB(1, 2, 1, 1, 1, "123456"), 0);
     EXPECT_EQ(model.writeCount(), writes);
 
-    ASSERT_EQ(QBAction(35, 7), 1);  // any value but 0 turns it on
+    ASSERT_EQ(QBAction(ACTION_MIB2, 7), 1);  // any value but 0 turns it on
     const int outside[][4] = {{6, 1, 1, 1}, {0, 25, 1, 1}, {0, 2, 12, 1}, {0, 2, 1, 5}, {2, 1, 0, 1}};
     for (const auto& a : outside) {
         SCOPED_TRACE(std::to_string(a[0]) + "/" + std::to_string(a[1]) + "/" + std::to_string(a[2]) + "/" +
@@ -190,8 +190,8 @@ TEST_F(MibUsb, RefusedWithoutTheFlagOutsideTheLayoutOrWhenAWordIsLost) {
 }
 
 TEST_F(MibUsb, NoTransportAnswersNothing) {
-    ASSERT_EQ(QBAction(1, 99), 1);  // connected, but nobody on the other end
-    ASSERT_EQ(QBAction(35, 1), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 99), 1);  // connected, but nobody on the other end
+    ASSERT_EQ(QBAction(ACTION_MIB2, 1), 1);
     module().timing().requestWaitMs = 0;
     EXPECT_EQ(readMib(1, 2, 1, 1, 1).result, 0);
     EXPECT_EQ(readMib(1, 2, 1, 1, 1).text, "");

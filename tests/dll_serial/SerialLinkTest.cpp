@@ -49,9 +49,9 @@ protected:
 };
 
 TEST_F(SerialLink, StreamSetsLampsAndFillsTheRingInBatches) {
-    ASSERT_EQ(QBAction(1, 20), 1);
-    ASSERT_EQ(QBAction(10, 1), 1);  // record, so samples also become records
-    ASSERT_EQ(QBAction(4, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 20), 1);
+    ASSERT_EQ(QBAction(ACTION_RECMODE, 1), 1);  // record, so samples also become records
+    ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
 
     std::vector<std::uint8_t> bytes = {0x10, 0x20, 0x30};  // dropped: before the first marker
     bytes.insert(bytes.end(), {0x85, 0x85});
@@ -95,40 +95,40 @@ TEST_F(SerialLink, StreamSetsLampsAndFillsTheRingInBatches) {
     EXPECT_EQ(WriteMemory(1, "10", "1", 0x40), 0);
 
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kReadTimeoutMs + 1000));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(SerialLink, DisconnectWithASilentPortEndsWithinTheReadTimeOut) {
-    ASSERT_EQ(QBAction(1, 20), 1);
-    ASSERT_EQ(QBAction(4, 0), 1);
-    EXPECT_EQ(QBAction(4, 0), 1);  // a second start keeps the one reader
+    ASSERT_EQ(QBAction(ACTION_INIT, 20), 1);
+    ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);  // a second start keeps the one reader
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kReadTimeoutMs + 1000));
     // The port is free again for the next connect.
-    ASSERT_EQ(QBAction(1, 20), 1);
-    EXPECT_EQ(QBAction(2, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 20), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
 }
 
 TEST_F(SerialLink, PortThatHangsUpDoesNotStopDisconnect) {
-    ASSERT_EQ(QBAction(1, 20), 1);
-    ASSERT_EQ(QBAction(4, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 20), 1);
+    ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
     box.close();  // the far end goes away while the reader runs
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kReadTimeoutMs + 1000));
 }
 
 TEST_F(SerialLink, OpenFailureShowsTheBox) {
     qplat::comNameMapper().setDevice(1, "/nonexistent/ttyQ");
-    EXPECT_EQ(QBAction(1, 20), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Using COM1,115200 connect fail!");
-    EXPECT_EQ(boxes[0].caption, "Digital Quelbrin");
-    EXPECT_EQ(QBAction(4, 0), 0);
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_INIT, 20), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Using COM1,115200 connect fail!");
+    EXPECT_EQ(boxes()[0].caption, "Digital Quelbrin");
+    EXPECT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
 }
 
 }  // namespace

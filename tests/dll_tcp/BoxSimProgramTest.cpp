@@ -117,12 +117,12 @@ void connectToProgram(Child& child) {
     const int port = std::atoi(line.c_str() + at + 5);
     ASSERT_GT(port, 0);
     auto& m = qlink::LinkModule::instance();
-    QBAction(2, 0);
+    QBAction(ACTION_UNINIT, 0);
     m.timing() = qlink::LinkTiming{};
     m.timing().connectSettleMs = 0;
     m.setTransportFactory(qlink::makeDefaultTransport);
     SetIPPort("127.0.0.1", port);
-    ASSERT_EQ(QBAction(1, 30), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, 30), 1);
 }
 
 TEST(BoxSimProgram, HelpExplainsTheOptions) {
@@ -153,7 +153,7 @@ TEST(BoxSimProgram, ServesAConnectAndReadsOfTheDemoImage) {
     EXPECT_STREQ(buf, "030102");
     ASSERT_EQ(ReadMemory(1, "4A3", buf, 0x40), 1);
     EXPECT_STREQ(buf, "000002");
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
 
     std::ifstream f(map, std::ios::binary);
     std::string first;
@@ -225,7 +225,7 @@ TEST(BoxSimProgram, MapNamesTheDesksVariablesAndTheModemTrainsAfterAConnect) {
         state = buf;
     }
     EXPECT_EQ(state, "00000F");
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     child.terminate();
     const int status = child.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -275,7 +275,7 @@ TEST(BoxSimProgram, AStoppedBoxCostsOneTimeOutAndIsHeardAgainWhenItRuns) {
     std::string got = "fail";
     EXPECT_TRUE(qtest::waitUntil([&] { return (got = readWord("4A0")) != "fail"; }));
     EXPECT_EQ(got, "030102");
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     child.terminate();
     child.wait();
 }

@@ -93,7 +93,7 @@ protected:
         connect();
     }
     void TearDown() override {
-        QBAction(35, 0);
+        QBAction(ACTION_MIB2, 0);
         TcpLink::TearDown();
     }
     // ReadMIB's text, or "fail".
@@ -162,7 +162,7 @@ TEST_F(DemoMibOverTcp, LineStatusIsFiveInShowtimeAndTheRatesFollow) {
 }
 
 TEST_F(DemoMibOverTcp, PerToneObjectsReadWholeThroughMemoryAndTheSegmentSelectorAnswersAtOnce) {
-    ASSERT_EQ(QBAction(35, 1), 1);  // the MIB setting: objects read word by word from memory
+    ASSERT_EQ(QBAction(ACTION_MIB2, 1), 1);  // the MIB setting: objects read word by word from memory
     const qsim::DemoSide side{300, false};  // port 1
     const auto hex = [](const std::vector<std::uint32_t>& words) {
         std::string text;

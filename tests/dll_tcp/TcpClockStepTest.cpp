@@ -90,9 +90,9 @@ TEST_F(TcpClockStep, ADoubledReplyFailsTheCallItReachesAndGoodRepliesPassWhateve
             EXPECT_EQ(read(1, "11", 0x40), "BADBAD");
             EXPECT_EQ(read(1, "12", 0x40), "222222");
         }
-        EXPECT_EQ(QBAction(2, 0), 1);
+        EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(TcpLocalFile, ReceivedFileGoesIntoTheFileThePathNames) {
     spit(dir + "/file", "x");
     EXPECT_EQ(ReadRemoteFile((dir + "/file/below").c_str(), "fw.bin"), 0);
     EXPECT_EQ(read(1, "0", 0x40), "000000");  // still in step
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 // The box drops the connection, and the disconnect that follows finds it gone.
@@ -130,16 +130,16 @@ TEST_F(TcpLink, DisconnectFromABoxThatAlreadyClosedShowsItAndReturns0) {
     connect();
     model.write(1, 0x40, 0x5, 0x050505);
     dropTheConnection(server, [&] { return read(1, "5", 0x40); });
-    EXPECT_EQ(QBAction(2, 0), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Server closed connection\n");
-    EXPECT_EQ(boxes[0].caption, "Socket Error");
-    EXPECT_EQ(boxes[0].icon, qplat::MessageIcon::Warning);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Server closed connection\n");
+    EXPECT_EQ(boxes()[0].caption, "Socket Error");
+    EXPECT_EQ(boxes()[0].icon, qplat::MessageIcon::Warning);
     // The socket went anyway: the next connect and read work.
     connect();
     EXPECT_EQ(read(1, "5", 0x40), "050505");
-    EXPECT_EQ(QBAction(2, 0), 1);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
+    EXPECT_EQ(boxes().size(), 1u);
 }
 
 TEST_F(TcpLink, ConnectFromTheDisconnectsBoxStaysConnected) {
@@ -147,18 +147,17 @@ TEST_F(TcpLink, ConnectFromTheDisconnectsBoxStaysConnected) {
     model.write(1, 0x40, 0x6, 0x060606);
     dropTheConnection(server, [&] { return read(1, "6", 0x40); });
     int innerConnect = -1;
-    qplat::setMessageHandler([&](const qplat::MessageBoxRequest& r) {
-        boxes.push_back(r);
-        if (r.text == "Server closed connection\n") {
-            innerConnect = QBAction(1, 30);
+    whileBoxShown([&](const std::string& text) {
+        if (text == "Server closed connection\n") {
+            innerConnect = QBAction(ACTION_INIT, 30);
         }
     });
-    EXPECT_EQ(QBAction(2, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 0);
     EXPECT_EQ(innerConnect, 1);
     // The outer disconnect did not tear the new link down.
     EXPECT_EQ(read(1, "6", 0x40), "060606");
-    EXPECT_EQ(QBAction(2, 0), 1);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
+    EXPECT_EQ(boxes().size(), 1u);
 }
 
 }  // namespace

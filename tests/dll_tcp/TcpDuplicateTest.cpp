@@ -52,7 +52,7 @@ TEST_F(TcpLink, ASecondReplyThatCanBeSeenFailsTheCallItReaches) {
         EXPECT_EQ(read(1, "31", 0x40), c.firstRight ? "fail" : "313131");
         EXPECT_EQ(read(1, "30", 0x40), "303030");
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 // Reads of unique values against a box that doubles or re-sends replies,
@@ -237,7 +237,7 @@ TEST_F(TcpDuplicates, ADuplicatedReplyCostsAtMostOneWrongValueNotARunOfThem) {
         EXPECT_LE(r.wrong * 100, r.faults * c.wrongPerFaultPercent);
         ASSERT_TRUE(boxAnswersAgain());
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 // A dump keeps the words before a failed read; the word read just before a
@@ -301,7 +301,7 @@ TEST_F(TcpDuplicates, ADumpWithOneDuplicatedReplyHoldsAtMostOneWrongWordAndNoneW
         }
     }
     std::remove(path.c_str());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST_F(TcpLink, RepliesSplitIntoSingleBytesGiveTheSameResults) {
     const std::vector<std::uint8_t> back{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     EXPECT_EQ(back, bytes);
     std::remove(in.c_str());
-    EXPECT_EQ(QBAction(2, 0), 1);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(TcpLink, BoxClosingMidReplyFailsAndNextConnectWorks) {
@@ -58,23 +58,24 @@ TEST_F(TcpLink, BoxClosingMidReplyFailsAndNextConnectWorks) {
     k.closeAtRequest = 2;
     k.closeAfterReplyBytes = 0;
     server.setKnobs(k);
-    EXPECT_EQ(QBAction(2, 0), 0);  // the close exchange cannot succeed
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Socket Error");
-    EXPECT_EQ(boxes[0].icon, qplat::MessageIcon::Warning);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 0);  // the close exchange cannot succeed
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].caption, "Socket Error");
+    EXPECT_EQ(boxes()[0].icon, qplat::MessageIcon::Warning);
     const std::vector<std::string> expected = {
         "Server closed connection\n",
         "recv() failed: Error " + std::to_string(ECONNRESET) + "\n",
         "send() failed: Error " + std::to_string(EPIPE) + "\n",
         "send() failed: Error " + std::to_string(ECONNRESET) + "\n",
     };
-    EXPECT_NE(std::find(expected.begin(), expected.end(), boxes[0].text), expected.end()) << boxes[0].text;
+    EXPECT_NE(std::find(expected.begin(), expected.end(), boxes()[0].text), expected.end())
+        << boxes()[0].text;
 
     server.setKnobs({});
     connect();
     EXPECT_EQ(read(1, "30", 0x40), "000001");
-    EXPECT_EQ(QBAction(2, 0), 1);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
+    EXPECT_EQ(boxes().size(), 1u);
 }
 
 TEST_F(TcpLink, LateReplyPastTheTimeOutIsDroppedBeforeTheNextRequest) {

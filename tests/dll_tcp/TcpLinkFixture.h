@@ -50,7 +50,7 @@ protected:
         EXPECT_EQ(model.violations(), std::vector<std::string>{});
     }
 
-    void connect() { ASSERT_EQ(QBAction(1, 30), 1); }
+    void connect() { ASSERT_EQ(QBAction(ACTION_INIT, 30), 1); }
 
     // A request that timed out makes the link take the box as stalled: calls
     // fail at once until its probe hears the box again. Waits for that.

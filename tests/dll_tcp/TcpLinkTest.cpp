@@ -33,7 +33,7 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
 
 TEST_F(TcpLink, ConnectReadWriteDisconnect) {
     connect();
-    EXPECT_EQ(QBAction(4, 0), 1);  // no I/O thread over TCP
+    EXPECT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);  // no I/O thread over TCP
     struct Case {
         int port;
         int space;
@@ -53,9 +53,9 @@ TEST_F(TcpLink, ConnectReadWriteDisconnect) {
         EXPECT_EQ(WriteMemory(c.port, c.address, "00beef", c.space), 1);
         EXPECT_EQ(model.read(c.port, c.space, std::stoul(c.address, nullptr, 16)), 0x00BEEFu);
     }
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_TRUE(server.waitUntil([](const qsim::TcpBoxStats& s) { return s.closeCommands == 1; }, kWaitMs));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(read(1, "1234", 0x40), "fail");  // not connected any more
 }
 
@@ -69,7 +69,7 @@ TEST_F(TcpLink, RefusalsAreFailuresWithoutValues) {
     EXPECT_EQ(WriteMemory(1, "20", "222222", 0x40), 0);
     server.setKnobs({});
     EXPECT_EQ(read(1, "20", 0x40), "111111");
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(TcpLink, ConnectFailureShowsSocketBoxAndNextConnectWorks) {
@@ -78,12 +78,12 @@ TEST_F(TcpLink, ConnectFailureShowsSocketBoxAndNextConnectWorks) {
     const int deadPort = closed.port();
     closed.stop();  // nothing listens there any more
     SetIPPort("127.0.0.1", deadPort);
-    EXPECT_EQ(QBAction(1, 30), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Socket Error");
-    EXPECT_EQ(boxes[0].text, "connect() failed: Error " + std::to_string(ECONNREFUSED) + "\n");
-    EXPECT_EQ(boxes[0].icon, qplat::MessageIcon::Warning);
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_INIT, 30), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].caption, "Socket Error");
+    EXPECT_EQ(boxes()[0].text, "connect() failed: Error " + std::to_string(ECONNREFUSED) + "\n");
+    EXPECT_EQ(boxes()[0].icon, qplat::MessageIcon::Warning);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     SetIPPort("127.0.0.1", server.port());
     connect();
     EXPECT_EQ(read(1, "0", 0x40), "000000");
@@ -158,7 +158,7 @@ TEST_F(TcpLink, RemoteFileFailures) {
     EXPECT_EQ(RawCommand(std::string(200, 'r').c_str()), 0);
     EXPECT_EQ(server.stats().requests, before);  // nothing went out
     std::remove(local.c_str());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(TcpLink, RawCommandAnsweredAtOnce) {

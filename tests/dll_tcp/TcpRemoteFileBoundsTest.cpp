@@ -72,7 +72,7 @@ TEST_F(TcpLink, WriteRemoteFileTakesOnlyARegularFileWithinTheBoundAndSendsNothin
         std::remove(p.c_str());
     }
     ::rmdir(dir.c_str());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 // A small file system of the test's own, mounted where the test says (the
@@ -142,7 +142,7 @@ TEST_F(TcpLink, ReadRemoteFileOnAFullDiskLeavesTheOldFileWhole) {
     std::remove(disk.path("filler").c_str());
     EXPECT_EQ(ReadRemoteFile(local.c_str(), "fw.bin"), 1);
     EXPECT_TRUE(slurp(local) == std::string(20 * 1024, 'n'));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace

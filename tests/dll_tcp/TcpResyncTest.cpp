@@ -119,8 +119,8 @@ TEST_F(TcpResync, AfterAFaultyReplyFiveReadsAreEachRightOrZeroAndTheLastThreeRig
             }
         }
     }
-    EXPECT_EQ(QBAction(2, 0), 1);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(TcpResync, EveryCommandFailsOnALateReplyAndTheNextOneIsItsOwn) {
@@ -173,7 +173,7 @@ TEST_F(TcpResync, EveryCommandFailsOnALateReplyAndTheNextOneIsItsOwn) {
         EXPECT_EQ(leftoversBeside(local), std::vector<std::string>{});
     }
     std::remove(local.c_str());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(TcpResync, RemoteFileThatNeverEndsOrIsCutLeavesThePreviousFile) {
@@ -203,7 +203,7 @@ TEST_F(TcpResync, RemoteFileThatNeverEndsOrIsCutLeavesThePreviousFile) {
         SCOPED_TRACE(c.name);
         spit(local, "the file as it was");
         server.setKnobs(c.knobs);
-        EXPECT_EQ(QBAction(2, 0), 1);
+        EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
         connect();  // the cut counts requests of one connection
         EXPECT_EQ(ReadRemoteFile(local.c_str(), "fw.bin"), 0);
         EXPECT_EQ(slurp(local), "the file as it was");
@@ -216,7 +216,7 @@ TEST_F(TcpResync, RemoteFileThatNeverEndsOrIsCutLeavesThePreviousFile) {
     EXPECT_EQ(ReadRemoteFile(local.c_str(), "fw.bin"), 1);
     EXPECT_EQ(slurp(local), std::string(1000, '\x5C'));
     std::remove(local.c_str());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 // Runs `body` on a thread of its own; false when it has not returned by the
@@ -239,8 +239,8 @@ TEST_F(TcpResync, ACallIntoTheLinkFromInsideABoxOrATraceReturns) {
     model.write(1, 0x40, 0x5, 0x050505);
     std::vector<std::string> nested;  // what the calls made from inside gave
     std::vector<std::string> shown;
-    qplat::setMessageHandler([&](const qplat::MessageBoxRequest& r) {
-        shown.push_back(r.text);
+    whileBoxShown([&](const std::string& text) {
+        shown.push_back(text);
         nested.push_back(read(1, "5", 0x40));  // as a timer would while the box is up
     });
     bool inTrace = false;
@@ -260,7 +260,7 @@ TEST_F(TcpResync, ACallIntoTheLinkFromInsideABoxOrATraceReturns) {
         k.closeAtRequest = 2;  // the close command, after the probe's reconnect and read
         k.closeAfterReplyBytes = 0;
         server.setKnobs(k);
-        EXPECT_EQ(QBAction(2, 0), 0);  // shows its box
+        EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 0);  // shows its box
     });
     qplat::setTraceHandler(oldTrace);
     EXPECT_EQ(shown, std::vector<std::string>{"Server closed connection\n"});
@@ -397,7 +397,7 @@ TEST_F(TcpResync, MixedHostileRunReturnsNoWrongValue) {
     }
     ASSERT_TRUE(boxAnswersAgain());
     EXPECT_EQ(read(1, "0", 0x40), hex6(model.read(1, 0x40, 0)));  // in step at the end
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(TcpStall, AfterATimeOutEveryCallFailsAtOnceSendingNothingUntilTheBoxAnswe
     ASSERT_TRUE(boxAnswersAgain());
     EXPECT_EQ(read(2, "20", 0x40), "123456");
     EXPECT_EQ(ReadRemoteFile(local.c_str(), "f.bin"), 1);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
     std::remove(local.c_str());
     std::remove(dump.c_str());
 }
@@ -114,12 +114,12 @@ TEST_F(TcpStall, ADisconnectFromAStalledBoxFailsAtOnceWithOneBox) {
     ASSERT_TRUE(qtest::waitUntil([&] { return server.exchangeCount() >= before + 2; }));
     timing().socketTimeoutMs = kWaitMs;  // only a disconnect that waited for the box reaches it
     const auto start = Clock::now();
-    EXPECT_EQ(QBAction(2, 0), 0);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 0);
     EXPECT_LT(msSince(start), timing().socketTimeoutMs);
     timing().socketTimeoutMs = kLinkTimeoutMs;
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "recv() failed: Error 11\n");
-    EXPECT_EQ(boxes[0].caption, "Socket Error");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "recv() failed: Error 11\n");
+    EXPECT_EQ(boxes()[0].caption, "Socket Error");
     server.setKnobs({});
     connect();  // a new connection starts working
     model.write(1, 0x40, 5, 0x000505);
@@ -173,7 +173,7 @@ TEST_F(TcpStall, ABoxThatStopsDuringAFileTransferCostsOneTimeOutNotTwo) {
     }
     EXPECT_EQ(slurp(local), upload);
     EXPECT_FALSE(model.file("up.bin").has_value());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes().empty());
     std::remove(local.c_str());
 }
 
@@ -203,7 +203,7 @@ TEST_F(TcpStall, ADisconnectFromASilentBoxThatTakesNoConnectionReturnsWithinASec
     }
     ASSERT_GE(stall.probes(), 1);
     const auto start = Clock::now();
-    QBAction(2, 0);
+    QBAction(ACTION_UNINIT, 0);
     EXPECT_LT(msSince(start), 1500);
     ::close(listener);
 }

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/UsbLinkFixture.h"
 
 namespace usbtest {
 namespace {
@@ -127,7 +127,7 @@ TEST_F(UsbLink, DisconnectDuringALongExchangeEndsPromptly) {
     connectAndStart();
     ASSERT_TRUE(backend->waitForExchanges(1, kDeadline));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_FALSE(backend->isOpen());
 }
@@ -136,7 +136,7 @@ TEST_F(UsbLink, ConnectAfterAFailedOneWorks) {
     auto knobs = backend->knobs();
     knobs.failStep = qsim::UsbStep::Reset;
     backend->setKnobs(knobs);
-    EXPECT_EQ(QBAction(1, kUsb), 0);
+    EXPECT_EQ(QBAction(ACTION_INIT, kUsb), 0);
     knobs.failStep = qsim::UsbStep::None;
     backend->setKnobs(knobs);
     connectAndStart();

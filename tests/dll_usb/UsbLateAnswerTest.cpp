@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/UsbLinkFixture.h"
 
 namespace usbtest {
 namespace {
@@ -196,7 +196,7 @@ TEST_F(UsbLateAnswers, DoubtLastsAsLongAsTheBoxsRecentAnswersWereLate) {
 
     // The test write's acknowledgement, after the link sat idle.
     ASSERT_TRUE(moreExchanges(400));
-    ASSERT_EQ(QBAction(6, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_TESTWRITE, 0), 1);
     Tally tally;
     readAndTally(1, 3, tally);
     EXPECT_EQ(tally.right, 1);
@@ -261,9 +261,9 @@ TEST_F(UsbLateAnswers, ConnectAndDisconnectWhileTwoThreadsReadFailCleanly) {
     std::thread a(reader, 1, 0);
     std::thread b(reader, 3, 0x100);
     for (int flip = 0; flip < 12; ++flip) {
-        EXPECT_EQ(QBAction(2, 0), 1);
-        EXPECT_EQ(QBAction(1, kUsb), 1);
-        EXPECT_EQ(QBAction(4, 0), 1);
+        EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
+        EXPECT_EQ(QBAction(ACTION_INIT, kUsb), 1);
+        EXPECT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
     }
     // The readers still get their values after the last connect.
     const int before = tally.right.load();

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/UsbLinkFixture.h"
 
 namespace usbtest {
 namespace {
@@ -39,19 +39,19 @@ TEST_F(UsbLink, WrittenWordsReadBackOnEveryPortAndSpace) {
     EXPECT_EQ(read(5, "77", 0x40), "C0FFEE");
     EXPECT_EQ(read(2, "77", 0x40), "123456");
 
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_FALSE(backend->isOpen());
     EXPECT_TRUE(model.violations().empty()) << model.violations().front();
     EXPECT_TRUE(recorder.boxes().empty());
 }
 
 TEST_F(UsbLink, RequestsBeforeTheWorkerStartsAreAnsweredOnceItRuns) {
-    ASSERT_EQ(QBAction(1, kUsb), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, kUsb), 1);
     module().timing().requestWaitMs = 0;
     EXPECT_EQ(read(1, "10", 0x40), "");  // nobody exchanges it yet
     module().timing().requestWaitMs = 5000;
-    ASSERT_EQ(QBAction(4, 0), 1);
-    ASSERT_EQ(QBAction(4, 0), 1);  // a second start keeps the one worker
+    ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);  // a second start keeps the one worker
     model.write(1, 0x40, 0x10, 0x000042);
     EXPECT_EQ(read(1, "10", 0x40), "000042");
     EXPECT_TRUE(model.violations().empty());
@@ -82,7 +82,7 @@ TEST_F(UsbLink, SampleStreamReachesTheRing) {
 
 TEST_F(UsbLink, TestWriteGoesStraightToTheDeviceAndKeepsTheLinkInStep) {
     connectAndStart();
-    EXPECT_EQ(QBAction(6, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_TESTWRITE, 0), 1);
     EXPECT_EQ(model.read(1, 0x40, 0x6000), 0x332211u);
     model.write(2, 0x00, 0x44, 0x0BEEF0);
     for (int i = 0; i < 3; ++i) {
@@ -149,7 +149,7 @@ TEST_F(UsbLink, ChunkedAndOverlongDeliveriesStayInStep) {
             EXPECT_EQ(read(2, address, 0x80), expected);
             ASSERT_TRUE(moreExchanges(1));
         }
-        EXPECT_EQ(QBAction(2, 0), 1);
+        EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     }
     EXPECT_TRUE(model.violations().empty());
 }

@@ -9,7 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/UsbLinkFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace usbtest {
 namespace {
@@ -50,11 +51,7 @@ TEST_F(UsbLink, AReadThatWaitedOutMakesTheNextOnesFailAtOnceUntilTheBoxIsHeardAg
 // Waits, without sleeping, until the box has been sent `n` more reads.
 bool moreReadExchanges(qsim::MpsseUsbBackend& backend, std::size_t n) {
     const std::size_t target = backend.readExchanges() + n;
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (backend.readExchanges() < target && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    return backend.readExchanges() >= target;
+    return qtest::waitUntil([&] { return backend.readExchanges() >= target; }, kDeadline);
 }
 
 // A caller polling the link at a fixed period, the way the desk's monitor
@@ -102,7 +99,7 @@ TEST_F(UsbLink, TheProbeGivesUpSoonAfterItsStopAndDisconnectWaitsNoLonger) {
     // A read that waits out stalls the link; its probe then waits on the box.
     // (A new connection: the probe given up above leaves the worker in doubt
     // for a while, and a read then would not be sent at all.)
-    ASSERT_EQ(QBAction(2, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     module().timing().requestWaitMs = 10000;
     connectAndStart();
     module().timing().requestWaitMs = 300;
@@ -110,7 +107,7 @@ TEST_F(UsbLink, TheProbeGivesUpSoonAfterItsStopAndDisconnectWaitsNoLonger) {
     ASSERT_TRUE(module().stall().stalled());
     ASSERT_TRUE(moreReadExchanges(*backend, 1));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 
@@ -159,9 +156,7 @@ TEST_F(UsbLink, AnswersLaterThanTheirWaitNeverGiveAWrongValue) {
     EXPECT_GT(failed, 0);
 
     backend->setBoxKnobs({});
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (read(1, "7", 0x40) != "100777" && std::chrono::steady_clock::now() < deadline) {
-    }
+    qtest::waitUntil([&] { return read(1, "7", 0x40) == "100777"; }, kDeadline);
     EXPECT_EQ(read(1, "7", 0x40), "100777");
     EXPECT_TRUE(model.violations().empty());
 }
@@ -211,10 +206,8 @@ TEST_F(UsbLink, ABoxThatAnswersOnlyTheProbeCostsCallsLittleTime) {
 
     // Once port 3 answers again, the first trial after the hold brings the link back.
     backend->setBoxKnobs({});
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (read(3, "10", 0x40) != "000310" && std::chrono::steady_clock::now() < deadline) {
-        poller.waitForNextTick();
-    }
+    qtest::waitUntil([&] { return read(3, "10", 0x40) == "000310"; }, kDeadline,
+                     [&] { poller.waitForNextTick(); });
     EXPECT_EQ(read(3, "10", 0x40), "000310");
     EXPECT_FALSE(module().stall().stalled());
 }

@@ -37,10 +37,6 @@ FerroxFixture::FerroxFixture() {
     CallbackLog::instance().clear();
     m_wire.attach(&m_emulator);
     m_backend.setAdapters({{"eth0", ""}, {"fx0", "Ferrox Ethernet Adapter (bench 3)"}});
-    m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) {
-        std::lock_guard lock(m_boxMutex);
-        m_boxes.push_back(r);
-    });
     m_system = std::make_unique<ferrox::FerroxSystem>(m_backend, m_timings);
     m_system->setExitHook([this](int code) { m_exitCode = code; });
     m_system->init(&CallbackLog::callback);
@@ -50,7 +46,6 @@ FerroxFixture::~FerroxFixture() {
     m_system.reset();
     EXPECT_EQ(m_backend.openDevices(), 0) << "an adapter stayed open";
     EXPECT_TRUE(m_emulator.violations().empty()) << "tester saw: " << m_emulator.violations().front();
-    qplat::setMessageHandler(m_oldHandler);
 }
 
 void FerroxFixture::connectTester() {

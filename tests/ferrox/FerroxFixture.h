@@ -4,10 +4,10 @@
 // recorders for the frame callback and the message boxes.
 
 #include "FerroxAPI/FerroxSystem.h"
-#include "platform/MessageSink.h"
 #include "sim/tester/FakeCapture.h"
 #include "sim/tester/TesterEmulator.h"
 #include "tests/support/FerroxTestTimings.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -48,18 +48,16 @@ protected:
 
     // Detect over one tester adapter and connect; asserts both succeed.
     void connectTester();
+    // The message boxes so far, in order.
+    std::vector<qplat::MessageBoxRequest> boxes() const { return m_boxes.boxes(); }
 
     ferrox::FerroxTimings m_timings = fastTimings();
     fxsim::TesterEmulator m_emulator;
     fxsim::FakeCaptureBackend m_backend;
     fxsim::FakeWire& m_wire = m_backend.wire();
     std::unique_ptr<ferrox::FerroxSystem> m_system;
-    std::vector<qplat::MessageBoxRequest> m_boxes;
-    std::mutex m_boxMutex;
+    qtest::MessageBoxRecorder m_boxes;
     int m_exitCode = -1;
-
-private:
-    qplat::MessageHandler m_oldHandler;
 };
 
 }  // namespace fxtest

@@ -46,11 +46,6 @@ protected:
         return p.string();
     }
 
-    std::vector<qplat::MessageBoxRequest> boxes() {
-        std::lock_guard lock(m_boxMutex);
-        return m_boxes;
-    }
-
     // The FPGA-load bit (0x20 of byte 16) of every system configuration sent since mark.
     std::vector<bool> loadFlagsSince(std::size_t mark) const {
         std::vector<bool> flags;

@@ -71,18 +71,18 @@ TEST_F(SystemTest, DriverCheckShowsItsTexts) {
     EXPECT_EQ(m_system->detect(out), 0);
     m_backend.setDriver(ferrox::DriverCheck::OtherVersion);
     EXPECT_EQ(m_system->detect(out), 1) << "another version only warns";
-    ASSERT_EQ(m_boxes.size(), 2u);
-    EXPECT_EQ(m_boxes[0].caption, "Error");
-    EXPECT_EQ(m_boxes[0].text, "Can not find WinPcap!");
-    EXPECT_EQ(m_boxes[1].caption, "Note");
-    EXPECT_EQ(m_boxes[1].text, "Please install WinPcap 3.1 beta3");
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].caption, "Error");
+    EXPECT_EQ(boxes()[0].text, "Can not find WinPcap!");
+    EXPECT_EQ(boxes()[1].caption, "Note");
+    EXPECT_EQ(boxes()[1].text, "Please install WinPcap 3.1 beta3");
 }
 
 TEST_F(SystemTest, FailedListingGivesZeroWithoutABox) {
     m_backend.setListFails(true);
     char out[1024];
     EXPECT_EQ(m_system->detect(out), 0);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(SystemTest, ConnectBeforeDetectOpensNothing) {

@@ -2,7 +2,7 @@
 // size of no words, and a parser that cannot be started, told with the
 // system's reason.
 
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "UI/core/tools/AnalysisTools.h"
 #include "tests/support/FakeLinkApi.h"

@@ -2,7 +2,7 @@
 // list refilled at once), a workbench stand-in with its port list, and the
 // logger window.
 
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "tests/support/DeskWindowSupport.h"
 
 #include "UI/core/desk/DeskView.h"

@@ -1,7 +1,7 @@
 // Recording and playback through the record store's action codes, over a
 // fake link whose answers a test sets.
 
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "tests/support/FakeLinkApi.h"
 #include "UI/core/tools/SampleRecorder.h"

@@ -2,7 +2,7 @@
 // taken at close, the view-window words, the link buttons, the display
 // parameters, the access code and the port count.
 
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "UI/core/desk/AdvancedModeCode.h"
 #include "tests/support/FakeLinkApi.h"

@@ -3,7 +3,7 @@
 // link, and the link buttons against the emulated TCP box through the
 // built library.
 
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "tests/support/DeskWindowSupport.h"
 
 #include "tests/support/FakeLinkApi.h"

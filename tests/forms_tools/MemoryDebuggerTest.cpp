@@ -127,14 +127,14 @@ TEST_F(MemoryDebuggerTest, TheDumpTakesTheChosenKindsAndAStopSkipsTheRestOnce) {
 
     // STOP clicked while the third kind's messages run.
     t.link.actions.clear();
-    t.pump->hook = [this](int calls) {
-        if (calls == 13) {
+    t.pump->onPump = [this] {
+        if (t.pump->calls == 13) {
             dbg.requestStop();
         }
     };
     EXPECT_EQ(dbg.DumpLogs(c), 1);
     EXPECT_EQ(t.link.actions, (std::vector<std::pair<int, int>>{{5, 1}}));
-    t.pump->hook = nullptr;
+    t.pump->onPump = nullptr;
 
     // The next dump starts normally, and a STOP while idle changes nothing.
     dbg.requestStop();

@@ -6,7 +6,7 @@
 #include "tests/support/FakeLinkApi.h"
 
 #include "tests/support/ForwardingLink.h"
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,6 @@
 #include <vector>
 
 namespace qdesk::test {
-
-class HookPump final : public EventPump {
-public:
-    void processEvents() override {
-        ++calls;
-        if (hook) {
-            hook(calls);
-        }
-    }
-    int calls = 0;
-    std::function<void(int)> hook;
-};
 
 // QBAction answers by (code, value), 1 when not given; everything else is the fake's.
 class CaptureLink final : public deskwin::ForwardingLink {
@@ -51,7 +39,7 @@ public:
 
 struct ToolModule {
     ToolModule() {
-        FakeDeskServices<FakeClock, HookPump> fakes;
+        FakeDeskServices fakes;
         clock = fakes.clock;
         pump = fakes.pump;
         prompter = fakes.prompter;
@@ -69,7 +57,7 @@ struct ToolModule {
 
     TempFolder folder;
     FakeClock* clock = nullptr;
-    HookPump* pump = nullptr;
+    CountingPump* pump = nullptr;
     ScriptedPrompter* prompter = nullptr;
     std::unique_ptr<AppContext> ctx;
     CaptureLink link;

@@ -13,7 +13,7 @@
 #include "tests/support/BoxLinkSession.h"
 #include "tests/support/DeskWindowSupport.h"
 
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>

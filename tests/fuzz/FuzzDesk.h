@@ -4,7 +4,7 @@
 // recording prompter, so no dialog ever waits for a person) and a way to put
 // an input where a reader expects its file.
 
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -20,10 +20,6 @@ void BridgeFixture::onFrame(const unsigned char* frame, int length, int /*second
 BridgeFixture::BridgeFixture() {
     m_wire.attach(&m_emulator);
     m_backend.setAdapters({{"eth0", ""}, {"fx0", "Ferrox Ethernet Adapter (bench 3)"}});
-    m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) {
-        std::lock_guard lock(m_boxMutex);
-        m_boxes.push_back(r);
-    });
     m_system = std::make_unique<ferrox::FerroxSystem>(m_backend, m_timings);
     m_system->setExitHook([this](int code) { m_exitCode = code; });
     m_api = std::make_unique<SystemFerroxApi>(*m_system);
@@ -39,7 +35,6 @@ BridgeFixture::~BridgeFixture() {
     EXPECT_EQ(m_backend.openDevices(), 0) << "an adapter stayed open";
     const auto violations = m_emulator.violations();
     EXPECT_TRUE(violations.empty()) << "tester saw: " << violations.front();
-    qplat::setMessageHandler(m_oldHandler);
 }
 
 void BridgeFixture::switchOnInPgMode() {
@@ -57,11 +52,6 @@ std::vector<std::uint16_t> BridgeFixture::codesSince(std::size_t mark) const {
         }
     }
     return codes;
-}
-
-std::vector<qplat::MessageBoxRequest> BridgeFixture::boxes() {
-    std::lock_guard lock(m_boxMutex);
-    return m_boxes;
 }
 
 bool BridgeFixture::waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {

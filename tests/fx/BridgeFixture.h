@@ -9,10 +9,10 @@
 
 #include "Dll/QuelbrinFx/FxBridge.h"
 #include "SystemFerroxApi.h"
-#include "platform/MessageSink.h"
 #include "sim/tester/FakeCapture.h"
 #include "sim/tester/TesterEmulator.h"
 #include "tests/support/FerroxTestTimings.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gmock/gmock.h>
@@ -40,7 +40,7 @@ protected:
     void switchOnInPgMode();
     // Codes of the frames the host sent since mark, without capture polls.
     std::vector<std::uint16_t> codesSince(std::size_t mark) const;
-    std::vector<qplat::MessageBoxRequest> boxes();
+    std::vector<qplat::MessageBoxRequest> boxes() const { return m_boxes.boxes(); }
     // Waits (pumping) until pred holds, at most timeout.
     static bool waitUntil(const std::function<bool()>& pred,
                           std::chrono::milliseconds timeout = qtest::kWaitDeadline);
@@ -58,9 +58,7 @@ protected:
 private:
     static void onFrame(const unsigned char* frame, int length, int seconds, int microseconds);
 
-    std::mutex m_boxMutex;
-    std::vector<qplat::MessageBoxRequest> m_boxes;
-    qplat::MessageHandler m_oldHandler;
+    qtest::MessageBoxRecorder m_boxes;
 };
 
 }  // namespace fxbridgetest

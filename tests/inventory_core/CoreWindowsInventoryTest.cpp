@@ -5,7 +5,7 @@
 // settings window usable in a main window of the default size. Pictures of
 // every window at the default size and maximised go to the test output.
 
-#include "tests/desk/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 #include "tests/support/ControlInventory.h"
 
 #include "UI/app/FormRegistry.h"

@@ -3,7 +3,7 @@
 // on several ports, L halves and multi-word rows, and the link check's
 // states after a pass.
 
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include "UI/monitor/MonitorPoll.h"
 #include "sim/box/BoxModel.h"

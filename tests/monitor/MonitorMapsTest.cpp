@@ -1,7 +1,7 @@
 // Map loading of the monitor: the map of a board and side, paths under the
 // firmware folder, and Load Map with its group files.
 
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include "tests/support/FakeLinkApi.h"
 #include "UI/monitor/MonitorMaps.h"

@@ -3,7 +3,7 @@
 // data and a message without one, gnuplot's first error line when it fails,
 // and no finished gnuplot left unreaped.
 
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include "tests/support/FakeLinkApi.h"
 #include "UI/core/tools/PlotLauncher.h"

@@ -1,7 +1,7 @@
 // One poll pass over the fake link: formats, change marking, the change log
 // and the program log, rows the pass skips, and the ways a pass ends.
 
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include "tests/support/FakeLinkApi.h"
 #include "UI/monitor/MonitorPoll.h"
@@ -288,9 +288,9 @@ TEST_F(PollTest, PassEndsBeforeTheNextRowWhenStoppedDisconnectedOrRebuilt) {
         t.ctx->settings().bConnected = true;
         build({"a", "b"});
         link.readCount = 0;
-        t.pump->hook = [&] {
+        t.pump->onPump = [&] {
             c.act();
-            t.pump->hook = nullptr;
+            t.pump->onPump = nullptr;
         };
         EXPECT_EQ(poll.runPass({1, true, true}), PassOutcome::Ended);
         EXPECT_EQ(link.readCount, 1);
@@ -342,7 +342,7 @@ TEST_F(PollTest, ProgramLogLinesOfAPassAreWrittenTogetherAndBeforeMessagesRun) {
     // line so far in the file.
     poll.timing.pumpIntervalMs = 0;
     std::vector<std::size_t> seen;
-    t.pump->hook = [&] { seen.push_back(montest::programLogTexts(t.folder.path()).size()); };
+    t.pump->onPump = [&] { seen.push_back(montest::programLogTexts(t.folder.path()).size()); };
     ASSERT_EQ(poll.runPass({1, true, false}), PassOutcome::Completed);
     ASSERT_EQ(seen.size(), 20u);
     for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -354,8 +354,8 @@ TEST_F(PollTest, ATickInsideAPassDoesNothing) {
     addVar(m, "a", "X", "10");
     build({"a"});
     PassOutcome inner = PassOutcome::Completed;
-    t.pump->hook = [&] {
-        t.pump->hook = nullptr;
+    t.pump->onPump = [&] {
+        t.pump->onPump = nullptr;
         inner = poll.runPass({1, true, true});
     };
     EXPECT_EQ(poll.runPass({1, true, true}), PassOutcome::Completed);

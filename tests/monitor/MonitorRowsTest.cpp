@@ -1,6 +1,6 @@
 // The monitor's rows: keys, row variables, layout in columns and pages.
 
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include "tests/support/FakeLinkApi.h"
 #include "UI/monitor/MonitorRows.h"

@@ -6,7 +6,7 @@
 // launcher. Waits run the event loop until a condition holds or a deadline
 // passes.
 
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include "UI/core/desk/DeskConnection.h"
 #include "UI/monitor/frmMonitor.h"
@@ -47,20 +47,6 @@ using montest::addVar;
 
 constexpr int kX = 0x40;
 constexpr int kDeadlineMs = 10000;
-
-// The program's pump, with a hook a test can act in (inside a poll pass).
-class QtPump final : public EventPump {
-public:
-    void processEvents() override {
-        QCoreApplication::processEvents();
-        if (hook) {
-            auto h = std::move(hook);
-            hook = nullptr;
-            h();
-        }
-    }
-    std::function<void()> hook;
-};
 
 class StubView final : public DeskView {
 public:
@@ -176,7 +162,8 @@ protected:
     static qsim::BoxModel& box() { return s_session.box(); }
     static qsim::TcpBoxServer& boxServer() { return s_session.server(); }
 
-    QtPump* pump = new QtPump;
+    // The program's pump, with a step a test can act in (inside a poll pass).
+    test::CountingPump* pump = new test::CountingPump([] { QCoreApplication::processEvents(); });
     montest::MonitorContext t{std::unique_ptr<EventPump>(pump)};
     DeskModule m{*t.ctx, s_session.link()};
     StubView view;
@@ -397,7 +384,10 @@ TEST_F(MonitorWindowTest, ClosingDuringAPassEndsThePassFirst) {
     pickCountersAndBuild();
     ASSERT_TRUE(waitFor([&] { return boxText(0) == "000011"; }));
     bool refusedInside = false;
-    pump->hook = [&] { refusedInside = !form->close(); };
+    pump->onPump = [&] {
+        pump->onPump = nullptr;  // once
+        refusedInside = !form->close();
+    };
     ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
     EXPECT_TRUE(refusedInside) << "the close waits for the pass";
     EXPECT_FALSE(t.ctx->settings().bFormOpen[3]);

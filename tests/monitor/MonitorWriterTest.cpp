@@ -2,7 +2,7 @@
 // base and mode, words that wrap, refused texts, rows written back, Set
 // Variable, dumps and the history plot through a recording launcher.
 
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include "tests/support/FakeLinkApi.h"
 #include "UI/monitor/MonitorRows.h"

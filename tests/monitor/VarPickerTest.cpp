@@ -1,7 +1,7 @@
 // The variable picker: group views, the name filter, moving and sorting
 // names, and the group set-up.
 
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include "tests/support/FakeLinkApi.h"
 #include "UI/monitor/VarPicker.h"

@@ -16,14 +16,14 @@ void BoxLinkSession::open() {
     ASSERT_NE(bin, nullptr);
     m_link = std::make_unique<qdesk::QuelbrinLinkLibrary>(bin);
     m_link->SetIPPort("127.0.0.1", m_server->port());
-    const qdesk::LinkResult r = m_link->QBAction(1, 30);
+    const qdesk::LinkResult r = m_link->QBAction(ACTION_INIT, 30);
     ASSERT_TRUE(r.reached()) << r.detail;
     ASSERT_EQ(r.value, 1);
 }
 
 void BoxLinkSession::close() {
     if (m_link) {
-        m_link->QBAction(2, 0);
+        m_link->QBAction(ACTION_UNINIT, 0);
     }
     if (m_server) {
         m_server->stop();

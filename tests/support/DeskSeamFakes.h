@@ -16,9 +16,10 @@
 
 namespace qdesk::test {
 
-class FakeClock : public Clock {
+class FakeClock final : public Clock {
 public:
-    explicit FakeClock(std::uint64_t startTick = 5'000'000) : tick(startTick) {}
+    static constexpr std::uint64_t kStartTick = 5'000'000;
+    explicit FakeClock(std::uint64_t startTick = kStartTick) : tick(startTick) {}
     std::uint64_t tickMs() override { return tick; }
     LocalTime localTime() override { return time; }
     // Sleeping moves the tick on; nothing waits for real time.
@@ -32,18 +33,30 @@ public:
     std::vector<int> slept;
 };
 
+// The one event pump of the tests: counts its passes and runs the test's
+// step in each. A pump over a real loop (Qt's events, the host's messages)
+// is one of these given that loop as `through`, which runs first.
 class CountingPump final : public EventPump {
 public:
+    explicit CountingPump(std::function<void()> through = {}) : m_through(std::move(through)) {}
     void processEvents() override {
         ++calls;
+        if (m_through) {
+            m_through();
+        }
         if (onPump) {
-            onPump();
+            // A copy runs, so the step may replace or clear onPump from inside.
+            const std::function<void()> step = onPump;
+            step();
         }
     }
     int calls = 0;
     // The test's own step where window messages would run (a click, the
     // event loop); none by default.
     std::function<void()> onPump;
+
+private:
+    std::function<void()> m_through;
 };
 
 class RecordingExit final : public ProcessExit {
@@ -52,14 +65,12 @@ public:
     std::vector<int> codes;
 };
 
-// A desk's services made of the fakes above (ClockT: FakeClock or one of its
-// kinds; PumpT: CountingPump or a test's own pump), with the test's pointers
-// to each.
-template <typename ClockT, typename PumpT = CountingPump>
+// A desk's services made of the fakes above, the clock at startTick, with
+// the test's pointers to each.
 struct FakeDeskServices {
-    FakeDeskServices() {
-        auto c = std::make_unique<ClockT>();
-        auto p = std::make_unique<PumpT>();
+    explicit FakeDeskServices(std::uint64_t startTick = FakeClock::kStartTick) {
+        auto c = std::make_unique<FakeClock>(startTick);
+        auto p = std::make_unique<CountingPump>();
         auto s = std::make_unique<ScriptedPrompter>();
         auto e = std::make_unique<RecordingExit>();
         clock = c.get();
@@ -72,8 +83,8 @@ struct FakeDeskServices {
         services.exit = std::move(e);
     }
 
-    ClockT* clock = nullptr;
-    PumpT* pump = nullptr;
+    FakeClock* clock = nullptr;
+    CountingPump* pump = nullptr;
     ScriptedPrompter* prompter = nullptr;
     RecordingExit* exit = nullptr;
     AppServices services;

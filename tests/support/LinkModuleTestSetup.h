@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "Dll/LinkModule.h"
 #include "Dll/LinkTiming.h"
 #include "Dll/TransportFactory.h"
-#include "platform/MessageSink.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include "Dll/QuelbrinLink.h"
 
@@ -23,7 +24,7 @@ namespace qtest {
 // timing table for the caller's own changes.
 inline qlink::LinkTiming& resetLinkModule() {
     auto& m = qlink::LinkModule::instance();
-    QBAction(2, 0);
+    QBAction(ACTION_UNINIT, 0);
     m.timing() = qlink::LinkTiming{};
     m.timing().connectSettleMs = 0;
     m.timing().disconnectSettleMs = 0;
@@ -32,25 +33,30 @@ inline qlink::LinkTiming& resetLinkModule() {
 }
 
 // A fixture over a freshly reset link module that records the message boxes
-// in `boxes` while the test runs. A subclass that overrides SetUp or TearDown
-// calls these first.
+// while the test runs (from the reset's end to the closing disconnect). A
+// subclass that overrides SetUp or TearDown calls these first.
 class LinkModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetLinkModule();
-        m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { boxes.push_back(r); });
+        m_recorder.emplace();
     }
     void TearDown() override {
-        QBAction(2, 0);
-        qplat::setMessageHandler(m_oldHandler);
+        QBAction(ACTION_UNINIT, 0);
+        m_recorder.reset();
     }
 
     static qlink::LinkTiming& timing() { return qlink::LinkModule::instance().timing(); }
 
-    std::vector<qplat::MessageBoxRequest> boxes;
+    // The boxes of the test so far, in order.
+    std::vector<qplat::MessageBoxRequest> boxes() const { return m_recorder->boxes(); }
+    // Runs while a box is up (MessageBoxRecorder::whileShown).
+    void whileBoxShown(std::function<void(const std::string& text)> step) {
+        m_recorder->whileShown = std::move(step);
+    }
 
 private:
-    qplat::MessageHandler m_oldHandler;
+    std::optional<MessageBoxRecorder> m_recorder;
 };
 
 }  // namespace qtest

@@ -3,7 +3,7 @@
 
 #include "UI/core/base/AppContext.h"
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileLines.h"
 #include "UI/core/base/HostSettingsFile.h"

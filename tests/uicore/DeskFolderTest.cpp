@@ -5,7 +5,7 @@
 
 #include "UI/core/base/DeskFolder.h"
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 

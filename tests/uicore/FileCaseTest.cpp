@@ -4,7 +4,7 @@
 
 #include "UI/core/base/FileCase.h"
 
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@ TEST(LinkLibrary, MissingLibraryFaultsAtEveryCallAndNamesThePath) {
     QuelbrinLinkLibrary lib("/nonexistent-quelbrin-folder");
     int code = 1;
     for (int i = 0; i < 2; ++i) {
-        const LinkResult r = lib.QBAction(2, 0);
+        const LinkResult r = lib.QBAction(ACTION_UNINIT, 0);
         EXPECT_EQ(r.fault, LinkFault::LibraryMissing);
         EXPECT_EQ(r.value, 0);
         EXPECT_NE(r.detail.find("/nonexistent-quelbrin-folder/libQuelbrinLink.so"), std::string::npos);
@@ -30,16 +30,16 @@ TEST(LinkLibrary, MissingLibraryFaultsAtEveryCallAndNamesThePath) {
     EXPECT_EQ(text, "FFFFFF");
     EXPECT_FALSE(lib.QBGetLastError(0, code).reached());
     EXPECT_EQ(code, 1);
-    const DeskError e = linkFaultError(lib.QBAction(1, 30));
+    const DeskError e = linkFaultError(lib.QBAction(ACTION_INIT, 30));
     EXPECT_EQ(e.number(), 53);
     EXPECT_EQ(e.description().rfind("File not found: /nonexistent-quelbrin-folder/libQuelbrinLink.so", 0), 0u);
-    EXPECT_THROW(requireLinkValue(lib.QBAction(1, 30)), DeskError);
+    EXPECT_THROW(requireLinkValue(lib.QBAction(ACTION_INIT, 30)), DeskError);
 }
 
 TEST(LinkLibrary, StubLibraryResolvesEachFunctionOnItsOwn) {
     QuelbrinLinkLibrary lib(QUELBRIN_STUB_LINK_DIR);
     EXPECT_FALSE(lib.loaded());
-    const LinkResult a = lib.QBAction(3, 7);
+    const LinkResult a = lib.QBAction(ACTION_CHANGEROOM, 7);
     ASSERT_TRUE(a.reached()) << a.detail;
     EXPECT_EQ(a.value, 3007);
     EXPECT_TRUE(lib.loaded());
@@ -51,7 +51,7 @@ TEST(LinkLibrary, StubLibraryResolvesEachFunctionOnItsOwn) {
     EXPECT_EQ(e.number(), 453);
     EXPECT_EQ(e.description(), "Can't find DLL entry point ReadMIB in " + lib.libraryPath());
     // A missing function leaves the others working.
-    EXPECT_EQ(lib.QBAction(1, 1).value, 1001);
+    EXPECT_EQ(lib.QBAction(ACTION_INIT, 1).value, 1001);
 }
 
 TEST(LinkLibrary, OutputTextsGetRoomAndComeBackUpToTheTerminator) {
@@ -81,7 +81,7 @@ TEST(LinkLibrary, OutputTextsGetRoomAndComeBackUpToTheTerminator) {
 TEST(LinkLibrary, BuiltLibraryAnswersWithoutAConnection) {
     ASSERT_FALSE(builtFolder().empty());
     QuelbrinLinkLibrary lib(builtFolder());
-    const LinkResult d = lib.QBAction(2, 0);  // disconnect without a link
+    const LinkResult d = lib.QBAction(ACTION_UNINIT, 0);  // disconnect without a link
     ASSERT_TRUE(d.reached()) << d.detail;
     EXPECT_EQ(d.value, 1);
     int error = 0;

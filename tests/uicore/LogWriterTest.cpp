@@ -6,7 +6,7 @@
 #include "UI/core/base/DeskLogs.h"
 #include "UI/core/base/LogWriter.h"
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "UI/core/base/TextHelpers.h"
 
 #include <gtest/gtest.h>

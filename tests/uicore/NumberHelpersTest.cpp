@@ -3,7 +3,7 @@
 
 #include "UI/core/base/NumberHelpers.h"
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 

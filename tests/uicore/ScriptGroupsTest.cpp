@@ -1,6 +1,6 @@
 // Script groups and the script-group file.
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "UI/core/vars/ScriptGroups.h"
 
 #include <gtest/gtest.h>

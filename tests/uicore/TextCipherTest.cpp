@@ -4,7 +4,7 @@
 
 #include "UI/core/base/TextCipher.h"
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "UI/core/base/DeskLogs.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "UI/core/base/TextHelpers.h"
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 

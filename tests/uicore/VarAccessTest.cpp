@@ -1,7 +1,7 @@
 // Variables by name, row keys, steps, modem actions, the far-end mailbox
 // and MIB reads, over the fake link.
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "MailboxFirmware.h"
 #include "UI/core/base/DeskLogs.h"
 #include "tests/support/FakeLinkApi.h"

@@ -1,6 +1,6 @@
 // Group settings of variables and the group file.
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "UI/core/vars/clsVars.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // One firmware variable: its history, change codes, reads through the link,
 // information text and the history plot files.
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "tests/support/FakeLinkApi.h"
 #include "UI/core/vars/VarHistoryFiles.h"
 #include "UI/core/vars/clsVar.h"

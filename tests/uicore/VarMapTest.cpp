@@ -1,7 +1,7 @@
 // Loading variable maps: the assembler listing, the variable list, the
 // default variables, enciphered listings and bad input.
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "UI/core/base/TextCipher.h"
 #include "UI/core/vars/VarMapParser.h"
 #include "UI/core/vars/clsVars.h"

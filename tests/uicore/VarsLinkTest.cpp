@@ -2,7 +2,7 @@
 // desk's binding, connected over TCP to the emulated box on loopback. A
 // firmware stand-in answers the far-end mailbox in the box's memory.
 
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "MailboxFirmware.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/core/vars/VarAccess.h"
@@ -62,11 +62,11 @@ protected:
 
         ASSERT_TRUE(server.start());
         ASSERT_EQ(link->SetIPPort("127.0.0.1", server.port()).fault, LinkFault::None);
-        ASSERT_EQ(link->QBAction(1, 30).value, 1);
+        ASSERT_EQ(link->QBAction(ACTION_INIT, 30).value, 1);
     }
     void TearDown() override {
         if (link) {
-            link->QBAction(2, 0);
+            link->QBAction(ACTION_UNINIT, 0);
         }
         server.stop();
         EXPECT_EQ(model.violations(), std::vector<std::string>{});

@@ -11,7 +11,7 @@
 #include "UI/core/base/EventPump.h"
 #include "UI/core/base/SettingsFile.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -66,19 +66,6 @@ echo end >> "$log"
     ::chmod(path.c_str(), 0755);
     return path;
 }
-
-// The window's event pump: counts its passes and runs a step at one of them.
-class CountingPump final : public EventPump {
-public:
-    int passes = 0;
-    int stepAt = -1;
-    std::function<void()> step;
-    void processEvents() override {
-        if (++passes == stepAt && step) {
-            step();
-        }
-    }
-};
 
 bool reaped(std::int64_t pid) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
@@ -171,23 +158,25 @@ TEST(NumericToolSession, TheWindowRunsWhileACommandWaitsAndASignalEndsTheWait) {
         NumericToolTiming quick;
         quick.commandWaitMs = 300;
         quick.pumpSliceMs = 10;
-        CountingPump pump;
+        test::CountingPump pump;
         NumericToolSession session([&] { return tool; }, quick, &pump);
         ASSERT_TRUE(session.connect());
         EXPECT_FALSE(session.Execute("a=1"));
-        EXPECT_GE(pump.passes, 5);
+        EXPECT_GE(pump.calls, 5);
         EXPECT_FALSE(session.running());
     }
     {
         // A termination signal, handled among those messages, ends the wait
         // at once: the tool is killed and reaped, the command's time unused.
-        CountingPump pump;
+        test::CountingPump pump;
         NumericToolSession session([&] { return tool; }, {}, &pump);
         ASSERT_TRUE(session.connect());
         const std::int64_t pid = session.processId();
         bool nested = true;
-        pump.stepAt = 3;
-        pump.step = [&] {
+        pump.onPump = [&] {
+            if (pump.calls != 3) {
+                return;
+            }
             nested = session.Execute("b=2");  // a window message may not start a second command
             session.interrupt();
         };
@@ -195,7 +184,7 @@ TEST(NumericToolSession, TheWindowRunsWhileACommandWaitsAndASignalEndsTheWait) {
         EXPECT_FALSE(session.Execute("a=1"));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_FALSE(nested);
-        EXPECT_EQ(pump.passes, 3);
+        EXPECT_EQ(pump.calls, 3);
         EXPECT_FALSE(session.running());
         EXPECT_TRUE(reaped(pid));
         EXPECT_NE(session.lastError().find("termination signal"), std::string::npos) << session.lastError();

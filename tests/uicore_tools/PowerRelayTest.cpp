@@ -1,7 +1,7 @@
 #include "UI/core/tools/ModbusRtu.h"
 #include "UI/core/tools/PowerRelay.h"
 
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 

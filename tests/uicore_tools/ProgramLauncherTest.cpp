@@ -1,6 +1,6 @@
 #include "UI/core/base/ProgramLauncher.h"
 
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 

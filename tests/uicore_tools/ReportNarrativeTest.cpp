@@ -2,7 +2,7 @@
 
 #include "tests/support/FakeLinkApi.h"
 
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "UI/core/base/DeskError.h"
 #include "tests/support/FakeFxApi.h"
 
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the menu. It loads without a message and its MIB pickers offer the box's
 // groups, tables and parameters.
 
-#include "tests/desk/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "UI/app/FormRegistry.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"

@@ -223,22 +223,12 @@ std::string writeFakeTool(const std::string& folder) {
     return path;
 }
 
-class StepPump final : public EventPump {
-public:
-    void processEvents() override {
-        if (step) {
-            step();
-        }
-    }
-    std::function<void()> step;
-};
-
 // A numeric tool command from the runner: Run reads "Stop" while the tool
 // works; another window's command meanwhile is told the tool is busy; a
 // click on Stop interrupts the tool and ends the run, without a box, and
 // the history says the tool was ended.
 TEST(RunnerInProgram, ToolCommandShowsStopRefusesAnotherAsBusyAndStopInterruptsIt) {
-    StepPump toolPump;
+    test::CountingPump toolPump;
     std::string toolPath;
     NumericToolTiming timing;
     timing.commandWaitMs = 20000;
@@ -255,7 +245,7 @@ TEST(RunnerInProgram, ToolCommandShowsStopRefusesAnotherAsBusyAndStopInterruptsI
     std::string captionWhileBusy;
     std::vector<std::string> messagesWhileBusy;
     bool stopped = false;
-    toolPump.step = [&] {
+    toolPump.onPump = [&] {
         if (stopped || !std::filesystem::exists(toolPath + ".touched")) {
             return;
         }

@@ -2,8 +2,8 @@
 // The program with the workbench registered as main() registers it, opened
 // on its runner tab, for tests that drive the runner through its window.
 
-#include "tests/desk/DeskTestSupport.h"
-#include "tests/desk/WindowTestSupport.h"
+#include "tests/support/DeskTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 #include "tests/support/FakeLinkApi.h"
 #include "tests/workbench_forms/WorkbenchHeader.h"
 

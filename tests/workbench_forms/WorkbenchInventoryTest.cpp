@@ -4,7 +4,7 @@
 // name it, tool tip), then every caption checked for room on each tab, with
 // pictures at the main window's default size and maximised.
 
-#include "tests/desk/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 #include "tests/support/ControlInventory.h"
 #include "tests/workbench_forms/WorkbenchHeader.h"
 

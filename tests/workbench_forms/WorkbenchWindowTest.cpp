@@ -5,7 +5,7 @@
 // VDSLStatus items. Waits run the event loop until a condition holds or a
 // deadline passes.
 
-#include "tests/desk/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 #include "tests/workbench_forms/WorkbenchHeader.h"
 
 #include "UI/app/FormRegistry.h"
@@ -280,13 +280,13 @@ protected:
         ASSERT_TRUE(server.start());
         link = std::make_unique<QuelbrinLinkLibrary>(desktest::binFolder());
         ASSERT_TRUE(link->SetIPPort("127.0.0.1", server.port()).reached());
-        const LinkResult r = link->QBAction(1, 30);
+        const LinkResult r = link->QBAction(ACTION_INIT, 30);
         ASSERT_TRUE(r.reached()) << r.detail;
         ASSERT_EQ(r.value, 1);
     }
     void TearDown() override {
         if (link) {
-            link->QBAction(2, 0);
+            link->QBAction(ACTION_UNINIT, 0);
         }
         server.stop();
         EXPECT_EQ(model.violations(), std::vector<std::string>{});

@@ -1,8 +1,8 @@
 // The real serial line class against the line simulator on a
 // pseudo-terminal, and the Qt socket against the noise generator on loopback.
 
-#include "GearFakes.h"
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/GearFakes.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "UI/core/base/DeskLogs.h"
 #include "UI/workbench/gear/LineSim.h"
@@ -11,9 +11,9 @@
 #include "UI/workbench/gear/TermiosLineSimPort.h"
 #include "sim/labgear/LineSimPeer.h"
 #include "sim/labgear/NoiseGenPeer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -84,16 +84,11 @@ protected:
 
     // Runs the event loop until the condition holds or the deadline passes.
     static bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!done()) {
-            if (deadline.hasExpired()) {
-                return false;
-            }
+        return qtest::waitUntil(done, std::chrono::milliseconds(timeoutMs), [] {
             QEventLoop loop;
             QTimer::singleShot(10, &loop, &QEventLoop::quit);
             loop.exec();
-        }
-        return true;
+        });
     }
 
     static QCoreApplication* s_app;

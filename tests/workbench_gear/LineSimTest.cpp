@@ -1,8 +1,8 @@
 // The line simulator's command, its set-up procedure and the test condition
 // frame, against a recording serial line and a stepped clock.
 
-#include "GearFakes.h"
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/GearFakes.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "UI/workbench/gear/LineSim.h"
 #include "UI/workbench/gear/LineSimCommand.h"

@@ -1,8 +1,8 @@
 // The noise script player's lock step and every way a run ends, with the
 // socket's events raised by hand.
 
-#include "GearFakes.h"
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/GearFakes.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "UI/core/base/DeskLogs.h"
 #include "UI/workbench/gear/NoiseGenerator.h"

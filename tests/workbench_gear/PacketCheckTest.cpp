@@ -1,8 +1,8 @@
 // Packet checks: the kinds of one-way test a condition chooses, the
 // bisection's steps, and the two-way test's tester calls and verdicts.
 
-#include "GearFakes.h"
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/GearFakes.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "tests/support/FakeFxApi.h"
 #include "UI/workbench/gear/PacketCheck.h"

@@ -1,7 +1,7 @@
 // The line profile manager: field checks, the writes and their order,
 // presets, the system profile and the pickers, over the fake link.
 
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "tests/support/FakeLinkApi.h"
 #include "UI/workbench/profile/ProfileManager.h"

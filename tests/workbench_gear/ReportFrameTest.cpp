@@ -2,7 +2,7 @@
 // enciphers queued lines into the report file, the test matrix and the
 // cipher viewer.
 
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "UI/core/base/DeskLogs.h"
 #include "UI/core/base/TextCipher.h"

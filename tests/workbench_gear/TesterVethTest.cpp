@@ -14,7 +14,7 @@
 // own code in process, over the same veth pair and real libpcap, with the
 // tester API's waits shortened through its timing table.
 
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include "Dll/QuelbrinFx/FxBridge.h"
 #include "FerroxAPI/PcapCaptureBackend.h"
@@ -67,12 +67,6 @@ public:
     }
     LocalTime localTime() override { return {2026, 3, 9, 14, 5, 7, 1}; }
     void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / kClockScale)); }
-};
-
-// Lets the bridge's host timers run when the desk lets messages through.
-class HostPump final : public EventPump {
-public:
-    void processEvents() override { qplat::pumpHostMessages(); }
 };
 
 // The shipped tester program on the veth pair's tester end, serving once its
@@ -176,7 +170,8 @@ struct VethBench {
     static AppServices services() {
         AppServices s;
         s.clock = std::make_unique<ScaledClock>();
-        s.events = std::make_unique<HostPump>();
+        // The bridge's host timers run when the desk lets messages through.
+        s.events = std::make_unique<test::CountingPump>([] { qplat::pumpHostMessages(); });
         s.prompter = std::make_unique<ScriptedPrompter>();
         s.exit = std::make_unique<test::RecordingExit>();
         return s;

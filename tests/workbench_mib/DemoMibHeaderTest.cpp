@@ -17,7 +17,7 @@
 #include "sim/box/DemoImage.h"
 #include "sim/box/DemoMibHeader.h"
 #include "tests/dll_mib/MibTestSupport.h"
-#include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/UsbLinkFixture.h"
 
 extern char** environ;
 
@@ -76,7 +76,7 @@ protected:
         backend->setKnobs(knobs);
     }
     void TearDown() override {
-        QBAction(35, 0);
+        QBAction(ACTION_MIB2, 0);
         UsbLink::TearDown();
         EXPECT_EQ(model.violations(), std::vector<std::string>{});
     }
@@ -110,7 +110,7 @@ TEST_F(DemoMibHeader, EveryObjectTheWrittenHeaderNamesIsDescribedByTheBox) {
     EXPECT_EQ(groups.size(), 6u);
 
     connectAndStart();
-    ASSERT_EQ(QBAction(35, 1), 1);
+    ASSERT_EQ(QBAction(ACTION_MIB2, 1), 1);
     int described = 0;
     int extras = 0;
     for (const auto& [name, at] : tables) {

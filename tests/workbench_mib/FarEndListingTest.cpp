@@ -14,11 +14,11 @@
 #include "UI/workbench/mib/MibTableTexts.h"
 #include "sim/box/DemoImage.h"
 #include "sim/box/DemoMib.h"
-#include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/UsbLinkFixture.h"
 #include "tests/support/DemoBoxTicks.h"
 #include "tests/support/FakeLinkApi.h"
 #include "tests/support/ForwardingLink.h"
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ protected:
     }
     void TearDown() override {
         desk.reset();
-        QBAction(35, 0);
+        QBAction(ACTION_MIB2, 0);
         UsbLink::TearDown();
         EXPECT_EQ(model.violations(), std::vector<std::string>{});
     }
@@ -126,7 +126,7 @@ TEST_F(FarEndListing, LineTableOfBothSidesHoldsEveryRowWithAValue) {
         GTEST_SKIP() << "the box's image has no firmware mailbox: the far end cannot be read";
     }
     connectAndStart();
-    ASSERT_EQ(QBAction(35, 1), 1);
+    ASSERT_EQ(QBAction(ACTION_MIB2, 1), 1);
     for (const bool remote : {false, true}) {
         SCOPED_TRACE(remote ? "remote" : "local");
         const std::string text = qdesk::GetMIB2TableText(*desk, "LineT", remote);

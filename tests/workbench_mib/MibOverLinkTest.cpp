@@ -48,14 +48,14 @@ protected:
         m = std::make_unique<DeskModule>(*t.ctx, *link);
         ASSERT_TRUE(server.start());
         ASSERT_EQ(link->SetIPPort("127.0.0.1", server.port()).fault, LinkFault::None);
-        ASSERT_EQ(link->QBAction(1, 30).value, 1);
+        ASSERT_EQ(link->QBAction(ACTION_INIT, 30).value, 1);
         t.ctx->settings().bConnected = true;
         t.ctx->settings().iPort = 1;
         t.ctx->settings().iDisplayFormat = 2;
     }
     void TearDown() override {
         if (link) {
-            link->QBAction(2, 0);
+            link->QBAction(ACTION_UNINIT, 0);
         }
         server.stop();
         EXPECT_EQ(model.violations(), std::vector<std::string>{});
@@ -212,7 +212,7 @@ TEST_F(MibOverLink, KindOneDumpWritesEveryObjectOfThePortInBothMibModes) {
     for (const bool mib2 : {false, true}) {
         SCOPED_TRACE(mib2 ? "VDSL2=1" : "VDSL2=0");
         t.ctx->settings().bMIB2 = mib2;
-        ASSERT_EQ(link->QBAction(35, mib2 ? 1 : 0).value, 1);  // as the connect passes the setting
+        ASSERT_EQ(link->QBAction(ACTION_MIB2, mib2 ? 1 : 0).value, 1);  // as the connect passes the setting
         MibPicker p{*m};
         MibWatch w{*m, p, host};
         MibDump d{*m, p, w, host};

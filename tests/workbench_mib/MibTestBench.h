@@ -6,7 +6,7 @@
 #include "UI/core/vars/DeskModule.h"
 #include "tests/support/FakeLinkApi.h"
 #include "UI/workbench/mib/MibWorkbenchHost.h"
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <string>
 #include <utility>

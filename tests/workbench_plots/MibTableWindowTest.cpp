@@ -4,7 +4,7 @@
 // the plot buttons reading the box and starting gnuplot through a recording
 // launcher, and the layout as the window is resized.
 
-#include "tests/desk/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "UI/app/FormRegistry.h"
 #include "tests/support/FakeLinkApi.h"
@@ -18,7 +18,7 @@
 #include "sim/box/DemoMib.h"
 #include "sim/box/DemoPerTone.h"
 #include "sim/box/TcpBoxServer.h"
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <QAction>
 #include <QComboBox>

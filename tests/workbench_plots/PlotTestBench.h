@@ -6,7 +6,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/FakeLinkApi.h"
 #include "UI/workbench/mib/PerTonePlots.h"
-#include "tests/uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 #include <cstdio>
 #include <filesystem>

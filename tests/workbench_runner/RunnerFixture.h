@@ -3,7 +3,7 @@
 // recording window and recording tool services. The event pump runs the
 // test's own steps (onPump), which is how tests click while a run waits.
 
-#include "../uicore/DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 #include "UI/core/vars/DeskModule.h"
 #include "tests/support/FakeLinkApi.h"
 #include "UI/core/vars/FwInfo.h"
@@ -144,21 +144,9 @@ public:
     std::function<void()> onStopNoise = [] {};  // runs inside StopNoiseGenerator
 };
 
-class StepPump final : public EventPump {
-public:
-    void processEvents() override {
-        ++calls;
-        if (onPump) {
-            onPump();
-        }
-    }
-    std::function<void()> onPump;
-    int calls = 0;
-};
-
 struct RunnerFixture {
     explicit RunnerFixture(RunnerTiming timing = {}) {
-        FakeDeskServices<FakeClock, StepPump> fakes;
+        FakeDeskServices fakes;
         clock = fakes.clock;
         pump = fakes.pump;
         prompter = fakes.prompter;
@@ -191,7 +179,7 @@ struct RunnerFixture {
 
     TempFolder folder;
     FakeClock* clock = nullptr;
-    StepPump* pump = nullptr;
+    CountingPump* pump = nullptr;
     ScriptedPrompter* prompter = nullptr;
     std::unique_ptr<AppContext> ctx;
     FakeLinkApi link;

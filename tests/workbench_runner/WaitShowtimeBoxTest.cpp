@@ -31,10 +31,10 @@ protected:
         ASSERT_NE(bin, nullptr);
         link = std::make_unique<QuelbrinLinkLibrary>(bin);
         ASSERT_EQ(link->SetIPPort("127.0.0.1", server.port()).fault, LinkFault::None);
-        ASSERT_EQ(link->QBAction(1, 30).value, 1);
+        ASSERT_EQ(link->QBAction(ACTION_INIT, 30).value, 1);
 
         AppServices app;
-        auto p = std::make_unique<test::StepPump>();
+        auto p = std::make_unique<test::CountingPump>();
         pump = p.get();
         auto c = std::make_unique<test::FakeClock>();
         clock = c.get();
@@ -56,7 +56,7 @@ protected:
         runner.reset();
         module.reset();
         if (link) {
-            link->QBAction(2, 0);
+            link->QBAction(ACTION_UNINIT, 0);
         }
         server.stop();
         EXPECT_EQ(model.violations(), std::vector<std::string>{});
@@ -80,7 +80,7 @@ protected:
     std::unique_ptr<QuelbrinLinkLibrary> link;
     test::TempFolder folder;
     test::FakeClock* clock = nullptr;
-    test::StepPump* pump = nullptr;
+    test::CountingPump* pump = nullptr;
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<DeskModule> module;
     FwInfo fwInfo;

@@ -19,16 +19,15 @@
 
 namespace desktest {
 
-class FakeClock final : public qdesk::test::FakeClock {
-public:
-    FakeClock() : qdesk::test::FakeClock(7'000'000) {}
-};
+// Where the desk's clock starts in these tests.
+inline constexpr std::uint64_t kStartTick = 7'000'000;
 class TempFolder final : public qdesk::test::TempFolder {
 public:
     // withBlank: the folder's own name holds a blank.
     explicit TempFolder(bool withBlank = false) : qdesk::test::TempFolder("desk", withBlank) {}
 };
 using qdesk::test::CountingPump;
+using qdesk::test::FakeClock;
 using qdesk::test::RecordingExit;
 
 struct TestContext {

@@ -2,7 +2,7 @@
 // The offscreen application of the window tests and a program put together
 // around a test context.
 
-#include "DeskTestSupport.h"
+#include "tests/support/DeskTestSupport.h"
 
 #include "tests/support/DeskWindowSupport.h"
 

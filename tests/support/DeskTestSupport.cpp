@@ -1,4 +1,4 @@
-#include "DeskTestSupport.h"
+#include "tests/support/DeskTestSupport.h"
 
 #include <stdlib.h>
 
@@ -11,7 +11,7 @@
 namespace desktest {
 
 TestContext::TestContext(bool blankFolder) : folder(blankFolder) {
-    qdesk::test::FakeDeskServices<FakeClock> fakes;
+    qdesk::test::FakeDeskServices fakes(kStartTick);
     clock = fakes.clock;
     pump = fakes.pump;
     prompter = fakes.prompter;

@@ -1,4 +1,4 @@
-#include "GearFakes.h"
+#include "tests/support/GearFakes.h"
 
 #include <fstream>
 #include <sstream>

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Dll/LinkModule.h"
 #include "Dll/UsbLinkTransport.h"
-#include "platform/MessageSink.h"
 #include "platform/TraceSink.h"
 #include "sim/box/MpsseUsbBackend.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WaitUntil.h"
 
 #include "Dll/QuelbrinLink.h"
@@ -24,19 +24,20 @@ namespace usbtest {
 constexpr int kUsb = 10;
 constexpr std::chrono::milliseconds kDeadline{qtest::kWaitDeadline};
 
-// Message boxes and traces, recorded from any thread.
+// Message boxes (from startBoxes() to stopBoxes()) and traces, recorded
+// from any thread.
 class Recorder {
 public:
-    void addBox(const qplat::MessageBoxRequest& r);
+    void startBoxes() { m_boxes.emplace(); }
+    void stopBoxes() { m_boxes.reset(); }
     void addTrace(const std::string& text);
-    std::vector<qplat::MessageBoxRequest> boxes() const;
-    bool waitForBox(const std::string& text);
+    std::vector<qplat::MessageBoxRequest> boxes() const { return m_boxes->boxes(); }
+    bool waitForBox(const std::string& text) { return m_boxes->waitForBox(text, kDeadline); }
     bool sawTrace(const std::string& text) const;
 
 private:
+    std::optional<qtest::MessageBoxRecorder> m_boxes;
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<qplat::MessageBoxRequest> m_boxes;
     std::vector<std::string> m_traces;
 };
 
@@ -64,7 +65,6 @@ protected:
     Recorder recorder;
 
 private:
-    qplat::MessageHandler m_oldHandler;
     qplat::TraceHandler m_oldTrace;
 };
 

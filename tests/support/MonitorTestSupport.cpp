@@ -1,4 +1,4 @@
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include <stdlib.h>
 
@@ -11,14 +11,14 @@ namespace montest {
 
 MonitorContext::MonitorContext(std::unique_ptr<qdesk::EventPump> givenPump) {
     qdesk::AppServices services;
-    auto c = std::make_unique<StepClock>();
+    auto c = std::make_unique<qdesk::test::FakeClock>(kStartTick);
     auto s = std::make_unique<qdesk::ScriptedPrompter>();
     clock = c.get();
     prompter = s.get();
     if (givenPump) {
         services.events = std::move(givenPump);
     } else {
-        auto p = std::make_unique<HookPump>();
+        auto p = std::make_unique<qdesk::test::CountingPump>();
         pump = p.get();
         services.events = std::move(p);
     }

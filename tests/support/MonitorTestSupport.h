@@ -24,32 +24,17 @@ public:
     TempFolder() : qdesk::test::TempFolder("monitor") {}
 };
 
-class StepClock final : public qdesk::test::FakeClock {
-public:
-    StepClock() : qdesk::test::FakeClock(9'000'000) {}
-};
-
-// Runs the test's hook on every pass (when set), else counts.
-class HookPump final : public qdesk::EventPump {
-public:
-    void processEvents() override {
-        ++calls;
-        if (hook) {
-            hook();
-        }
-    }
-    std::function<void()> hook;
-    int calls = 0;
-};
+// Where the desk's clock starts in these tests.
+inline constexpr std::uint64_t kStartTick = 9'000'000;
 
 struct MonitorContext {
-    // pump: the event pump to use (a HookPump when none is given).
+    // pump: the event pump to use (a CountingPump when none is given).
     explicit MonitorContext(std::unique_ptr<qdesk::EventPump> pump = nullptr);
     std::string file(const std::string& name) const { return folder.path() + "/" + name; }
 
     TempFolder folder;
-    StepClock* clock = nullptr;
-    HookPump* pump = nullptr;  // null when the test gave its own
+    qdesk::test::FakeClock* clock = nullptr;
+    qdesk::test::CountingPump* pump = nullptr;  // null when the test gave its own
     qdesk::ScriptedPrompter* prompter = nullptr;
     std::unique_ptr<qdesk::AppContext> ctx;
 };

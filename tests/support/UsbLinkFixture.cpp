@@ -1,4 +1,4 @@
-#include "tests/dll_usb/UsbLinkFixture.h"
+#include "tests/support/UsbLinkFixture.h"
 
 #include <cstring>
 #include <thread>
@@ -8,32 +8,9 @@
 
 namespace usbtest {
 
-void Recorder::addBox(const qplat::MessageBoxRequest& r) {
-    std::lock_guard g(m_mutex);
-    m_boxes.push_back(r);
-    m_changed.notify_all();
-}
-
 void Recorder::addTrace(const std::string& text) {
     std::lock_guard g(m_mutex);
     m_traces.push_back(text);
-}
-
-std::vector<qplat::MessageBoxRequest> Recorder::boxes() const {
-    std::lock_guard g(m_mutex);
-    return m_boxes;
-}
-
-bool Recorder::waitForBox(const std::string& text) {
-    std::unique_lock g(m_mutex);
-    return m_changed.wait_for(g, kDeadline, [&] {
-        for (const auto& b : m_boxes) {
-            if (b.text == text) {
-                return true;
-            }
-        }
-        return false;
-    });
 }
 
 bool Recorder::sawTrace(const std::string& text) const {
@@ -52,7 +29,7 @@ void UsbLink::SetUp() {
     m.timing().usbStepSettleMs = 0;
     m.timing().requestWaitMs = 5000;  // answers come in milliseconds; the wait only bounds a fault
     m.setUsbSerial("");
-    QBAction(32, 10);
+    QBAction(ACTION_USBCLOCK, 10);
     auto b = backend;
     m.setTransportFactory([b](const qlink::LinkContext& context, int code) -> std::unique_ptr<qlink::LinkTransport> {
         if (code == kUsb) {
@@ -60,22 +37,22 @@ void UsbLink::SetUp() {
         }
         return qlink::makeDefaultTransport(context, code);
     });
-    m_oldHandler = qplat::setMessageHandler([this](const qplat::MessageBoxRequest& r) { recorder.addBox(r); });
+    recorder.startBoxes();
     m_oldTrace = qplat::setTraceHandler([this](qplat::TraceLevel, const std::string& t) { recorder.addTrace(t); });
 }
 
 void UsbLink::TearDown() {
-    EXPECT_EQ(QBAction(2, 0), 1);
+    EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_FALSE(backend->isOpen());
     module().setTransportFactory(qlink::makeDefaultTransport);
     module().setUsbSerial("");
-    qplat::setMessageHandler(m_oldHandler);
+    recorder.stopBoxes();
     qplat::setTraceHandler(m_oldTrace);
 }
 
 void UsbLink::connectAndStart() {
-    ASSERT_EQ(QBAction(1, kUsb), 1);
-    ASSERT_EQ(QBAction(4, 0), 1);
+    ASSERT_EQ(QBAction(ACTION_INIT, kUsb), 1);
+    ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
 }
 
 std::string UsbLink::read(int port, const char* address, int space) {

@@ -1,9 +1,9 @@
-#include "DeskTestContext.h"
+#include "tests/support/DeskTestContext.h"
 
 namespace qdesk::test {
 
 DeskTestContext::DeskTestContext() {
-    FakeDeskServices<FakeClock> fakes;
+    FakeDeskServices fakes;
     clock = fakes.clock;
     pump = fakes.pump;
     prompter = fakes.prompter;
