@@ -10,6 +10,7 @@
 #include "UI/app/TerminationSignals.h"
 #include "UI/core/base/AppContext.h"
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,7 +28,7 @@ namespace {
 using namespace qdesk;
 using desktest::TestProgram;
 
-constexpr int kDeadlineMs = 20000;
+constexpr int kDeadlineMs = qtest::kWaitMs;
 
 // Every message box still up graceMs after it showed: recorded and closed,
 // so a box that nobody answers fails the test instead of holding it.

@@ -5,6 +5,7 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -16,7 +17,7 @@ namespace {
 
 using namespace qdesk;
 
-constexpr int kStartDeadlineMs = 10000;
+constexpr int kStartDeadlineMs = qtest::kWaitMs;
 
 // The box program; stopped (and waited for) when the test ends.
 class DemoBox {

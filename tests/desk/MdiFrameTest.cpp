@@ -11,6 +11,7 @@
 #include "UI/core/base/ProgramLauncher.h"
 #include "tests/support/ControlInventory.h"
 #include "tests/support/FakeLinkApi.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -26,7 +27,7 @@ namespace {
 
 using namespace qdesk;
 
-constexpr int kDeadlineMs = 20000;
+constexpr int kDeadlineMs = qtest::kWaitMs;
 
 bool framedDisplay() {
     desktest::application();

@@ -10,6 +10,7 @@
 #include "UI/monitor/frmMonitor.h"
 #include "sim/box/DemoImage.h"
 #include "sim/box/TcpBoxServer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,7 +30,7 @@ namespace {
 
 using namespace qdesk;
 
-constexpr int kDeadlineMs = 20000;
+constexpr int kDeadlineMs = qtest::kWaitMs;
 constexpr int kCountedPasses = 10;
 
 // The program with its real monitor, connected to the box.

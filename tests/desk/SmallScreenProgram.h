@@ -8,6 +8,7 @@
 #include "UI/core/base/ProgramLauncher.h"
 #include "tests/support/ControlInventory.h"
 #include "tests/support/FakeLinkApi.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -26,7 +27,7 @@ namespace smallscreen {
 
 using namespace qdesk;
 
-inline constexpr int kDeadlineMs = 20000;
+inline constexpr int kDeadlineMs = qtest::kWaitMs;
 inline const QSize kScreen(1024, 768);
 
 inline bool onDisplay() {

@@ -41,7 +41,7 @@ namespace {
 using displaytest::feedSamples;
 using qlink::SampleDot;
 
-constexpr int kDeadlineMs = 5000;
+constexpr int kDeadlineMs = qtest::kWaitMs;
 
 QApplication& application() {
     static int argc = 1;

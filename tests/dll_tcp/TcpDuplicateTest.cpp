@@ -193,6 +193,18 @@ protected:
     }
 };
 
+// The link tells a stray reply by when it comes, against the box's usual
+// answer time. Under ThreadSanitizer every step of the reading thread is
+// many times slower and uneven, so a stray copy can come in what looks like
+// the usual time: the counts are printed there, and held to their bounds in
+// the other builds, whose timing is the real one. The thread checks are what
+// that build is for.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kTimingFaithful = false;
+#else
+constexpr bool kTimingFaithful = true;
+#endif
+
 // A doubled reply, or the previous reply sent again before the right one,
 // leaves a spare reply on the connection. The first stray copy may pass as
 // a wrong value (nothing in it tells it apart); what follows it must not:
@@ -233,8 +245,10 @@ TEST_F(TcpDuplicates, ADuplicatedReplyCostsAtMostOneWrongValueNotARunOfThem) {
                     c.name, r.calls, r.faults, r.successes, r.wrong, r.successes > 0 ? 100.0 * r.wrong / r.successes : 0.0,
                     r.faults > 0 ? 1.0 * r.wrong / r.faults : 0.0, r.longestWrongRun);
         EXPECT_GT(r.faults, 20);
-        EXPECT_LE(r.longestWrongRun, 3);
-        EXPECT_LE(r.wrong * 100, r.faults * c.wrongPerFaultPercent);
+        if (kTimingFaithful) {
+            EXPECT_LE(r.longestWrongRun, 3);
+            EXPECT_LE(r.wrong * 100, r.faults * c.wrongPerFaultPercent);
+        }
         ASSERT_TRUE(boxAnswersAgain());
     }
     EXPECT_TRUE(boxes().empty());

@@ -3,7 +3,7 @@
 // window's close, rows written back, and the choices it keeps (selected
 // variable, write mode).
 
-#include "MonitorTestSupport.h"
+#include "tests/support/MonitorTestSupport.h"
 
 #include "tests/support/DeskSeamFakes.h"
 #include "tests/support/FakeLinkApi.h"
@@ -121,9 +121,9 @@ TEST_F(MemoryMonitorTest, APassEndsWhenTheReadTimerStopsOrTheWindowCloses) {
         monitor.shown();
         view.timer = true;
         link.readCount = 0;
-        t.pump->hook = [&] {
+        t.pump->onPump = [&] {
             c.act();
-            t.pump->hook = nullptr;
+            t.pump->onPump = nullptr;
         };
         EXPECT_EQ(monitor.pollPass({1, true, true}), PassOutcome::Ended);
         EXPECT_EQ(link.readCount, 1);

@@ -9,6 +9,7 @@
 #include "UI/core/tools/PlotLauncher.h"
 #include "UI/monitor/MonitorWriter.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/WaitUntil.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,7 +25,7 @@ namespace {
 
 using montest::addVar;
 
-constexpr int kDeadlineMs = 20000;
+constexpr int kDeadlineMs = qtest::kWaitMs;
 
 bool fileExists(const std::string& path) {
     struct stat st {};

@@ -16,6 +16,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "sim/box/DemoFirmware.h"
 #include "sim/box/DemoImage.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -46,7 +47,7 @@ namespace {
 using montest::addVar;
 
 constexpr int kX = 0x40;
-constexpr int kDeadlineMs = 10000;
+constexpr int kDeadlineMs = qtest::kWaitMs;
 
 class StubView final : public DeskView {
 public:

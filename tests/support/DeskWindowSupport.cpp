@@ -1,8 +1,10 @@
 #include "DeskWindowSupport.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -45,8 +47,14 @@ QApplication& application() {
 }
 
 bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
-    return qtest::waitUntil(pred, std::chrono::milliseconds(timeoutMs),
-                            [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+    // Between checks the thread sleeps in an event loop until an event comes
+    // or 5 ms pass: processEvents alone returns at once when nothing is
+    // pending, and a wait built on it keeps a core busy for its whole length.
+    return qtest::waitUntil(pred, std::chrono::milliseconds(timeoutMs), [] {
+        QEventLoop turn;
+        QTimer::singleShot(5, &turn, &QEventLoop::quit);
+        turn.exec();
+    });
 }
 
 std::string outputPath(const std::string& name) {

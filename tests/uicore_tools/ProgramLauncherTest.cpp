@@ -1,13 +1,14 @@
 #include "UI/core/base/ProgramLauncher.h"
 
 #include "tests/support/DeskTestContext.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 namespace qdesk {
 namespace {
 
-constexpr int kExitDeadlineMs = 10000;
+constexpr int kExitDeadlineMs = qtest::kWaitMs;
 
 TEST(PosixProgramLauncher, ArgumentsReachTheProgramAsGivenWithoutAShell) {
     test::TempFolder folder;

@@ -3,11 +3,11 @@
 // that the runner and the main window share, a command line run through the
 // runner, and uiaction's reach into the other tools by control name.
 
-#include "tests/desk/DeskTestSupport.h"
+#include "tests/support/DeskTestSupport.h"
 #include "tests/support/FakeFxApi.h"
 #include "tests/support/FakeLinkApi.h"
 #include "tests/workbench_forms/WorkbenchHeader.h"
-#include "tests/workbench_gear/GearFakes.h"
+#include "tests/support/GearFakes.h"
 
 #include "UI/workbench/Workbench.h"
 

@@ -20,6 +20,7 @@
 #include "sim/labgear/LineSimPeer.h"
 #include "sim/labgear/NoiseGenPeer.h"
 #include "tests/support/FakeLinkApi.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,7 +42,7 @@ namespace {
 using desktest::waitFor;
 using desktest::writeBytes;
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kDeadlineMs = qtest::kWaitMs;
 
 // Stop during the first sleep: nothing after it runs, not the rest of the
 // script nor a later pass of the loop; Run reads "Run" again at once and

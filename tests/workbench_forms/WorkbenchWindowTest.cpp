@@ -16,6 +16,7 @@
 #include "sim/relay/ModbusRelayPeer.h"
 #include "tests/support/FakeFxApi.h"
 #include "tests/support/FakeLinkApi.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,7 +38,7 @@ using desktest::readBytes;
 using desktest::waitFor;
 using desktest::writeBytes;
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kDeadlineMs = qtest::kWaitMs;
 
 
 std::vector<std::string> items(QComboBox* c) {
