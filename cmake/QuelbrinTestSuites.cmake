@@ -2,8 +2,8 @@
 # per GoogleTest suite of a test program, the suite's cases run in one
 # process, and one test per case for the suites named OWN_PROCESS. The
 # program lists its own cases, so a case added to it needs nothing here; the
-# tests are listed again only when the program or the caller is newer than
-# the list.
+# tests are listed again only when the program, the caller or this script
+# is newer than the list.
 #
 # ctest reads this with the oldest policies; the project's own apply.
 cmake_policy(VERSION 3.25)
@@ -18,7 +18,8 @@ function(quelbrin_list_test_suites)
     return()
   endif()
   if(NOT EXISTS "${S_LIST}" OR "${S_EXE}" IS_NEWER_THAN "${S_LIST}"
-     OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${S_LIST}")
+     OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${S_LIST}"
+     OR "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" IS_NEWER_THAN "${S_LIST}")
     execute_process(COMMAND "${S_EXE}" --gtest_list_tests
       WORKING_DIRECTORY "${S_DIR}"
       OUTPUT_VARIABLE listing ERROR_VARIABLE listing_errors RESULT_VARIABLE rc
@@ -42,10 +43,13 @@ function(quelbrin_list_test_suites)
     foreach(line IN LISTS lines)
       string(REGEX REPLACE " +#.*$" "" line "${line}")
       if(line MATCHES "^([^ ].*)\\.$")
+        # Kept before the previous suite is written out: the regular
+        # expressions in that macro reset CMAKE_MATCH_1.
+        set(next_suite "${CMAKE_MATCH_1}")
         if(NOT suite STREQUAL "" AND cases)
           _quelbrin_suite_tests()
         endif()
-        set(suite "${CMAKE_MATCH_1}")
+        set(suite "${next_suite}")
         set(cases "")
       elseif(line MATCHES "^  ([^ ]+)$")
         list(APPEND cases "${CMAKE_MATCH_1}")

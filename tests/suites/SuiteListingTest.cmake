@@ -1,0 +1,57 @@
+# The suite listing ctest reads for a GROUPED test program, on a listing of
+# each form GoogleTest writes: every suite becomes a test, an OWN_PROCESS
+# suite one test per case, a disabled suite a disabled test.
+# cmake -DSOURCE=<project> -DWORK=<folder, emptied first> -P SuiteListingTest.cmake
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(program "${WORK}/fake_tests")
+file(WRITE "${program}" "#!/bin/sh
+cat <<'LISTING'
+Alpha.
+  One
+  Two
+Beta.
+  Three
+Typed/0.  # TypeParam = int
+  Four
+Own.
+  Five
+  Six
+Param/Values.
+  Seven/0  # GetParam() = 1
+Gamma.
+  Eight
+DISABLED_Off.
+  Nine
+Last.
+  Ten
+LISTING
+")
+file(CHMOD "${program}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# Script mode has no tests: record what the listing adds instead.
+function(add_test name)
+  set_property(GLOBAL APPEND PROPERTY SUITE_TESTS "${name}")
+endfunction()
+function(set_tests_properties name)
+  cmake_parse_arguments(P "" "DISABLED" "" ${ARGN})
+  if(P_DISABLED)
+    set_property(GLOBAL APPEND PROPERTY SUITE_DISABLED "${name}")
+  endif()
+endfunction()
+
+include("${SOURCE}/cmake/QuelbrinTestSuites.cmake")
+quelbrin_list_test_suites(EXE "${program}" LIST "${WORK}/list.cmake" DIR "${WORK}" LABEL unit
+  OWN_PROCESS Own)
+
+get_property(added GLOBAL PROPERTY SUITE_TESTS)
+get_property(disabled_tests GLOBAL PROPERTY SUITE_DISABLED)
+set(expected "Alpha.*;Beta.*;Typed/0.*;Own.Five;Own.Six;Param/Values.*;Gamma.*;DISABLED_Off.*;Last.*")
+if(NOT added STREQUAL expected)
+  message(FATAL_ERROR "the listing gave\n  ${added}\nnot\n  ${expected}")
+endif()
+if(NOT disabled_tests STREQUAL "DISABLED_Off.*")
+  message(FATAL_ERROR "disabled: ${disabled_tests}, not DISABLED_Off.*")
+endif()
+message(STATUS "every suite listed: ${added}")
