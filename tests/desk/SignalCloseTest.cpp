@@ -334,10 +334,39 @@ public:
         return waitForWindow("Linewatch");
     }
 
-    // The id of a visible window whose title holds title, once there is one.
-    std::optional<std::string> waitForWindow(const std::string& title) {
+    // The id of a visible window whose title holds title, once there is one
+    // (within limit).
+    std::optional<std::string> waitForWindow(const std::string& title, Clock::duration limit = kStartLimit) {
         Child search({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env());
-        return search.line(kStartLimit);
+        return search.line(limit);
+    }
+
+    // The titles of the windows mapped on the display, for a failure's message.
+    std::string visibleTitles() {
+        Child search({"xdotool", "search", "--onlyvisible", "--name", ""}, env());
+        std::string titles;
+        while (const std::optional<std::string> id = search.line(kStartLimit)) {
+            Child name({"xdotool", "getwindowname", *id}, env());
+            titles += "[" + name.line(kStartLimit).value_or("?") + "] ";
+        }
+        return titles;
+    }
+
+    // Asks the window to close, as a person clicks its close button again
+    // when nothing came of the first click, until a window whose title holds
+    // boxTitle shows; its id. A request that reaches the program before it
+    // reads its window's events is lost, one while a box is up is refused.
+    std::optional<std::string> closeUntilBox(const std::string& window, const std::string& boxTitle) {
+        const auto deadline = Clock::now() + kStartLimit;
+        while (Clock::now() < deadline) {
+            if (!askWindowToClose(m_name, window)) {
+                return std::nullopt;
+            }
+            if (std::optional<std::string> box = waitForWindow(boxTitle, std::chrono::seconds(5))) {
+                return box;
+            }
+        }
+        return std::nullopt;
     }
 
     // How many windows are mapped on the display.
@@ -528,8 +557,8 @@ TEST(DeskProcess, ASignalWithTheClosesOwnBoxUpAnswersItSaysItAndEnds) {
     const std::optional<std::string> window = display.start(desk);
     ASSERT_TRUE(window.has_value()) << "no main window: " << desk.stderrText();
     fs::create_directory(desk.folder() / "group.txt");
-    ASSERT_TRUE(askWindowToClose(display.name(), *window));
-    ASSERT_TRUE(display.waitForWindow("QuelbrinDesk").has_value()) << "no box of the close";
+    ASSERT_TRUE(display.closeUntilBox(*window, "QuelbrinDesk").has_value())
+        << "no box of the close; windows: " << display.visibleTitles() << "; " << desk.stderrText();
 
     const std::optional<int> status = terminateWithBoxUp(desk);
     ASSERT_TRUE(status.has_value()) << "still running " << kCloseWithBoxLimit.count()
