@@ -28,8 +28,6 @@ namespace {
 using namespace qdesk;
 using desktest::TestProgram;
 
-constexpr int kDeadlineMs = qtest::kWaitMs;
-
 // Every message box still up graceMs after it showed: recorded and closed,
 // so a box that nobody answers fails the test instead of holding it.
 class StrayBoxes {
@@ -83,7 +81,8 @@ TEST(ProgramBoxes, TheLinkLibrarysBoxesAreAnsweredByTheProgramsPrompterAlsoDurin
     TerminationSignals terminationSignals([&](int sig) { p.program->closeOnSignal(sig); });
     ASSERT_TRUE(terminationSignals.installed());
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    ASSERT_TRUE(desktest::waitFor([&] { return !p.t.exit->codes.empty(); }, kDeadlineMs)) << "the program stayed";
+    ASSERT_TRUE(desktest::waitFor([&] { return !p.t.exit->codes.empty(); }, qtest::kWaitMs))
+        << "the program stayed";
     EXPECT_EQ(link.QBAction(ACTION_SAYHI, 0).value, 1);
     EXPECT_TRUE(contains(desktest::programLogTexts(p.t.folder.path()), "hi: hi"));
     EXPECT_EQ(p.t.prompter->records().size(), 1u);

@@ -5,8 +5,9 @@
 #include "tests/support/DeskTestSupport.h"
 
 #include "UI/core/desk/DeskCaption.h"
-#include "tests/support/FakeLinkApi.h"
 #include "UI/core/vars/FwInfo.h"
+#include "tests/support/FakeLinkApi.h"
+#include "tests/support/MemorySpaces.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ using namespace qdesk;
 using desktest::TestContext;
 
 constexpr int kP = 0x00;
-constexpr int kX = 0x40;
-constexpr int kY = 0x80;
+using qtest::kX;
+using qtest::kY;
 
 struct FwFixture : ::testing::Test {
     FwFixture() : module(*t.ctx, link) { t.ctx->settings().iPort = 1; }

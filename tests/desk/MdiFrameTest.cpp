@@ -27,8 +27,6 @@ namespace {
 
 using namespace qdesk;
 
-constexpr int kDeadlineMs = qtest::kWaitMs;
-
 bool framedDisplay() {
     desktest::application();
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -51,7 +49,7 @@ struct FramedProgram {
         }
         EXPECT_EQ(p->program->start(), StartupOutcome::ShowWindow);
         // The window manager has framed the window: the client lies below a title bar.
-        EXPECT_TRUE(deskwin::waitFor([this] { return framed(); }, kDeadlineMs))
+        EXPECT_TRUE(deskwin::waitFor([this] { return framed(); }, qtest::kWaitMs))
             << "no frame around the main window";
     }
     MDI& window() { return p->window(); }
@@ -74,14 +72,14 @@ QRect screenArea(QWidget& w) {
 bool run(const QString& program, const QStringList& args) {
     QProcess process;
     process.start(program, args);
-    if (!process.waitForStarted(kDeadlineMs)) {
+    if (!process.waitForStarted(qtest::kWaitMs)) {
         return false;
     }
     const bool ended =
-        deskwin::waitFor([&process] { return process.state() == QProcess::NotRunning; }, kDeadlineMs);
+        deskwin::waitFor([&process] { return process.state() == QProcess::NotRunning; }, qtest::kWaitMs);
     if (!ended) {
         process.kill();
-        process.waitForFinished(kDeadlineMs);
+        process.waitForFinished(qtest::kWaitMs);
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -107,7 +105,7 @@ TEST(MainWindowFrame, TitleBarOnTheScreenAtFirstStartAndAfterASaveAndALoad) {
         // The operator drags it elsewhere (frame at 64, 48: whole twips) and closes the program.
         w.move(64, 48);
         EXPECT_TRUE(
-            deskwin::waitFor([&w] { return w.frameGeometry().topLeft() == QPoint(64, 48); }, kDeadlineMs))
+            deskwin::waitFor([&w] { return w.frameGeometry().topLeft() == QPoint(64, 48); }, qtest::kWaitMs))
             << w.frameGeometry().x() << "," << w.frameGeometry().y();
         shoot(w, "mdi_frame_moved.png");
         w.close();
@@ -160,10 +158,10 @@ TEST(FixedWindowFrames, AMouseDragOnTheFrameLeavesTheSize) {
         auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
         ASSERT_NE(sub, nullptr);
         sub->move(10, 10);
-        ASSERT_TRUE(deskwin::waitFor([sub] { return sub->isVisible(); }, kDeadlineMs));
+        ASSERT_TRUE(deskwin::waitFor([sub] { return sub->isVisible(); }, qtest::kWaitMs));
         const QSize before = sub->size();
         ASSERT_TRUE(dragCorner(*sub));
-        deskwin::waitFor([sub, before] { return sub->size() != before; }, c.fixed ? 300 : kDeadlineMs);
+        deskwin::waitFor([sub, before] { return sub->size() != before; }, c.fixed ? 300 : qtest::kWaitMs);
         if (c.fixed) {
             EXPECT_EQ(sub->size(), before) << "now " << sub->width() << "x" << sub->height();
             EXPECT_TRUE(QRect(QPoint(0, 0), sub->size()).contains(form->geometry()));

@@ -30,7 +30,6 @@ namespace {
 
 using namespace qdesk;
 
-constexpr int kDeadlineMs = qtest::kWaitMs;
 constexpr int kCountedPasses = 10;
 
 // The program with its real monitor, connected to the box.
@@ -83,12 +82,15 @@ struct MonitorProgram {
     // The box's requests per completed pass over kCountedPasses passes.
     double readsPerPass(frmMonitor& form) {
         const std::uint64_t first = form.monitor().poll().passesCompleted() + 1;
-        if (!desktest::waitFor([&] { return form.monitor().poll().passesCompleted() >= first; }, kDeadlineMs)) {
+        if (!desktest::waitFor([&] { return form.monitor().poll().passesCompleted() >= first; },
+                               qtest::kWaitMs)) {
             return -1;
         }
         const std::size_t before = memoryReads();
         const std::uint64_t from = form.monitor().poll().passesCompleted();
-        if (!desktest::waitFor([&] { return form.monitor().poll().passesCompleted() >= from + kCountedPasses; }, kDeadlineMs)) {
+        if (!desktest::waitFor(
+                [&] { return form.monitor().poll().passesCompleted() >= from + kCountedPasses; },
+                qtest::kWaitMs)) {
             return -1;
         }
         const std::size_t reads = memoryReads() - before;
@@ -134,7 +136,8 @@ TEST(MonitorInProgram, ReopenedMonitorHasOnePollReadingAsManyWordsPerPass) {
     ASSERT_GT(before, 0.0);
 
     first->parentWidget()->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kDeadlineMs)) << "the closed monitor stays";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, qtest::kWaitMs))
+        << "the closed monitor stays";
     EXPECT_EQ(m.runningPollTimers(), 0) << "a poll outlived its window";
 
     QPointer<frmMonitor> second = m.openAndWatch(4);
@@ -164,13 +167,13 @@ TEST(MonitorInProgram, ALogOnAFullDeviceIsSaidOnceAndThePollReadsOn) {
     const fs::path log = m.p->t.file("QuelbrinUI.log");
     fs::remove(log);
     fs::create_symlink("/dev/full", log);
-    ASSERT_TRUE(desktest::waitFor([&] { return !m.p->t.prompter->notices().empty(); }, kDeadlineMs));
+    ASSERT_TRUE(desktest::waitFor([&] { return !m.p->t.prompter->notices().empty(); }, qtest::kWaitMs));
     const double full = m.readsPerPass(*form);
     const std::string titleWhileFull = m.p->title();
 
     fs::remove(log);  // space came back
     ASSERT_TRUE(desktest::waitFor(
-        [&] { return desktest::readBytes(log.string()).find(" : ") != std::string::npos; }, kDeadlineMs))
+        [&] { return desktest::readBytes(log.string()).find(" : ") != std::string::npos; }, qtest::kWaitMs))
         << "no log line after the space came back";
     const double after = m.readsPerPass(*form);
     std::printf("reads per pass: %.2f before the device was full, %.2f while full, %.2f after\n", before, full,

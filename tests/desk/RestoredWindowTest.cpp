@@ -51,7 +51,7 @@ void clickRestoreButton(MDI& window, QMdiSubWindow* sub) {
 // where the workspace is (never below the form's minimum), and its title
 // bar whole on the workspace.
 void expectOwnSizeOnWorkspace(SmallScreenProgram& p, QMdiSubWindow* sub, QSize own) {
-    ASSERT_TRUE(deskwin::waitFor([sub] { return !sub->isMaximized() && sub->isVisible(); }, kDeadlineMs))
+    ASSERT_TRUE(deskwin::waitFor([sub] { return !sub->isMaximized() && sub->isVisible(); }, qtest::kWaitMs))
         << "still maximised";
     deskwin::application().processEvents();
     QWidget* form = sub->widget();
@@ -83,7 +83,8 @@ TEST(RestoredWindow, TheMibTableWindowComesBackAtItsOwnSizeOnTheWorkspace) {
         SmallScreenProgram p(c.settings);
         QMdiSubWindow* mib = p.open("mnuMIB", "frmMIB2");
         ASSERT_NE(mib, nullptr);
-        ASSERT_TRUE(deskwin::waitFor([mib] { return mib->isMaximized(); }, kDeadlineMs)) << "opens maximised";
+        ASSERT_TRUE(deskwin::waitFor([mib] { return mib->isMaximized(); }, qtest::kWaitMs))
+            << "opens maximised";
         const QSize own = mibFormSize(*mib->widget());
         {
             SCOPED_TRACE("restored by its button");
@@ -94,14 +95,14 @@ TEST(RestoredWindow, TheMibTableWindowComesBackAtItsOwnSizeOnTheWorkspace) {
         {
             SCOPED_TRACE("the workbench shown while it is maximised");
             mib->showMaximized();
-            ASSERT_TRUE(deskwin::waitFor([mib] { return mib->isMaximized(); }, kDeadlineMs));
+            ASSERT_TRUE(deskwin::waitFor([mib] { return mib->isMaximized(); }, qtest::kWaitMs));
             QMdiSubWindow* bench = p.open("mnuVDSLStatus", "mnuVDSLStatusShow", "frmVDSL");
             ASSERT_NE(bench, nullptr);
-            ASSERT_TRUE(deskwin::waitFor([bench] { return bench->isMaximized(); }, kDeadlineMs));
+            ASSERT_TRUE(deskwin::waitFor([bench] { return bench->isMaximized(); }, qtest::kWaitMs));
             expectOwnSizeOnWorkspace(p, mib, own);
             // What the operator sees of it: the workbench restored in front.
             clickRestoreButton(p.window(), bench);
-            ASSERT_TRUE(deskwin::waitFor([bench] { return !bench->isMaximized(); }, kDeadlineMs));
+            ASSERT_TRUE(deskwin::waitFor([bench] { return !bench->isMaximized(); }, qtest::kWaitMs));
             p.window().mdiArea()->setActiveSubWindow(mib);
             p.picture(std::string("restored_mib_beside_workbench_") + c.name + ".png");
         }
@@ -113,13 +114,13 @@ TEST(RestoredWindow, AMonitorLeftByTheMaximisedStateComesBackWholeOnTheWorkspace
     SmallScreenProgram p(kMainSizes[1].settings);
     QMdiSubWindow* monitor = p.open("mnuMonitor", "frmMonitor");
     ASSERT_NE(monitor, nullptr);
-    ASSERT_TRUE(deskwin::waitFor([monitor] { return monitor->isMaximized(); }, kDeadlineMs));
+    ASSERT_TRUE(deskwin::waitFor([monitor] { return monitor->isMaximized(); }, qtest::kWaitMs));
     QMdiSubWindow* bench = p.open("mnuVDSLStatus", "mnuVDSLStatusShow", "frmVDSL");
     ASSERT_NE(bench, nullptr);
-    ASSERT_TRUE(deskwin::waitFor([bench] { return bench->isMaximized(); }, kDeadlineMs));
+    ASSERT_TRUE(deskwin::waitFor([bench] { return bench->isMaximized(); }, qtest::kWaitMs));
     EXPECT_FALSE(monitor->isMaximized()) << "one maximised child at a time";
     clickRestoreButton(p.window(), bench);
-    ASSERT_TRUE(deskwin::waitFor([bench] { return !bench->isMaximized(); }, kDeadlineMs));
+    ASSERT_TRUE(deskwin::waitFor([bench] { return !bench->isMaximized(); }, qtest::kWaitMs));
     deskwin::application().processEvents();
     const QRect room = p.workspace();
     for (QMdiSubWindow* sub : {monitor, bench}) {

@@ -27,7 +27,6 @@ namespace smallscreen {
 
 using namespace qdesk;
 
-inline constexpr int kDeadlineMs = qtest::kWaitMs;
 inline const QSize kScreen(1024, 768);
 
 inline bool onDisplay() {
@@ -57,7 +56,7 @@ struct SmallScreenProgram {
                 [this] {
                     return window().isVisible() && window().geometry().top() > window().frameGeometry().top();
                 },
-                kDeadlineMs))
+                qtest::kWaitMs))
                 << "no frame around the main window";
         }
         deskwin::application().processEvents();
@@ -75,7 +74,7 @@ struct SmallScreenProgram {
         QMdiSubWindow* s = sub(form);
         EXPECT_NE(s, nullptr) << form;
         if (s != nullptr) {
-            EXPECT_TRUE(deskwin::waitFor([s] { return s->isVisible(); }, kDeadlineMs)) << form;
+            EXPECT_TRUE(deskwin::waitFor([s] { return s->isVisible(); }, qtest::kWaitMs)) << form;
         }
         deskwin::application().processEvents();
         return s;
@@ -94,7 +93,7 @@ struct SmallScreenProgram {
         if (popup == nullptr) {
             return nullptr;
         }
-        EXPECT_TRUE(deskwin::waitFor([popup] { return popup->isVisible(); }, kDeadlineMs)) << menu;
+        EXPECT_TRUE(deskwin::waitFor([popup] { return popup->isVisible(); }, qtest::kWaitMs)) << menu;
         auto* action = window().findChild<QAction*>(QString::fromLatin1(item));
         EXPECT_NE(action, nullptr) << item;
         if (action == nullptr) {

@@ -57,7 +57,7 @@ TEST(SmallScreen, ASavedMainWindowLargerThanTheScreenComesBackWhole) {
         SmallScreenProgram p(c.settings);
         MDI& w = p.window();
         const QRect area = p.screen().availableGeometry();
-        deskwin::waitFor([&] { return area.contains(w.frameGeometry()); }, onDisplay() ? kDeadlineMs : 0);
+        deskwin::waitFor([&] { return area.contains(w.frameGeometry()); }, onDisplay() ? qtest::kWaitMs : 0);
         EXPECT_TRUE(area.contains(w.frameGeometry()))
             << "frame " << rectText(w.frameGeometry()) << " on " << rectText(area);
         // Only as much smaller as the screen needs.
@@ -88,7 +88,7 @@ TEST(SmallScreen, FixedWindowsBesideAMaximisedMonitorKeepTheirSize) {
     }
     QMdiSubWindow* monitor = p.open("mnuMonitor", "frmMonitor");
     ASSERT_NE(monitor, nullptr);
-    ASSERT_TRUE(deskwin::waitFor([monitor] { return monitor->isMaximized(); }, kDeadlineMs));
+    ASSERT_TRUE(deskwin::waitFor([monitor] { return monitor->isMaximized(); }, qtest::kWaitMs));
     const auto check = [&](const char* when) {
         SCOPED_TRACE(when);
         EXPECT_TRUE(monitor->isMaximized()) << "the monitor was restored";

@@ -38,7 +38,7 @@ TEST(WholeCaption, MibTabCaptionsTellTablesApartAndTheirToolTipsTheWholeName) {
     expectDefaultMainSize(p.window());
     QMdiSubWindow* s = p.open("mnuMIB", "frmMIB2");
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(deskwin::waitFor([s] { return s->isMaximized(); }, kDeadlineMs));
+    ASSERT_TRUE(deskwin::waitFor([s] { return s->isMaximized(); }, qtest::kWaitMs));
     auto* tabs = s->widget()->findChild<QTabWidget*>("SSMIB2");
     ASSERT_NE(tabs, nullptr);
     auto* bar = dynamic_cast<TabRowBar*>(tabs->tabBar());

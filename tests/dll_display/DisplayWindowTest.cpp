@@ -41,8 +41,6 @@ namespace {
 using displaytest::feedSamples;
 using qlink::SampleDot;
 
-constexpr int kDeadlineMs = qtest::kWaitMs;
-
 QApplication& application() {
     static int argc = 1;
     static char name[] = "dll_display_window_tests";
@@ -54,7 +52,7 @@ QApplication& application() {
 // Runs the event loop in short slices until pred() holds or the deadline
 // passes. Between slices it delivers deferred deletes, as a window closed by
 // the test is deleted only once control is back at the top.
-bool waitFor(const std::function<bool()>& pred, int deadlineMs = kDeadlineMs) {
+bool waitFor(const std::function<bool()>& pred, int deadlineMs = qtest::kWaitMs) {
     return qtest::waitUntil(
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

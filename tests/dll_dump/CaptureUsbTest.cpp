@@ -1,12 +1,13 @@
 // The analysis capture of QBAction code 5 over the emulated USB box.
 
 #include "tests/dll_dump/DumpUsbFixture.h"
+#include "tests/support/MemorySpaces.h"
 
 namespace dumptest {
 namespace {
 
-constexpr int kX = 0x40;
-constexpr int kY = 0x80;
+using qtest::kX;
+using qtest::kY;
 
 // Distinct words, some with upper hex letters, at a block of memory.
 std::vector<std::uint32_t> fillBlock(qsim::BoxModel& model, int space, std::uint32_t start, int words) {

@@ -1,13 +1,14 @@
 // DumpMemory and DumpMemoryWithCount over the emulated USB box.
 
 #include "tests/dll_dump/DumpUsbFixture.h"
+#include "tests/support/MemorySpaces.h"
 
 namespace dumptest {
 namespace {
 
 constexpr int kP = 0x00;
-constexpr int kX = 0x40;
-constexpr int kY = 0x80;
+using qtest::kX;
+using qtest::kY;
 
 TEST_F(DumpUsb, EachFormatWritesTheWordsAsGiven) {
     model.write(2, kY, 0x10, 0x800000);

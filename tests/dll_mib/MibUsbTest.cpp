@@ -4,6 +4,7 @@
 
 #include "sim/box/DemoImage.h"
 #include "tests/dll_mib/MibTestSupport.h"
+#include "tests/support/MemorySpaces.h"
 #include "tests/support/UsbLinkFixture.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 using mibtest::descMib;
 using mibtest::readMib;
 
-constexpr int kX = 0x40;
+using qtest::kX;
 constexpr std::uint32_t kGroup0 = qsim::kDemoMibGroupBases[0];
 
 class MibUsb : public usbtest::UsbLink {

@@ -8,10 +8,11 @@
 
 #include "sim/box/DemoFirmware.h"
 #include "sim/box/DemoImage.h"
+#include "tests/support/MemorySpaces.h"
 
 namespace {
 
-constexpr int kX = 0x40;
+using qtest::kX;
 
 class DemoFirmwareTest : public ::testing::Test {
 protected:

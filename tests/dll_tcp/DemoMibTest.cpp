@@ -16,10 +16,11 @@
 #include "sim/box/DemoPerTone.h"
 #include "tests/dll_tcp/TcpLinkFixture.h"
 #include "tests/support/DemoBoxTicks.h"
+#include "tests/support/MemorySpaces.h"
 
 namespace {
 
-constexpr int kX = 0x40;
+using qtest::kX;
 
 TEST(DemoMib, EveryObjectLiesWhereTheLinkLooksAndNoneOverlapsAnother) {
     const auto& groups = qsim::demoMibTables();

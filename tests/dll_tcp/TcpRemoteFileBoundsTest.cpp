@@ -22,7 +22,7 @@ namespace {
 
 // Runs `call` on a thread of its own and gives its result; a call still
 // running at the deadline is stuck for good, so the process ends.
-int returnsInTime(const std::function<int()>& call) {
+int resultInTime(const std::function<int()>& call) {
     std::packaged_task<int()> task(call);
     auto done = task.get_future();
     std::thread t(std::move(task));
@@ -61,7 +61,7 @@ TEST_F(TcpLink, WriteRemoteFileTakesOnlyARegularFileWithinTheBoundAndSendsNothin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = server.stats().requests;
-        EXPECT_EQ(returnsInTime([&] { return WriteRemoteFile(c.path.c_str(), "up.bin"); }), c.expected);
+        EXPECT_EQ(resultInTime([&] { return WriteRemoteFile(c.path.c_str(), "up.bin"); }), c.expected);
         EXPECT_EQ(server.stats().requests - before, c.expected);  // nothing sent for a refused file
     }
     // The box stores the file once it has read the transfer's last two bytes,

@@ -24,7 +24,7 @@ namespace {
 
 using qsim::TcpFault;
 
-constexpr int kLinkTimeoutMs = 80;
+constexpr int kResyncTimeoutMs = 80;
 
 std::string hex6(std::uint32_t v) {
     char text[16];
@@ -62,13 +62,13 @@ class TcpResync : public TcpLink {
 protected:
     void SetUp() override {
         TcpLink::SetUp();
-        timing().socketTimeoutMs = kLinkTimeoutMs;
+        timing().socketTimeoutMs = kResyncTimeoutMs;
     }
 
     void script(std::initializer_list<TcpFault> faults) {
         qsim::TcpBoxKnobs k;
         k.faults.script = faults;
-        k.faults.linkTimeoutMs = kLinkTimeoutMs;
+        k.faults.linkTimeoutMs = kResyncTimeoutMs;
         server.setKnobs(k);
     }
 };
@@ -280,7 +280,7 @@ TEST_F(TcpResync, MixedHostileRunReturnsNoWrongValue) {
     qsim::TcpBoxKnobs k;
     k.faults.seed = 16;
     k.faults.mixPercent = 35;
-    k.faults.linkTimeoutMs = kLinkTimeoutMs;
+    k.faults.linkTimeoutMs = kResyncTimeoutMs;
     connect();
     server.setKnobs(k);
 

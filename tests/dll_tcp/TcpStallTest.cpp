@@ -21,7 +21,7 @@ namespace tcptest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kLinkTimeoutMs = 300;
+constexpr int kStallTimeoutMs = 300;
 
 long long msSince(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
@@ -31,7 +31,7 @@ class TcpStall : public TcpLink {
 protected:
     void SetUp() override {
         TcpLink::SetUp();
-        timing().socketTimeoutMs = kLinkTimeoutMs;
+        timing().socketTimeoutMs = kStallTimeoutMs;
         timing().stallProbeMs = 100;
     }
 
@@ -91,7 +91,7 @@ TEST_F(TcpStall, AfterATimeOutEveryCallFailsAtOnceSendingNothingUntilTheBoxAnswe
         }
     }
     EXPECT_LT(msSince(start), timing().socketTimeoutMs);
-    timing().socketTimeoutMs = kLinkTimeoutMs;
+    timing().socketTimeoutMs = kStallTimeoutMs;
     EXPECT_EQ(callerRequests(from), 0u);
     EXPECT_EQ(slurp(local), "kept");
 
@@ -116,7 +116,7 @@ TEST_F(TcpStall, ADisconnectFromAStalledBoxFailsAtOnceWithOneBox) {
     const auto start = Clock::now();
     EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 0);
     EXPECT_LT(msSince(start), timing().socketTimeoutMs);
-    timing().socketTimeoutMs = kLinkTimeoutMs;
+    timing().socketTimeoutMs = kStallTimeoutMs;
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "recv() failed: Error 11\n");
     EXPECT_EQ(boxes()[0].caption, "Socket Error");
@@ -131,7 +131,7 @@ TEST_F(TcpStall, ABoxThatAnswersWithinTheTimeOutIsNeverTakenAsStalled) {
     model.write(1, 0x40, 6, 0x060606);
     qsim::TcpBoxKnobs k;
     k.lateCommand = 1;
-    k.lateMs = kLinkTimeoutMs / 2;
+    k.lateMs = kStallTimeoutMs / 2;
     k.lateCount = 4;
     server.setKnobs(k);
     for (int i = 0; i < 4; ++i) {
@@ -165,7 +165,7 @@ TEST_F(TcpStall, ABoxThatStopsDuringAFileTransferCostsOneTimeOutNotTwo) {
         // The next call fails at once instead of waiting out a time-out of its own.
         const auto start = Clock::now();
         EXPECT_EQ(read(1, "7", 0x40), "fail");
-        EXPECT_LT(msSince(start), kLinkTimeoutMs / 2);
+        EXPECT_LT(msSince(start), kStallTimeoutMs / 2);
         server.setKnobs({});
         server.setStopped(false);
         ASSERT_TRUE(boxAnswersAgain());

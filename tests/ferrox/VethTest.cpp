@@ -113,9 +113,9 @@ TEST(FerroxVeth, ReceiveThreadStopsWithin300MsOnAnIdleLink) {
         void deliver(std::span<const std::uint8_t>, std::int64_t, std::int64_t) override { ++delivered; }
         void sendCapturePoll(std::uint16_t) override {}
     } sink;
-    ferrox::ReplySlots slots;
+    ferrox::ReplySlots replySlots;
     ferrox::PortStates ports;
-    ferrox::FrameDispatcher dispatcher(slots, ports, sink);
+    ferrox::FrameDispatcher dispatcher(replySlots, ports, sink);
     ferrox::ReceiveThread thread(hostEnd, dispatcher, ferrox::FerroxTimings{});
 
     // One frame proves the thread reads; then the link is idle again.
@@ -176,9 +176,9 @@ TEST(FerroxVeth, ReceiveThreadRestsWhileTheAdapterIsDown) {
         void deliver(std::span<const std::uint8_t>, std::int64_t, std::int64_t) override {}
         void sendCapturePoll(std::uint16_t) override {}
     } sink;
-    ferrox::ReplySlots slots;
+    ferrox::ReplySlots replySlots;
     ferrox::PortStates ports;
-    ferrox::FrameDispatcher dispatcher(slots, ports, sink);
+    ferrox::FrameDispatcher dispatcher(replySlots, ports, sink);
     const ferrox::FerroxTimings timings;
     ferrox::ReceiveThread thread(counted, dispatcher, timings);
     // A window of three seconds: the count of reads never reaches the bound.

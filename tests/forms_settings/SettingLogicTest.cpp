@@ -5,10 +5,11 @@
 #include "tests/support/DeskTestContext.h"
 
 #include "UI/core/desk/AdvancedModeCode.h"
-#include "tests/support/FakeLinkApi.h"
 #include "UI/core/desk/PortPreferences.h"
 #include "UI/core/desk/SettingEdits.h"
 #include "UI/core/desk/ViewWindowWords.h"
+#include "tests/support/FakeLinkApi.h"
+#include "tests/support/MemorySpaces.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace {
 using namespace qdesk;
 using qdesk::test::DeskTestContext;
 
-constexpr int kX = 0x40;
+using qtest::kX;
 
 struct SettingLogic : ::testing::Test {
     DeskTestContext t;

@@ -6,12 +6,13 @@
 #include "tests/support/DeskTestContext.h"
 #include "tests/support/DeskWindowSupport.h"
 
-#include "tests/support/FakeLinkApi.h"
-#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/core/base/SettingsFile.h"
+#include "UI/core/binding/QuelbrinLinkLibrary.h"
 #include "UI/forms/frmSetting.h"
 #include "sim/box/BoxModel.h"
 #include "sim/box/TcpBoxServer.h"
+#include "tests/support/FakeLinkApi.h"
+#include "tests/support/MemorySpaces.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,7 @@ namespace {
 using namespace qdesk;
 using qdesk::test::DeskTestContext;
 
-constexpr int kX = 0x40;
+using qtest::kX;
 
 class SettingWindow : public ::testing::Test {
 protected:
@@ -368,8 +369,6 @@ TEST_F(SettingLinkButtons, ConnectAndDisconnectByHandOverTcp) {
     form.close();
 }
 
-}  // namespace
-
 TEST_F(SettingWindow, ToolsFolderButtonChoosesAFolder) {
     open();
     const std::string folder = t.file("tools");
@@ -389,3 +388,5 @@ TEST_F(SettingWindow, ToolsFolderButtonChoosesAFolder) {
     }
     EXPECT_TRUE(t.prompter->messages().empty());
 }
+
+}  // namespace

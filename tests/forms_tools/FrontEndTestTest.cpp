@@ -1,6 +1,7 @@
 #include "UI/core/tools/FrontEndTest.h"
 
 #include "ToolFormsFixture.h"
+#include "tests/support/MemorySpaces.h"
 
 #include <filesystem>
 
@@ -8,7 +9,7 @@ namespace qdesk {
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr int kX = 0x40;
+using qtest::kX;
 
 class FrontEndTestTest : public ::testing::Test {
 protected:

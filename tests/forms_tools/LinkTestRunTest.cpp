@@ -5,12 +5,13 @@
 #include "UI/core/base/TextCipher.h"
 
 #include "ToolFormsFixture.h"
+#include "tests/support/MemorySpaces.h"
 
 namespace qdesk {
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr int kX = 0x40;
+using qtest::kX;
 
 class LinkTestRunTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "tests/support/DeskWindowSupport.h"
 
 #include "tests/support/DeskTestContext.h"
+#include "tests/support/MemorySpaces.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,7 @@
 namespace qdesk {
 namespace {
 
-constexpr int kX = 0x40;
+using qtest::kX;
 
 class RecordingTool final : public NumericTool {
 public:

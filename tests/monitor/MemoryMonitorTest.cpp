@@ -5,10 +5,11 @@
 
 #include "tests/support/MonitorTestSupport.h"
 
-#include "tests/support/DeskSeamFakes.h"
-#include "tests/support/FakeLinkApi.h"
 #include "UI/core/desk/DeskView.h"
 #include "UI/monitor/MemoryMonitor.h"
+#include "tests/support/DeskSeamFakes.h"
+#include "tests/support/FakeLinkApi.h"
+#include "tests/support/MemorySpaces.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 
 using montest::addVar;
 
-constexpr int kX = 0x40;
+using qtest::kX;
 
 class NoDesk final : public DeskView {
 public:

@@ -8,6 +8,7 @@
 #include "UI/monitor/MonitorPoll.h"
 #include "sim/box/BoxModel.h"
 #include "tests/support/BoxLinkSession.h"
+#include "tests/support/MemorySpaces.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace {
 
 using montest::addVar;
 
-constexpr int kX = 0x40;
-constexpr int kY = 0x80;
+using qtest::kX;
+using qtest::kY;
 
 class FlagHost final : public MonitorPollHost {
 public:

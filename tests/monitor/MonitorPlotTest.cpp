@@ -25,8 +25,6 @@ namespace {
 
 using montest::addVar;
 
-constexpr int kDeadlineMs = qtest::kWaitMs;
-
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
@@ -64,7 +62,7 @@ bool windowShown(PosixProgramLauncher& launcher, const std::string& title, const
         ADD_FAILURE() << "xdotool: " << started.error;
         return false;
     }
-    const WaitResult ended = launcher.waitForExit(started.processId, kDeadlineMs);
+    const WaitResult ended = launcher.waitForExit(started.processId, qtest::kWaitMs);
     std::ifstream in(outPath);
     std::string id;
     std::getline(in, id);

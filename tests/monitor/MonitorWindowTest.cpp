@@ -11,11 +11,12 @@
 #include "UI/core/desk/DeskConnection.h"
 #include "UI/monitor/frmMonitor.h"
 #include "sim/box/BoxModel.h"
-#include "tests/support/BoxLinkSession.h"
-#include "tests/support/DeskWindowSupport.h"
-#include "tests/support/ScopedEnv.h"
 #include "sim/box/DemoFirmware.h"
 #include "sim/box/DemoImage.h"
+#include "tests/support/BoxLinkSession.h"
+#include "tests/support/DeskWindowSupport.h"
+#include "tests/support/MemorySpaces.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemView>
@@ -46,8 +47,7 @@ namespace {
 
 using montest::addVar;
 
-constexpr int kX = 0x40;
-constexpr int kDeadlineMs = qtest::kWaitMs;
+using qtest::kX;
 
 class StubView final : public DeskView {
 public:
@@ -76,7 +76,7 @@ protected:
 };
 
 bool waitFor(const std::function<bool()>& pred) {
-    return deskwin::waitFor(pred, kDeadlineMs);
+    return deskwin::waitFor(pred, qtest::kWaitMs);
 }
 
 class MonitorWindowTest : public ::testing::Test {

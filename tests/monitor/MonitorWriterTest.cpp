@@ -4,9 +4,10 @@
 
 #include "tests/support/MonitorTestSupport.h"
 
-#include "tests/support/FakeLinkApi.h"
 #include "UI/monitor/MonitorRows.h"
 #include "UI/monitor/MonitorWriter.h"
+#include "tests/support/FakeLinkApi.h"
+#include "tests/support/MemorySpaces.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@ namespace {
 
 using montest::addVar;
 
-constexpr int kX = 0x40;
-constexpr int kY = 0x80;
+using qtest::kX;
+using qtest::kY;
 
 class WriterTest : public ::testing::Test {
 protected:

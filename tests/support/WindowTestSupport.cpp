@@ -1,6 +1,7 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QTest>
 
@@ -18,6 +19,14 @@ TestProgram::TestProgram(std::unique_ptr<qdesk::LinkApi> link, qdesk::MdiOptions
 
 std::string TestProgram::title() const {
     return program->window()->windowTitle().toStdString();
+}
+
+std::vector<std::string> comboItems(const QComboBox* combo) {
+    std::vector<std::string> out;
+    for (int i = 0; i < combo->count(); ++i) {
+        out.push_back(combo->itemText(i).toStdString());
+    }
+    return out;
 }
 
 void clickMenuBarItem(qdesk::MDI& window, const char* name) {

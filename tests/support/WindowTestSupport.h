@@ -11,6 +11,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+class QComboBox;
 
 namespace desktest {
 
@@ -47,6 +50,8 @@ inline qdesk::MdiOptions coreWindowOptions(const qdesk::FormServices& services) 
     return options;
 }
 
+// The texts of a list box's entries, in order.
+std::vector<std::string> comboItems(const QComboBox* combo);
 // Clicks a menu-bar item where it is drawn.
 void clickMenuBarItem(qdesk::MDI& window, const char* name);
 // Saves a picture of the window, caption above, into the test output

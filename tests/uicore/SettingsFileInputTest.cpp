@@ -4,6 +4,7 @@
 #include "UI/core/base/SettingsFile.h"
 
 #include "tests/support/DeskTestContext.h"
+#include "tests/uicore/SettingsDesk.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,7 @@ using test::DeskTestContext;
 using test::readBytes;
 using test::writeBytes;
 
-struct Desk : DeskTestContext {
-    Desk() { setStartValues(ctx->settings(), clock->tick); }
-    SysSetting& s() { return ctx->settings(); }
-    std::string ini() const { return file(kSettingsFileName); }
-    void load(const std::string& bytes) {
-        writeBytes(ini(), bytes);
-        LoadIni(*ctx);
-    }
-};
+using Desk = test::SettingsDesk;
 
 TEST(SettingsFileInput, MapKeys) {
     {

@@ -4,6 +4,7 @@
 #include "UI/core/base/SettingsFile.h"
 
 #include "tests/support/DeskTestContext.h"
+#include "tests/uicore/SettingsDesk.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,7 @@ const std::string kWriterExample =
     "RATE_MSG5=\r\nFWDIR=C:\\labtools\r\nPORTS=4\r\nVARDISP=1\r\nIC=0\r\nSOCSIZE=1024\r\nSHOWLOG=1\r\n"
     "STANDARD=0\r\nUSB=A1B2C3\r\n";
 
-struct Desk : DeskTestContext {
-    Desk() { setStartValues(ctx->settings(), clock->tick); }
-    SysSetting& s() { return ctx->settings(); }
-    std::string ini() const { return file(kSettingsFileName); }
-    void load(const std::string& bytes) {
-        writeBytes(ini(), bytes);
-        LoadIni(*ctx);
-    }
-};
+using Desk = test::SettingsDesk;
 
 TEST(SettingsFile, NoFileKeepsStartValuesAndTheFirstSaveWritesEveryKey) {
     Desk d;

@@ -3,6 +3,7 @@
 #include "tests/support/FakeLinkApi.h"
 
 #include "tests/support/DeskTestContext.h"
+#include "tests/support/MemorySpaces.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace qdesk {
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr int kX = 0x40;
+using qtest::kX;
 
 class RecordingNumericTool final : public NumericTool {
 public:

@@ -3,6 +3,7 @@
 #include "tests/support/FakeLinkApi.h"
 
 #include "tests/support/DeskTestContext.h"
+#include "tests/support/MemorySpaces.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace qdesk {
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr int kX = 0x40;
+using qtest::kX;
 
 class NoNumericTool final : public NumericTool {
 public:

@@ -24,14 +24,6 @@
 namespace qdesk {
 namespace {
 
-std::vector<std::string> items(const QComboBox* c) {
-    std::vector<std::string> out;
-    for (int i = 0; i < c->count(); ++i) {
-        out.push_back(c->itemText(i).toStdString());
-    }
-    return out;
-}
-
 TEST(DemoWorkbench, LoadsFullyWithTheBoxsMibHeader) {
     qsim::BoxModel model;
     qsim::loadDemoImage(model);
@@ -61,7 +53,7 @@ TEST(DemoWorkbench, LoadsFullyWithTheBoxsMibHeader) {
     EXPECT_EQ(p.t.prompter->messages(), std::vector<std::string>{}) << "the load went all the way";
     EXPECT_TRUE(p.program->context().settings().bFormOpen[6]);
 
-    const auto groups = items(w->findChild<QComboBox*>("cmbGroup"));
+    const auto groups = desktest::comboItems(w->findChild<QComboBox*>("cmbGroup"));
     EXPECT_EQ(groups, (std::vector<std::string>{"0-Group0", "1-Group1", "2-Group2", "3-Group3", "4-Group4",
                                                 "5-Group5"}));
     EXPECT_EQ(w->findChild<QComboBox*>("cmbTable")->count(), 24);

@@ -42,8 +42,6 @@ namespace {
 using desktest::waitFor;
 using desktest::writeBytes;
 
-constexpr int kDeadlineMs = qtest::kWaitMs;
-
 // Stop during the first sleep: nothing after it runs, not the rest of the
 // script nor a later pass of the loop; Run reads "Run" again at once and
 // the history says where the run stopped.
@@ -123,7 +121,7 @@ TEST(RunnerInProgram, StopEndsALineSimSweepWaitingOnASilentNoiseGenerator) {
         inStep = true;
         QCoreApplication::processEvents();
         if (!resetPlayed && noise.connections() >= 1) {
-            resetPlayed = waitFor([&] { return noise.closedConnections() >= 1; }, kDeadlineMs);
+            resetPlayed = waitFor([&] { return noise.closedConnections() >= 1; }, qtest::kWaitMs);
             noise.setKnobs({true, 0});
         }
         if (!clicked && noise.lines().size() >= 2) {
@@ -310,12 +308,13 @@ TEST(RunnerInProgram, TheMonitorPollReadsOnWhileARunnerBoxIsUp) {
     constexpr std::uint64_t kPasses = 5;
     const auto readsPerPass = [&](std::uint64_t& passes) {
         const std::uint64_t from = monitor->monitor().poll().passesCompleted() + 1;
-        if (!waitFor([&] { return monitor->monitor().poll().passesCompleted() >= from; }, kDeadlineMs)) {
+        if (!waitFor([&] { return monitor->monitor().poll().passesCompleted() >= from; }, qtest::kWaitMs)) {
             return -1.0;
         }
         const std::size_t before = memoryReads();
         const std::uint64_t first = monitor->monitor().poll().passesCompleted();
-        waitFor([&] { return monitor->monitor().poll().passesCompleted() >= first + kPasses; }, kDeadlineMs);
+        waitFor([&] { return monitor->monitor().poll().passesCompleted() >= first + kPasses; },
+                qtest::kWaitMs);
         passes = monitor->monitor().poll().passesCompleted() - first;
         return passes == 0 ? -1.0 : static_cast<double>(memoryReads() - before) / static_cast<double>(passes);
     };
@@ -335,7 +334,7 @@ TEST(RunnerInProgram, TheMonitorPollReadsOnWhileARunnerBoxIsUp) {
     double underBox = -1;
     std::uint64_t passesUnderBox = 0;
     r.p->t.prompter->whileShown = [&](const std::string&) { underBox = readsPerPass(passesUnderBox); };
-    ASSERT_TRUE(waitFor([&] { return !r.p->t.prompter->messages().empty(); }, kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return !r.p->t.prompter->messages().empty(); }, qtest::kWaitMs));
     EXPECT_TRUE(clicked);
     EXPECT_EQ(r.p->t.prompter->messages(),
               std::vector<std::string>{"UI script(" + r.file("nothere.txt") + ") does not exist"});

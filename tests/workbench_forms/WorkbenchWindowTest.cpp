@@ -38,17 +38,6 @@ using desktest::readBytes;
 using desktest::waitFor;
 using desktest::writeBytes;
 
-constexpr int kDeadlineMs = qtest::kWaitMs;
-
-
-std::vector<std::string> items(QComboBox* c) {
-    std::vector<std::string> out;
-    for (int i = 0; i < c->count(); ++i) {
-        out.push_back(c->itemText(i).toStdString());
-    }
-    return out;
-}
-
 std::vector<std::string> rows(QListWidget* l) {
     std::vector<std::string> out;
     for (int i = 0; i < l->count(); ++i) {
@@ -104,16 +93,18 @@ TEST(WorkbenchWindow, LoadFillsTheListsAndThePortPickerSetsTheCurrentPort) {
 
     // With ports 1 and 3 of five enabled.
     auto* port = b.child<QComboBox>("cmbPort");
-    EXPECT_EQ(items(port), (std::vector<std::string>{"1-P01", "3-P03"}));
-    EXPECT_EQ(items(b.child<QComboBox>("cmbGroup")), (std::vector<std::string>{"0-LINE"}));
-    EXPECT_EQ(items(b.child<QComboBox>("cmbParam")), (std::vector<std::string>{"5-Rate", "6-Margin"}));
+    EXPECT_EQ(desktest::comboItems(port), (std::vector<std::string>{"1-P01", "3-P03"}));
+    EXPECT_EQ(desktest::comboItems(b.child<QComboBox>("cmbGroup")), (std::vector<std::string>{"0-LINE"}));
+    EXPECT_EQ(desktest::comboItems(b.child<QComboBox>("cmbParam")),
+              (std::vector<std::string>{"5-Rate", "6-Margin"}));
     EXPECT_EQ(b.child<QComboBox>("cmbTime2")->currentText().toStdString(), "1000");
     EXPECT_EQ(b.child<QTimer>("Timer2")->interval(), 1000);
     EXPECT_EQ(b.child<QComboBox>("cmbTime")->currentText().toStdString(), "60");
     EXPECT_EQ(b.child<QComboBox>("cmbMins")->currentText().toStdString(), "0");
     EXPECT_EQ(b.child<QComboBox>("cmbReport")->currentText().toStdString(), "1-Connection Report");
     EXPECT_EQ(b.child<QComboBox>("cmbINPDs")->count(), 18);
-    EXPECT_EQ(items(b.child<QComboBox>("cmbCmd")), (std::vector<std::string>{"msg one", "sleep 1"}));
+    EXPECT_EQ(desktest::comboItems(b.child<QComboBox>("cmbCmd")),
+              (std::vector<std::string>{"msg one", "sleep 1"}));
     EXPECT_EQ(b.child<QComboBox>("cmbSim")->currentText().toStdString(), "1");
     EXPECT_GT(b.child<QComboBox>("cmbDistance")->count(), 0);
     EXPECT_TRUE(b.child<QListWidget>("lstHis")->isHidden());
@@ -146,7 +137,7 @@ TEST(WorkbenchWindow, LoadFillsTheListsAndThePortPickerSetsTheCurrentPort) {
     // The preference window's refill.
     b.t.ctx->settings().iPortEnable[3] = 0;
     w.FillPortList();
-    EXPECT_EQ(items(port), std::vector<std::string>{"1-P01"});
+    EXPECT_EQ(desktest::comboItems(port), std::vector<std::string>{"1-P01"});
     EXPECT_EQ(b.t.ctx->settings().iPort, 1);
 
     w.close();
@@ -181,7 +172,7 @@ TEST(WorkbenchWindow, RunButtonRunsTheCommandLine) {
     const std::vector<std::string> his = rows(b.child<QListWidget>("lstHis"));
     ASSERT_FALSE(his.empty());
     EXPECT_EQ(his[0], "Run Command: msgcr bench note");
-    EXPECT_NE(items(cmd).size(), 0u);
+    EXPECT_NE(desktest::comboItems(cmd).size(), 0u);
     desktest::savePicture(w, "workbench_runner_tab.png");
 
     // The main window's ClearHistory empties the list and the watch list's copy.
@@ -209,7 +200,7 @@ TEST(WorkbenchWindow, HistoryDumpHoldsEveryWritersLines) {
     emit period->activated(0);
     QTest::mouseClick(b.child<QPushButton>("btnRepeatMIB"), Qt::LeftButton);
     auto* lstHis = b.child<QListWidget>("lstHis");
-    ASSERT_TRUE(waitFor([&] { return lstHis->count() >= 2; }, kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return lstHis->count() >= 2; }, qtest::kWaitMs));
     QTest::mouseClick(b.child<QPushButton>("btnRepeatMIB"), Qt::LeftButton);
 
     const std::vector<std::string> his = rows(lstHis);
@@ -245,7 +236,7 @@ TEST(WorkbenchWindow, ConnectionReportStartsAndStops) {
     EXPECT_TRUE(b.child<QTimer>("timerCR")->isActive());
     EXPECT_GT(b.child<QListWidget>("lstCR")->count(), 0);
     // The report tick writes the queued lines to the report file.
-    ASSERT_TRUE(waitFor([&] { return readBytes(b.t.file("CR.txt")) != "<missing>"; }, kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return readBytes(b.t.file("CR.txt")) != "<missing>"; }, qtest::kWaitMs));
     desktest::savePicture(w, "workbench_report_tab.png");
     QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_EQ(start->text().toStdString(), "Start");
@@ -266,10 +257,10 @@ TEST(WorkbenchWindow, PowerSwitchSetsTheRelayCoil) {
     ASSERT_NE(power, nullptr);
     // The frame is hidden: the click comes as a program's click would.
     power->click();
-    ASSERT_TRUE(relay.waitForFrames(1, std::chrono::milliseconds(kDeadlineMs)));
+    ASSERT_TRUE(relay.waitForFrames(1, std::chrono::milliseconds(qtest::kWaitMs)));
     EXPECT_EQ(relay.coil(qsim::ModbusRelayPeer::kPowerCoil), true);
     power->click();
-    ASSERT_TRUE(relay.waitForFrames(2, std::chrono::milliseconds(kDeadlineMs)));
+    ASSERT_TRUE(relay.waitForFrames(2, std::chrono::milliseconds(qtest::kWaitMs)));
     EXPECT_EQ(relay.coil(qsim::ModbusRelayPeer::kPowerCoil), false);
     EXPECT_TRUE(relay.violations().empty());
     EXPECT_EQ(b.t.prompter->messages(), std::vector<std::string>{});
@@ -321,10 +312,12 @@ TEST_F(WorkbenchOverBox, PickedObjectIsPolledByTimer2) {
     QTest::mouseClick(repeat, Qt::LeftButton);
     EXPECT_EQ(repeat->text().toStdString(), "Stop");
     EXPECT_TRUE(b.child<QTimer>("Timer2")->isActive());
-    ASSERT_TRUE(waitFor([&] { return list->item(0)->text().contains(QStringLiteral("=1A")); }, kDeadlineMs))
+    ASSERT_TRUE(
+        waitFor([&] { return list->item(0)->text().contains(QStringLiteral("=1A")); }, qtest::kWaitMs))
         << list->item(0)->text().toStdString();
     model.setMib({1, 0, 2, 0, 6}, 0x2B);
-    ASSERT_TRUE(waitFor([&] { return list->item(0)->text().contains(QStringLiteral("=2B")); }, kDeadlineMs));
+    ASSERT_TRUE(
+        waitFor([&] { return list->item(0)->text().contains(QStringLiteral("=2B")); }, qtest::kWaitMs));
     desktest::savePicture(w, "workbench_watch_polled.png");
 
     // Closing stops the poll for good.
@@ -372,7 +365,7 @@ TEST(WorkbenchMenus, VDSLStatusItemsActOnTheWindow) {
     QPointer<frmVDSL> first = w;
     first->parentWidget()->close();
     // The sub-window is deleted later: the test's wait must run deferred deletes.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, qtest::kWaitMs));
     EXPECT_FALSE(p.program->context().settings().bFormOpen[6]);
     mdi.findChild<QAction*>("mnuVDSLStatusShow")->trigger();
     EXPECT_TRUE(p.program->context().settings().bFormOpen[6]);
@@ -410,7 +403,7 @@ TEST(WorkbenchMenus, TypedCommandRunsAsTypedWithoutCompletion) {
         EXPECT_EQ(his->item(his->count() - 1)->text().toStdString(), std::string("Run Command: ") + typed);
     }
     // Both lines stay in the list, after the command list's own.
-    const std::vector<std::string> list = items(cmd);
+    const std::vector<std::string> list = desktest::comboItems(cmd);
     ASSERT_GE(list.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(list.end() - 2, list.end()),
               (std::vector<std::string>{"msg into-dir-1", "msg"}));
