@@ -343,10 +343,9 @@ public:
 
     // The titles of the windows mapped on the display, for a failure's message.
     std::string visibleTitles() {
-        Child search({"xdotool", "search", "--onlyvisible", "--name", ""}, env());
         std::string titles;
-        while (const std::optional<std::string> id = search.line(kStartLimit)) {
-            Child name({"xdotool", "getwindowname", *id}, env());
+        for (const std::string& id : visibleIds()) {
+            Child name({"xdotool", "getwindowname", id}, env());
             titles += "[" + name.line(kStartLimit).value_or("?") + "] ";
         }
         return titles;
@@ -369,15 +368,18 @@ public:
         return std::nullopt;
     }
 
-    // How many windows are mapped on the display.
-    std::size_t visibleWindows() {
+    // The ids of the windows mapped on the display.
+    std::vector<std::string> visibleIds() {
         Child search({"xdotool", "search", "--onlyvisible", "--name", ""}, env());
-        std::size_t n = 0;
-        while (search.line(kStartLimit).has_value()) {
-            ++n;
+        std::vector<std::string> ids;
+        while (std::optional<std::string> id = search.line(kStartLimit)) {
+            ids.push_back(std::move(*id));
         }
-        return n;
+        return ids;
     }
+
+    // How many windows are mapped on the display.
+    std::size_t visibleWindows() { return visibleIds().size(); }
 
     // Waits until at least n windows are mapped; false after the limit.
     bool waitForWindows(std::size_t n) {
