@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,7 +56,8 @@ private:
 // or nothing when it still runs after the limit.
 std::optional<int> reapWithin(pid_t& pid, int pidfd, std::chrono::steady_clock::duration limit) {
     pollfd fd = {pidfd, POLLIN, 0};
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
+    // A limit already past looks once (a negative wait would never end).
+    const auto ms = std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(limit).count(), 0);
     if (pidfd < 0 || ::poll(&fd, 1, static_cast<int>(ms)) <= 0) {
         return std::nullopt;
     }
@@ -335,10 +338,18 @@ public:
     }
 
     // The id of a visible window whose title holds title, once there is one
-    // (within limit).
+    // (within limit). A search ends without an answer when a window it reads
+    // goes away meanwhile (a menu closing on the click that opens the
+    // window looked for): then it searches again.
     std::optional<std::string> waitForWindow(const std::string& title, Clock::duration limit = kStartLimit) {
-        Child search({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env());
-        return search.line(limit);
+        const auto deadline = Clock::now() + limit;
+        do {
+            Child search({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env());
+            if (std::optional<std::string> id = search.line(deadline - Clock::now())) {
+                return id;
+            }
+        } while (Clock::now() < deadline);
+        return std::nullopt;
     }
 
     // The titles of the windows mapped on the display, for a failure's message.
@@ -368,14 +379,22 @@ public:
         return std::nullopt;
     }
 
-    // The ids of the windows mapped on the display.
+    // The ids of the windows mapped on the display. A search cut short by a
+    // window going away while it is read is done again.
     std::vector<std::string> visibleIds() {
-        Child search({"xdotool", "search", "--onlyvisible", "--name", ""}, env());
-        std::vector<std::string> ids;
-        while (std::optional<std::string> id = search.line(kStartLimit)) {
-            ids.push_back(std::move(*id));
+        const auto deadline = Clock::now() + kStartLimit;
+        for (;;) {
+            Child search({"xdotool", "search", "--onlyvisible", "--name", ""}, env());
+            std::vector<std::string> ids;
+            while (std::optional<std::string> id = search.line(deadline - Clock::now())) {
+                ids.push_back(std::move(*id));
+            }
+            const std::optional<int> status = search.wait(deadline - Clock::now());
+            const bool whole = status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+            if (whole || Clock::now() >= deadline) {
+                return ids;
+            }
         }
-        return ids;
     }
 
     // How many windows are mapped on the display.

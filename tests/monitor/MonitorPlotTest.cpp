@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -55,18 +56,29 @@ protected:
 };
 
 // Asks the X server for a window by its title; xdotool waits for it itself.
+// A search ends with an error when a window it reads goes away meanwhile
+// (another plot's window closing): then it searches again.
 bool windowShown(PosixProgramLauncher& launcher, const std::string& title, const std::string& outPath) {
-    LaunchRequest search{"xdotool", {"search", "--sync", "--name", title}, {}, outPath};
-    const LaunchResult started = launcher.start(search);
-    if (!started.started) {
-        ADD_FAILURE() << "xdotool: " << started.error;
-        return false;
-    }
-    const WaitResult ended = launcher.waitForExit(started.processId, qtest::kWaitMs);
-    std::ifstream in(outPath);
-    std::string id;
-    std::getline(in, id);
-    return ended.state == ExitWait::Exited && ended.exitCode == 0 && !id.empty();
+    const auto deadline = std::chrono::steady_clock::now() + qtest::kWaitDeadline;
+    do {
+        LaunchRequest search{"xdotool", {"search", "--sync", "--name", title}, {}, outPath};
+        const LaunchResult started = launcher.start(search);
+        if (!started.started) {
+            ADD_FAILURE() << "xdotool: " << started.error;
+            return false;
+        }
+        const WaitResult ended = launcher.waitForExit(started.processId, qtest::kWaitMs);
+        std::ifstream in(outPath);
+        std::string id;
+        std::getline(in, id);
+        if (ended.state == ExitWait::Exited && ended.exitCode == 0 && !id.empty()) {
+            return true;
+        }
+        if (ended.state != ExitWait::Exited) {
+            return false;
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 TEST_F(PlotHistoryTest, DrawsAWindowOnADisplayElseAPictureBesideTheData) {
