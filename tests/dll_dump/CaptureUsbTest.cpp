@@ -9,6 +9,9 @@ namespace {
 using qtest::kX;
 using qtest::kY;
 
+// How long a capture's batch waits for its answers in the tests that lose one.
+constexpr int kLostBatchWaitMs = 2000;
+
 // Distinct words, some with upper hex letters, at a block of memory.
 std::vector<std::uint32_t> fillBlock(qsim::BoxModel& model, int space, std::uint32_t start, int words) {
     std::vector<std::uint32_t> values;
@@ -40,7 +43,10 @@ TEST_F(DumpUsb, AShortAttemptIsRepeated) {
     qsim::MpsseBoxKnobs knobs;
     knobs.droppedReads = {{kX, 0x1800 + 700, 1}};  // lost in the first attempt only
     backend->setBoxKnobs(knobs);
-    module().timing().requestWaitMs = 500;  // the batch that lost it waits this long
+    // The batch that lost it waits this long; every other batch of both
+    // attempts must come within it, also on a loaded machine under a
+    // sanitizer, so it is not short.
+    module().timing().requestWaitMs = kLostBatchWaitMs;
     connectAndStart();
     EXPECT_EQ(QBAction(ACTION_DUMPLOG, 8), 2);
     EXPECT_EQ(fileBytes(dir() / "Ftbuf.log"), logOf(words));
@@ -52,7 +58,7 @@ TEST_F(DumpUsb, ABoxThatNeverAnswersWholeEndsTheCaptureAfterItsAttempts) {
     knobs.droppedReads = {{kY, 0x1E10, 1}, {kY, 0x1E10, 2}, {kY, 0x1E10, 3}};
     backend->setBoxKnobs(knobs);
     module().timing().captureAttempts = 3;
-    module().timing().requestWaitMs = 500;  // each batch that lost one waits this long
+    module().timing().requestWaitMs = kLostBatchWaitMs;  // each batch that lost one waits this long
     connectAndStart();
     EXPECT_EQ(QBAction(ACTION_DUMPLOG, 10), 0);
     // The last attempt's log holds what came: 511 words, the unpaired last one left out.
