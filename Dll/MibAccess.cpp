@@ -17,7 +17,7 @@ namespace qlink {
 namespace {
 
 constexpr int kWordDigits = 6;
-constexpr std::uint32_t kTopAddress = 0xFFFFFF;
+constexpr std::uint32_t kHighestAddress = 0xFFFFFF;
 constexpr std::size_t kDescRoom = 100;
 constexpr std::size_t kDriverRoom = 80;
 constexpr std::size_t kTcpValueRoom = 9;  // "%06x" of 32 bits and the terminator
@@ -86,7 +86,7 @@ Resolved resolve(LinkModule& m, int port, int group, int table, int index, int p
     }
     const auto loc = locateMibObject(group, table, index, param);
     const std::uint64_t first = loc ? std::uint64_t{m.mibLayout().groupBase(group)} + loc->offset : 0;
-    if (!loc || first + static_cast<std::uint64_t>(loc->size) - 1 > kTopAddress) {
+    if (!loc || first + static_cast<std::uint64_t>(loc->size) - 1 > kHighestAddress) {
         r.code = 0;  // outside the layout or past the top of memory
         return r;
     }

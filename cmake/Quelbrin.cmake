@@ -138,7 +138,7 @@ set(quelbrin_pch_qt_headers
   <QStyle> <QTabBar> <QTabWidget> <QTextEdit> <QTimer> <QWidget>)
 
 # Records a target as a test program or test helper (the GoogleTest header set).
-# With QUELBRIN_UNITY_TESTS its sources compile as one translation unit: the
+# With QUELBRIN_UNITY its sources compile as one translation unit: the
 # test sources instantiate the same GoogleTest, Qt and standard templates
 # over and over, and generating that code once per program instead of once
 # per source is most of what the option saves. Names at file scope must then
@@ -146,7 +146,7 @@ set(quelbrin_pch_qt_headers
 # using-declaration; see tests/support/MemorySpaces.h).
 function(quelbrin_mark_test_target target)
   set_property(GLOBAL APPEND PROPERTY QUELBRIN_TEST_TARGETS ${target})
-  if(QUELBRIN_UNITY_TESTS)
+  if(QUELBRIN_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
 endfunction()

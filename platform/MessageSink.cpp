@@ -8,12 +8,12 @@
 namespace qplat {
 namespace {
 
-std::mutex& handlerMutex() {
+std::mutex& messageHandlerMutex() {
     static std::mutex m;
     return m;
 }
 
-MessageHandler& handlerSlot() {
+MessageHandler& messageHandlerSlot() {
     static MessageHandler h;
     return h;
 }
@@ -40,8 +40,8 @@ void showMessage(const std::string& caption, const std::string& text, MessageIco
 bool callMessageHandler(const MessageBoxRequest& req) {
     MessageHandler handler;
     {
-        std::lock_guard lock(handlerMutex());
-        handler = handlerSlot();
+        std::lock_guard lock(messageHandlerMutex());
+        handler = messageHandlerSlot();
     }
     if (!handler) {
         return false;
@@ -51,9 +51,9 @@ bool callMessageHandler(const MessageBoxRequest& req) {
 }
 
 MessageHandler setMessageHandler(MessageHandler handler) {
-    std::lock_guard lock(handlerMutex());
-    MessageHandler old = std::move(handlerSlot());
-    handlerSlot() = std::move(handler);
+    std::lock_guard lock(messageHandlerMutex());
+    MessageHandler old = std::move(messageHandlerSlot());
+    messageHandlerSlot() = std::move(handler);
     return old;
 }
 

@@ -19,12 +19,12 @@ int levelFromEnvironment() {
     return static_cast<int>(TraceLevel::Debug);
 }
 
-std::mutex& handlerMutex() {
+std::mutex& traceHandlerMutex() {
     static std::mutex m;
     return m;
 }
 
-TraceHandler& handlerSlot() {
+TraceHandler& traceHandlerSlot() {
     static TraceHandler h;
     return h;
 }
@@ -48,8 +48,8 @@ void trace(TraceLevel level, const std::string& text) {
     }
     TraceHandler handler;
     {
-        std::lock_guard lock(handlerMutex());
-        handler = handlerSlot();
+        std::lock_guard lock(traceHandlerMutex());
+        handler = traceHandlerSlot();
     }
     if (handler) {
         handler(level, text);
@@ -61,10 +61,10 @@ void trace(TraceLevel level, const std::string& text) {
 }
 
 TraceHandler setTraceHandler(TraceHandler handler) {
-    std::lock_guard lock(handlerMutex());
-    TraceHandler old = std::move(handlerSlot());
-    handlerSlot() = std::move(handler);
-    g_hasHandler.store(static_cast<bool>(handlerSlot()), std::memory_order_relaxed);
+    std::lock_guard lock(traceHandlerMutex());
+    TraceHandler old = std::move(traceHandlerSlot());
+    traceHandlerSlot() = std::move(handler);
+    g_hasHandler.store(static_cast<bool>(traceHandlerSlot()), std::memory_order_relaxed);
     return old;
 }
 

@@ -6,8 +6,6 @@
 namespace qsim {
 namespace {
 
-constexpr int kSpaceX = 0x40;
-
 constexpr std::uint32_t kCmdRead = 0x81407D;
 constexpr std::uint32_t kCmdSoftRetrain = 0x810007;
 constexpr std::uint32_t kCommandByte = 0x810000;

@@ -5,10 +5,6 @@
 namespace qsim {
 namespace {
 
-constexpr int kSpaceP = 0x00;
-constexpr int kSpaceX = 0x40;
-constexpr int kSpaceY = 0x80;
-
 // Version 3.1.2 of 14 Jan 2025, 10:30:00, board "Quist" (000002), office side;
 // the far end the same firmware on the remote side (terminal bit 0).
 constexpr std::uint32_t kInfoBlock[6] = {0x030102, 0x250114, 0x103000, 0x000002, 0x000000, 0x000000};

@@ -33,6 +33,11 @@ struct DemoVariable {
     std::uint32_t size = 1; // words
 };
 
+// The box's memory space codes.
+constexpr int kSpaceX = 0x40;
+constexpr int kSpaceY = 0x80;
+constexpr int kSpaceP = 0x00;
+
 constexpr int kDemoPorts = 4;
 // Memory port of line port p's far end: kDemoFarEnd + p.
 constexpr int kDemoFarEnd = 0x80;
@@ -53,7 +58,7 @@ constexpr std::array<std::uint32_t, 6> kDemoMibGroupBases = {0x8000, 0x9000, 0x9
 const std::vector<DemoVariable>& demoVariables();
 // The variable of that exact name; nullptr when the image has none.
 const DemoVariable* demoVariable(const std::string& name);
-// The box's memory space code of a memory type letter (X 0x40, Y 0x80, P 0).
+// The box's memory space code of a memory type letter (X, Y, P).
 int demoSpace(char memType);
 
 // Writes the firmware information block, the MIB layout with the firmware

@@ -12,7 +12,6 @@
 namespace qsim {
 namespace {
 
-constexpr int kSpaceX = 0x40;
 constexpr int kNearPorts = 4;
 constexpr std::int32_t kFarIndex = 128;
 constexpr std::uint32_t kShowtimeStatus = 0xF;
@@ -246,7 +245,7 @@ bool demoShowtime(const BoxModel& model, int port) {
     if (!status) {
         return true;
     }
-    const int space = status->memType == 'Y' ? 0x80 : kSpaceX;
+    const int space = status->memType == 'Y' ? kSpaceY : kSpaceX;
     return model.read(port, space, status->address) == kShowtimeStatus;
 }
 

@@ -12,16 +12,16 @@ using qplat::UsbStatus;
 
 namespace {
 constexpr double kEngineClockHz = 6e6;
-
-// Bytes of one exchange's answer, readable from readyAt on.
-struct Segment {
-    Clock::time_point readyAt;
-    std::vector<std::uint8_t> bytes;
-    std::size_t taken = 0;
-};
 }  // namespace
 
 struct MpsseUsbBackend::State {
+    // Bytes of one exchange's answer, readable from readyAt on.
+    struct Segment {
+        Clock::time_point readyAt;
+        std::vector<std::uint8_t> bytes;
+        std::size_t taken = 0;
+    };
+
     explicit State(BoxModel& m) : model(m), box(m) {}
 
     BoxModel& model;
@@ -109,7 +109,7 @@ public:
         if (!usable()) {
             return UsbIo::Failed;
         }
-        Segment seg;
+        MpsseUsbBackend::State::Segment seg;
         const std::size_t readsBefore = m_s->box.reads();
         const std::size_t lateBefore = m_s->box.lateReads();
         const std::size_t clocked = m_s->box.write(data, seg.bytes);

@@ -1,15 +1,13 @@
 #include "sim/tester/EmulatedCapture.h"
 
+#include "sim/tester/BigEndian.h"
+
 namespace fxsim {
 namespace {
 
 constexpr std::uint16_t kStartBit = 0x8000;
 constexpr std::uint16_t kLimitMax = 0x7FF;
 constexpr std::uint16_t kControlKnownBits = 0x9FFD;   // start, flag bits, flow control
-
-std::uint16_t be16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
 
 // A mapped selector byte is 0-5 or 8-10.
 bool validMappedSelector(std::uint8_t s) {

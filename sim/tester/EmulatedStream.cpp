@@ -1,5 +1,7 @@
 #include "sim/tester/EmulatedStream.h"
 
+#include "sim/tester/BigEndian.h"
+
 #include <algorithm>
 
 namespace fxsim {
@@ -10,15 +12,6 @@ constexpr std::size_t kSecondDataAt = 20;
 constexpr std::uint32_t kOneFrameMax = 1012;
 constexpr std::uint32_t kMinLength = 48;
 constexpr std::uint32_t kMaxLength = 2032;
-
-std::uint16_t be16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
-
-std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
-           b[at + 3];
-}
 
 }  // namespace
 

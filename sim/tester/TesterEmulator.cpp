@@ -1,5 +1,7 @@
 #include "sim/tester/TesterEmulator.h"
 
+#include "sim/tester/BigEndian.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -7,21 +9,6 @@ namespace fxsim {
 namespace {
 
 constexpr std::size_t kMinFrame = 60;
-
-std::uint16_t be16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
-
-void putBe16(Bytes& b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v >> 8);
-    b[at + 1] = static_cast<std::uint8_t>(v);
-}
-
-void putBe64(Bytes& b, std::size_t at, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (56 - 8 * i));
-    }
-}
 
 std::string hex16(std::uint16_t v) {
     char buf[8];

@@ -2,16 +2,9 @@
 
 #include "sim/tester/TesterEmulator.h"
 
+#include "sim/tester/BigEndian.h"
+
 namespace fxsim {
-namespace {
-
-void putBe64(Bytes& b, std::size_t at, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (56 - 8 * i));
-    }
-}
-
-}  // namespace
 
 std::vector<Bytes> TesterEmulator::advance(std::chrono::nanoseconds elapsed) {
     std::lock_guard lock(m_mutex);

@@ -22,6 +22,15 @@ inline std::string_view trimBlanksAndTabs(std::string_view s) {
     return s;
 }
 
+// The text without blanks at either end; TABs stay.
+inline std::string trimBlanks(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
 inline char toLowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }

@@ -67,7 +67,7 @@ std::string homeFolder(const char* home) {
     return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "";
 }
 
-std::string errnoText(const std::string& what, int err) {
+std::string folderErrorText(const std::string& what, int err) {
     return what + ": " + std::strerror(err);
 }
 
@@ -78,7 +78,7 @@ std::string errnoText(const std::string& what, int err) {
 OpenedDeskFolder openFolderMaking(const std::string& folder) {
     Descriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (at.get() < 0) {
-        return {-1, errnoText("cannot open /", errno)};
+        return {-1, folderErrorText("cannot open /", errno)};
     }
     std::string sofar;
     for (std::size_t begin = 0; begin < folder.size();) {
@@ -95,13 +95,13 @@ OpenedDeskFolder openFolderMaking(const std::string& folder) {
         struct stat st {};
         if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
-                return {-1, errnoText("cannot use the desk folder " + sofar, errno)};
+                return {-1, folderErrorText("cannot use the desk folder " + sofar, errno)};
             }
             if (::mkdirat(at.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
-                return {-1, errnoText("cannot make the desk folder " + sofar, errno)};
+                return {-1, folderErrorText("cannot make the desk folder " + sofar, errno)};
             }
             if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                return {-1, errnoText("cannot use the desk folder " + sofar, errno)};
+                return {-1, folderErrorText("cannot use the desk folder " + sofar, errno)};
             }
         }
         if (S_ISLNK(st.st_mode) && st.st_uid != ::geteuid() && st.st_uid != 0) {
@@ -110,7 +110,7 @@ OpenedDeskFolder openFolderMaking(const std::string& folder) {
         }
         Descriptor next(::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (next.get() < 0) {
-            return {-1, errnoText("cannot use the desk folder " + sofar, errno)};
+            return {-1, folderErrorText("cannot use the desk folder " + sofar, errno)};
         }
         at.reset(next.release());
     }
@@ -121,7 +121,7 @@ OpenedDeskFolder openFolderMaking(const std::string& folder) {
 std::string ownedAlone(int fd, const std::string& folder) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        return errnoText("cannot use the desk folder " + folder, errno);
+        return folderErrorText("cannot use the desk folder " + folder, errno);
     }
     // Made by someone else (a shared XDG_DATA_HOME, say), its files would be
     // theirs to plant.
@@ -181,7 +181,7 @@ std::string seedFile(const std::string& source, int folder, const std::string& n
     Descriptor out(
         ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0) {
-        return errnoText("cannot copy " + source + " to " + shown, errno);
+        return folderErrorText("cannot copy " + source + " to " + shown, errno);
     }
     int err = qplat::writeAll(out.get(), bytes);
     if (err == 0 && ::fsync(out.get()) != 0) {
@@ -194,7 +194,7 @@ std::string seedFile(const std::string& source, int folder, const std::string& n
         err = errno;
     }
     ::unlinkat(folder, temp.c_str(), 0);
-    return err == 0 ? std::string() : errnoText("cannot copy " + source + " to " + shown, err);
+    return err == 0 ? std::string() : folderErrorText("cannot copy " + source + " to " + shown, err);
 }
 
 std::string seedShippedFiles(int desk, const std::string& deskFolder, const std::string& installFolder) {
@@ -211,13 +211,13 @@ std::string seedShippedFiles(int desk, const std::string& deskFolder, const std:
     }
     const std::string to = joined(deskFolder, kShippedFolder);
     if (::mkdirat(desk, kShippedFolder, 0700) != 0 && errno != EEXIST) {
-        return errnoText("cannot make " + to, errno);
+        return folderErrorText("cannot make " + to, errno);
     }
     // The person's work/ may be a link of their own to another disk; in a
     // folder nobody else may write, nobody else can have put one there.
     Descriptor work(::openat(desk, kShippedFolder, O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (work.get() < 0) {
-        return errnoText("cannot use " + to, errno);
+        return folderErrorText("cannot use " + to, errno);
     }
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
@@ -269,7 +269,7 @@ OpenedDeskFolder openDeskFolder(const std::string& deskFolder, const std::string
                      : openFolderMaking(deskFolder);
     if (opened.fd < 0) {
         if (opened.error.empty()) {
-            opened.error = errnoText("cannot use the desk folder " + deskFolder, errno);
+            opened.error = folderErrorText("cannot use the desk folder " + deskFolder, errno);
         }
         return opened;
     }

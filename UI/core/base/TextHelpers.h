@@ -12,6 +12,9 @@
 
 namespace qdesk {
 
+// The line end of the texts and files the desk writes line by line.
+inline constexpr const char* kCrLf = "\r\n";
+
 // The n-th field (from 1) of text cut at the one-character delimiter,
 // which is found without regard to case. "" when n < 1 or there are fewer
 // than n fields; empty fields count.

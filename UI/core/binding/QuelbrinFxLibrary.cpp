@@ -8,8 +8,8 @@
 namespace qdesk {
 namespace {
 
-enum Fn : std::size_t { kFxSetup, kFxAction, kFxMonitor, kFnCount };
-constexpr std::array<const char*, kFnCount> kNames = {"FxSetup", "FxAction", "FxMonitor"};
+enum FxFn : std::size_t { kFxSetup, kFxAction, kFxMonitor, kFxFnCount };
+constexpr std::array<const char*, kFxFnCount> kFxNames = {"FxSetup", "FxAction", "FxMonitor"};
 
 // The bridge takes and returns 32-bit integers; the monitor's third one by address.
 using FxSetupFn = std::int32_t(std::int32_t, std::int32_t, std::int32_t);
@@ -19,7 +19,7 @@ using FxMonitorFn = std::int32_t(std::int32_t, std::int32_t, std::int32_t*);
 }  // namespace
 
 QuelbrinFxLibrary::QuelbrinFxLibrary(std::string folder, std::string heldFolder)
-    : m_library(std::move(folder), kFileName, kNames, std::move(heldFolder)) {}
+    : m_library(std::move(folder), kFileName, kFxNames, std::move(heldFolder)) {}
 
 QuelbrinFxLibrary::~QuelbrinFxLibrary() = default;
 

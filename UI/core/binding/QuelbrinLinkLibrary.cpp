@@ -10,13 +10,13 @@
 namespace qdesk {
 namespace {
 
-enum Fn : std::size_t {
+enum LinkFn : std::size_t {
     kQBAction, kQBGetLastError, kReadMemory, kWriteMemory, kReadMIB, kWriteMIB, kDescMIB,
     kDescDriver, kDumpMemory, kDumpMemoryWithCount, kReadRemoteFile, kWriteRemoteFile,
-    kRawCommand, kSetIPPort, kSetUSBSerialNumber, kFnCount
+    kRawCommand, kSetIPPort, kSetUSBSerialNumber, kLinkFnCount
 };
 
-constexpr std::array<const char*, kFnCount> kNames = {
+constexpr std::array<const char*, kLinkFnCount> kLinkNames = {
     "QBAction",   "QBGetLastError", "ReadMemory",          "WriteMemory",    "ReadMIB",
     "WriteMIB",   "DescMIB",        "DescDriver",          "DumpMemory",     "DumpMemoryWithCount",
     "ReadRemoteFile", "WriteRemoteFile", "RawCommand",     "SetIPPort",      "SetUSBSerialNumber",
@@ -51,7 +51,7 @@ int withTextBuffer(std::string& value, F&& f) {
 // Calls function fn with the caller's text as its last argument, through
 // withTextBuffer; a fault leaves the text as it was.
 template <class Sig, class... Args>
-LinkResult callText(LazyLibrary& library, Fn fn, std::string& value, Args... args) {
+LinkResult callText(LazyLibrary& library, LinkFn fn, std::string& value, Args... args) {
     LinkResult r;
     void* f = library.resolve(fn, r);
     if (f == nullptr) {
@@ -64,7 +64,7 @@ LinkResult callText(LazyLibrary& library, Fn fn, std::string& value, Args... arg
 }  // namespace
 
 QuelbrinLinkLibrary::QuelbrinLinkLibrary(std::string folder, std::string heldFolder)
-    : m_library(std::move(folder), kFileName, kNames, std::move(heldFolder)) {}
+    : m_library(std::move(folder), kFileName, kLinkNames, std::move(heldFolder)) {}
 
 QuelbrinLinkLibrary::~QuelbrinLinkLibrary() = default;
 

@@ -1,5 +1,6 @@
 #include "UI/core/tools/AnalysisTools.h"
 
+#include "UI/core/base/AsciiText.h"
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileCase.h"
@@ -16,7 +17,7 @@ namespace qdesk {
 namespace {
 
 constexpr const char* kDumpFile = "run.out";
-constexpr const char* kBatchFile = "run.bat";
+constexpr const char* kAnalysisBatchFile = "run.bat";
 constexpr const char* kToolLog = "run.log";
 constexpr const char* kConfProfFile = "ConfProf.ini";
 constexpr const char* kLineConverter = "unix2dos";
@@ -47,14 +48,6 @@ std::string bandVariable(std::int32_t chip, std::int32_t direction, bool last, i
     }
     const std::string side = direction == 2 ? "Ds" : "Us";
     return "Cfg" + side + "Pb" + std::to_string(band - 1) + (last ? "LastTone" : "FirstTone");
-}
-
-std::string trimBlanks(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) {
-        return {};
-    }
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
 std::string upper(std::string s) {
@@ -154,7 +147,7 @@ std::string AnalysisTools::runParser(const std::string& toolFile, const std::str
     const std::string toolPath = toolsDir + "/" + toolFile;
     const std::string logPath = ctx.programFile(kToolLog);
     const std::string batch = toolPath + " " + argument + " > " + logPath + "\r\n" + kLineConverter + " " + logPath + "\r\n";
-    if (auto err = writeFileAtomically(ctx.programFile(kBatchFile), batch)) {
+    if (auto err = writeFileAtomically(ctx.programFile(kAnalysisBatchFile), batch)) {
         throw *err;
     }
     if (!fileExists(toolPath)) {

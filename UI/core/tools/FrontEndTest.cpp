@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kTool = "wavecraft.exe";
 constexpr const char* kToolOutput = "wavecraft.txt";
 constexpr const char* kCaptureFile = "afedata.txt";
-constexpr const char* kBatchFile = "run.bat";
+constexpr const char* kFrontEndBatchFile = "run.bat";
 constexpr std::int32_t kCaptureWords = 8192;
 constexpr int kCaptureSettleMs = 10;
 constexpr int kDumpDecimal = 1;
@@ -92,7 +92,7 @@ void FrontEndTest::GenerateSample(const std::string& level, const std::string& f
     for (const auto& a : arguments) {
         batch += " " + a;
     }
-    if (auto err = writeFileAtomically(ctx.programFile(kBatchFile), batch + "\r\n")) {
+    if (auto err = writeFileAtomically(ctx.programFile(kFrontEndBatchFile), batch + "\r\n")) {
         throw *err;
     }
     const LaunchResult started = m_launcher.start({toolPath, arguments, ctx.programFolder(), {}});

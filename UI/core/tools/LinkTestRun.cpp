@@ -1,5 +1,6 @@
 #include "UI/core/tools/LinkTestRun.h"
 
+#include "UI/core/base/AsciiText.h"
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/IniLines.h"
@@ -18,14 +19,6 @@ namespace qdesk {
 namespace {
 
 constexpr std::size_t kTextRoom = 4096;
-
-std::string trimBlanks(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) {
-        return {};
-    }
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 bool numeric(const std::string& s) { return tryToFloat(s).ok(); }
 

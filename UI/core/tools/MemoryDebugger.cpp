@@ -1,5 +1,6 @@
 #include "UI/core/tools/MemoryDebugger.h"
 
+#include "UI/core/base/AsciiText.h"
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileLines.h"
 
@@ -16,14 +17,6 @@ constexpr std::array<const char*, kCaptureKinds> kBackupOrder = {
     "NoiseFloor", "ChannelResp", "ReverbNoCpNoise", "ReverbCpNoise", "MedleyNoise",
     "RxFiFo",     "FFTout",      "Ftbuf",           "tbuf2",         "ChannelPhase"};
 
-
-std::string trimBlanks(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) {
-        return {};
-    }
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 std::string twoDigits(int v) {
     char buf[8];

@@ -17,15 +17,6 @@
 namespace qdesk {
 namespace {
 
-std::string trimBlanks(std::string_view s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t b = s.find_last_not_of(' ');
-    return std::string(s.substr(a, b - a + 1));
-}
-
 // A description goes into one field of one line: a "#" would move the later
 // fields and a line break would split the line, so each becomes a blank.
 std::string descriptionField(std::string s) {
@@ -52,7 +43,7 @@ std::string nameField(std::string s) {
 // Calls f with every non-empty line of a group file's bytes, whatever ends
 // its lines.
 template <typename F>
-void forEachLine(const std::string& bytes, F&& f) {
+void forEachFilledLine(const std::string& bytes, F&& f) {
     for (const std::string& line : fileLines(bytes)) {
         if (!line.empty()) {
             f(std::string_view(line));
@@ -100,7 +91,7 @@ void clsVars::SetGroupFromFile(AppContext& ctx, const std::string& strFilename) 
         ctx.prompter().message("Set Group information from file FAIL!");
         return;
     }
-    forEachLine(bytes, [this](std::string_view line) {
+    forEachFilledLine(bytes, [this](std::string_view line) {
         const std::string logField = GetField(line, "#", 3);
         std::string showlog(trimBlanksAndTabs(logField));
         if (showlog.empty()) {
@@ -147,7 +138,7 @@ void clsVars::SaveGroup(AppContext& ctx, const std::string& strFilename) const {
         out += v.bLastSave ? '1' : '0';
         out += "\r\n";
     }
-    forEachLine(previous, [&](std::string_view line) {
+    forEachFilledLine(previous, [&](std::string_view line) {
         const std::string name = GetField(line, " ", 1);
         if (vars.find(name) == nullptr && written.count(toUpperAscii(name)) == 0) {
             out += line;

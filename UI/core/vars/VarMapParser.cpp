@@ -14,7 +14,7 @@ namespace {
 // The next CR and the next LF are each found with memchr and kept until
 // passed, so the text is scanned at memchr speed.
 template <class F>
-void forEachLine(std::string_view text, F&& f) {
+void forEachMapLine(std::string_view text, F&& f) {
     const char* const base = text.data();
     const std::size_t n = text.size();
     const auto next = [&](char c, std::size_t from) {
@@ -200,7 +200,7 @@ MapParseResult parseMapListing(std::string_view text, const VarSink& sink) {
     MapParseResult result;
     std::string_view pending;
     VarDefinition def;
-    forEachLine(text, [&](std::string_view line) {
+    forEachMapLine(text, [&](std::string_view line) {
         FieldCutter cut(line);
         cut.next();  // f1, the listing's line number
         const std::string_view f2 = cut.next();
@@ -243,7 +243,7 @@ MapParseResult parseMapListing(std::string_view text, const VarSink& sink) {
 MapParseResult parseVarList(std::string_view text, const VarSink& sink) {
     MapParseResult result;
     VarDefinition def;
-    forEachLine(text, [&](std::string_view line) {
+    forEachMapLine(text, [&](std::string_view line) {
         const auto f = blankFields(line);
         std::string_view names = f[3];
         if (names.empty()) {

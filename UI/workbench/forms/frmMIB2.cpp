@@ -34,10 +34,6 @@ constexpr int kTabsPerRow = 8;
 constexpr int kSegmentTab = 4;
 constexpr int kLineConfTab = 9;
 
-QString qs(const std::string& text) {
-    return qplat::qtText(text);
-}
-
 std::string str(const QString& text) {
     return qplat::textBytes(text);
 }
@@ -58,7 +54,7 @@ void fill(QComboBox* combo, std::initializer_list<const char*> items) {
 
 // The listing's CR LF line ends as the text box's line breaks.
 QString shownText(const std::string& text) {
-    QString shown = qs(text);
+    QString shown = qplat::qtText(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return shown;
 }

@@ -24,13 +24,9 @@
 namespace qdesk {
 namespace {
 
-QString qs(const std::string& text) {
-    return qplat::qtText(text);
-}
-
 template <typename W>
 W* named(W* w, const std::string& name, std::map<std::string, QWidget*>& controls) {
-    w->setObjectName(qs(name));
+    w->setObjectName(qplat::qtText(name));
     controls[name] = w;
     return w;
 }

@@ -12,9 +12,6 @@
 namespace qdesk {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-constexpr int kShortValue = 6;
-
 std::string stampOf(const LocalTime& t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);

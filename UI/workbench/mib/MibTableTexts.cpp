@@ -14,7 +14,6 @@ namespace qdesk {
 namespace {
 
 constexpr std::int32_t kRemoteIndexBase = 128;
-constexpr const char* kCrLf = "\r\n";
 
 struct TableNumber {
     std::string_view name;

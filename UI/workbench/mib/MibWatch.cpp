@@ -10,7 +10,6 @@
 namespace qdesk {
 namespace {
 
-constexpr int kShortValue = 6;  // one word
 constexpr int kValueWidth = 8;
 constexpr const char* kSeparator = " | ";
 

@@ -25,6 +25,8 @@
 
 namespace qdesk {
 
+// The longest value text that is one word; a longer one holds several.
+inline constexpr int kShortValue = 6;
 inline constexpr const char* kRepeatCaption = "Repeat";
 inline constexpr const char* kStopCaption = "Stop";
 

@@ -50,15 +50,6 @@ constexpr std::array<KeywordEntry, kKeywordCount> kKeywords{{
 
 }  // namespace
 
-std::string trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 std::string lowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

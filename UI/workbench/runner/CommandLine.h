@@ -7,6 +7,8 @@
 // language has no tokens); the first keyword of the table that the line
 // holds decides which command runs.
 
+#include "UI/core/base/AsciiText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,9 +18,9 @@
 
 namespace qdesk {
 
-// The text without blanks at either end (TABs stay, as the language's
-// trimming only ever took blanks).
-std::string trimBlanks(std::string_view text);
+// trimBlanks (UI/core/base/AsciiText.h) trims as the language's trimming
+// always did: blanks only, TABs stay.
+
 std::string lowerAscii(std::string_view text);
 // Position of what in text without regard to ASCII case, or npos.
 std::size_t findNoCase(std::string_view text, std::string_view what);
