@@ -48,9 +48,10 @@ TEST_F(UsbLink, AReadThatWaitedOutMakesTheNextOnesFailAtOnceUntilTheBoxIsHeardAg
 }
 
 
-// Waits, without sleeping, until the box has been sent `n` more reads.
-bool moreReadExchanges(qsim::MpsseUsbBackend& backend, std::size_t n) {
-    const std::size_t target = backend.readExchanges() + n;
+// Waits, without sleeping, until the box has been sent `target` reads in
+// all. The caller counts from before the read it waits for: counted once the
+// read may already have gone out, the wait would be for one more.
+bool readExchangesReach(qsim::MpsseUsbBackend& backend, std::size_t target) {
     return qtest::waitUntil([&] { return backend.readExchanges() >= target; }, kDeadline);
 }
 
@@ -86,14 +87,17 @@ TEST_F(UsbLink, TheProbeGivesUpSoonAfterItsStopAndDisconnectWaitsNoLonger) {
     slow.requestWaitMs = 10000;
     std::atomic<bool> stop{false};
     std::chrono::steady_clock::time_point stoppedAt;
+    bool asked = false;
+    const std::size_t question = backend->readExchanges() + 1;
     std::thread stopper([&] {
-        moreReadExchanges(*backend, 1);  // the probe's question went out
+        asked = readExchangesReach(*backend, question);  // the probe's question went out
         stoppedAt = std::chrono::steady_clock::now();
         stop.store(true);
     });
     EXPECT_FALSE(usbTransport()->probe(stop, slow));
     const auto gaveUp = std::chrono::steady_clock::now();
     stopper.join();
+    ASSERT_TRUE(asked) << "the probe asked the box nothing";
     EXPECT_LT(gaveUp - stoppedAt, std::chrono::seconds(1));
 
     // A read that waits out stalls the link; its probe then waits on the box.
@@ -103,9 +107,10 @@ TEST_F(UsbLink, TheProbeGivesUpSoonAfterItsStopAndDisconnectWaitsNoLonger) {
     module().timing().requestWaitMs = 10000;
     connectAndStart();
     module().timing().requestWaitMs = 300;
+    const std::size_t beforeRead = backend->readExchanges();
     EXPECT_EQ(read(1, "20", 0x40), "");
     ASSERT_TRUE(module().stall().stalled());
-    ASSERT_TRUE(moreReadExchanges(*backend, 1));
+    ASSERT_TRUE(readExchangesReach(*backend, beforeRead + 2));  // the read's question, then the probe's
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
