@@ -12,6 +12,7 @@
 #include <random>
 
 #include "TcpLinkFixture.h"
+#include "tests/support/TimingFaithful.h"
 
 namespace tcptest {
 namespace {
@@ -194,16 +195,10 @@ protected:
 };
 
 // The link tells a stray reply by when it comes, against the box's usual
-// answer time. Under ThreadSanitizer every step of the reading thread is
-// many times slower and uneven, so a stray copy can come in what looks like
-// the usual time: the counts are printed there, and held to their bounds in
-// the other builds, whose timing is the real one. The thread checks are what
-// that build is for.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kTimingFaithful = false;
-#else
-constexpr bool kTimingFaithful = true;
-#endif
+// answer time; under ThreadSanitizer a stray copy can come in what looks
+// like the usual time, so the counts are held to their bounds only where
+// the timing is the real one.
+using qtest::kTimingFaithful;
 
 // A doubled reply, or the previous reply sent again before the right one,
 // leaves a spare reply on the connection. The first stray copy may pass as

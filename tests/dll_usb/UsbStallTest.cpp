@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/TimingFaithful.h"
 #include "tests/support/UsbLinkFixture.h"
 #include "tests/support/WaitUntil.h"
 
@@ -158,7 +159,12 @@ TEST_F(UsbLink, AnswersLaterThanTheirWaitNeverGiveAWrongValue) {
     }
     std::printf("answers %d slots late: %d right, %d wrong, %d failed\n", late.lateSlots, right, wrong, failed);
     EXPECT_EQ(wrong, 0);
-    EXPECT_GT(failed, 0);
+    // Reads failed: the answers did come later than the wait. Under
+    // ThreadSanitizer the worker's pace, measured above, can change enough
+    // that they did not.
+    if (qtest::kTimingFaithful) {
+        EXPECT_GT(failed, 0);
+    }
 
     backend->setBoxKnobs({});
     qtest::waitUntil([&] { return read(1, "7", 0x40) == "100777"; }, kDeadline);
