@@ -8,7 +8,16 @@
 
 namespace qtest {
 
+// gcc says so with __SANITIZE_THREAD__, clang with __has_feature.
 #if defined(__SANITIZE_THREAD__)
+#define QTEST_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QTEST_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(QTEST_THREAD_SANITIZER)
 inline constexpr bool kTimingFaithful = false;
 #else
 inline constexpr bool kTimingFaithful = true;

@@ -126,11 +126,12 @@ TEST_F(DemoMibHeader, EveryObjectTheWrittenHeaderNamesIsDescribedByTheBox) {
         for (const qdesk::MibNode* p : list) {
             EXPECT_EQ(p->IdxCount, shape->entries) << p->Name;
             if (p->Number > shape->params) {
-                const bool listed = std::any_of(qsim::demoMibExtras().begin(), qsim::demoMibExtras().end(),
-                                                [&](const qsim::DemoMibExtra& e) {
-                                                    return e.group == at.first && e.table == at.second &&
-                                                           e.param == p->Number;
-                                                });
+                // The binding's parts copied in: clang 14 cannot capture a structured binding.
+                const bool listed =
+                    std::any_of(qsim::demoMibExtras().begin(), qsim::demoMibExtras().end(),
+                                [&, group = at.first, table = at.second](const qsim::DemoMibExtra& e) {
+                                    return e.group == group && e.table == table && e.param == p->Number;
+                                });
                 EXPECT_TRUE(listed) << p->Name;
                 EXPECT_FALSE(qlink::locateMibObject(at.first, at.second, 1, p->Number).has_value()) << p->Name;
                 ++extras;
