@@ -32,7 +32,7 @@ if(BUILD_TESTING AND NOT TARGET quelbrin_test_main)
   endif()
 endif()
 
-# quelbrin_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [GUI] [SERIAL]
+# quelbrin_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [GUI] [SERIAL] [LONG]
 #                   [GROUPED [OWN_PROCESS suite...]])
 # A GoogleTest executable whose cases ctest runs one by one, each in a
 # process of its own. SERIAL: cases that count how a peer's timing faults
@@ -44,9 +44,14 @@ endif()
 # sanitized process's own start and exit cost more than most unit cases. A
 # failing case is still named in the output ("[  FAILED  ] Suite.Case").
 # OWN_PROCESS: the suites of a GROUPED program whose cases still run one by
-# one (those that start programs, say).
+# one (those that start programs, say, or take seconds each).
+# LONG: cases that take many seconds whatever the machine (they wait out a
+# peer's silence, or run a fault mix for a set time); ctest starts them
+# before the others (COST), so that none is left running alone at the end
+# of a parallel run while the other cores wait.
+set(QUELBRIN_LONG_TEST_COST 100)
 function(quelbrin_add_test)
-  cmake_parse_arguments(T "GUI;SERIAL;GROUPED" "NAME" "SOURCES;LIBS;LABELS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL;GROUPED;LONG" "NAME" "SOURCES;LIBS;LABELS;OWN_PROCESS" ${ARGN})
   # The ThreadSanitizer build carries only the tests labelled "threads".
   if(QUELBRIN_TSAN AND NOT "threads" IN_LIST T_LABELS)
     return()
@@ -62,15 +67,19 @@ function(quelbrin_add_test)
   if(T_SERIAL)
     set(serial TRUE)
   endif()
+  set(cost 0)
+  if(T_LONG)
+    set(cost ${QUELBRIN_LONG_TEST_COST})
+  endif()
   if(T_GROUPED AND NOT T_SERIAL)
-    quelbrin_add_test_suites(${T_NAME} ${label} "${T_OWN_PROCESS}")
+    quelbrin_add_test_suites(${T_NAME} ${label} "${T_OWN_PROCESS}" ${cost})
   else()
     # A case that skips itself reports it both ways: GoogleTest's line, and
     # the exit code cmake/TestMain.cpp gives a run whose cases all skipped.
     gtest_discover_tests(${T_NAME}
       DISCOVERY_TIMEOUT 60
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES TIMEOUT 120 LABELS "${label}" RUN_SERIAL ${serial} SKIP_RETURN_CODE 77)
+      PROPERTIES TIMEOUT 120 LABELS "${label}" RUN_SERIAL ${serial} SKIP_RETURN_CODE 77 COST ${cost})
   endif()
   if("threads" IN_LIST T_LABELS)
     add_dependencies(threaded-tests ${T_NAME})
@@ -79,12 +88,12 @@ endfunction()
 
 # One ctest test per GoogleTest suite of a test program, found when ctest
 # runs (cmake/QuelbrinTestSuites.cmake), as gtest_discover_tests finds cases.
-function(quelbrin_add_test_suites target label own_process)
+function(quelbrin_add_test_suites target label own_process cost)
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
   file(GENERATE OUTPUT ${base}_include.cmake CONTENT
 "include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuelbrinTestSuites.cmake\")
 quelbrin_list_test_suites(EXE \"$<TARGET_FILE:${target}>\" LIST \"${base}_list.cmake\"
-  DIR \"${CMAKE_CURRENT_BINARY_DIR}\" LABEL \"${label}\" OWN_PROCESS ${own_process})
+  DIR \"${CMAKE_CURRENT_BINARY_DIR}\" LABEL \"${label}\" COST ${cost} OWN_PROCESS ${own_process})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()

@@ -8,9 +8,13 @@
 # ctest reads this with the oldest policies; the project's own apply.
 cmake_policy(VERSION 3.25)
 
-# quelbrin_list_test_suites(EXE file LIST file DIR dir LABEL label [OWN_PROCESS suite...])
+# quelbrin_list_test_suites(EXE file LIST file DIR dir LABEL label [COST n] [OWN_PROCESS suite...])
+# COST: each test's, for ctest's order (cmake/Quelbrin.cmake, LONG).
 function(quelbrin_list_test_suites)
-  cmake_parse_arguments(S "" "EXE;LIST;DIR;LABEL" "OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(S "" "EXE;LIST;DIR;LABEL;COST" "OWN_PROCESS" ${ARGN})
+  if(NOT S_COST)
+    set(S_COST 0)
+  endif()
   get_filename_component(program "${S_EXE}" NAME)
   if(NOT EXISTS "${S_EXE}")
     # Fails, naming the program, as the per-case tests of a missing program do.
@@ -65,7 +69,7 @@ macro(_quelbrin_suite_tests)
   # Without --gtest_also_run_disabled_tests: a DISABLED_ case stays out, as
   # it does when each case is a test of its own. A run whose cases all
   # skipped themselves says so (SKIP_RETURN_CODE, cmake/TestMain.cpp).
-  set(common "WORKING_DIRECTORY \"${S_DIR}\" LABELS \"${S_LABEL}\" SKIP_RETURN_CODE 77")
+  set(common "WORKING_DIRECTORY \"${S_DIR}\" LABELS \"${S_LABEL}\" SKIP_RETURN_CODE 77 COST ${S_COST}")
   list(FIND S_OWN_PROCESS "${suite}" own)
   if(own GREATER -1)
     foreach(case IN LISTS cases)

@@ -1,6 +1,7 @@
 # The suite listing ctest reads for a GROUPED test program, on a listing of
 # each form GoogleTest writes: every suite becomes a test, an OWN_PROCESS
-# suite one test per case, a disabled suite a disabled test.
+# suite one test per case, a disabled suite a disabled test, and each test
+# carries the program's cost (the order ctest starts them in).
 # cmake -DSOURCE=<project> -DWORK=<folder, emptied first> -P SuiteListingTest.cmake
 
 file(REMOVE_RECURSE "${WORK}")
@@ -35,15 +36,18 @@ function(add_test name)
   set_property(GLOBAL APPEND PROPERTY SUITE_TESTS "${name}")
 endfunction()
 function(set_tests_properties name)
-  cmake_parse_arguments(P "" "DISABLED" "" ${ARGN})
+  cmake_parse_arguments(P "" "DISABLED;COST" "" ${ARGN})
   if(P_DISABLED)
     set_property(GLOBAL APPEND PROPERTY SUITE_DISABLED "${name}")
+  endif()
+  if(NOT P_COST STREQUAL "7")
+    set_property(GLOBAL APPEND PROPERTY SUITE_WRONG_COST "${name}: '${P_COST}'")
   endif()
 endfunction()
 
 include("${SOURCE}/cmake/QuelbrinTestSuites.cmake")
 quelbrin_list_test_suites(EXE "${program}" LIST "${WORK}/list.cmake" DIR "${WORK}" LABEL unit
-  OWN_PROCESS Own)
+  COST 7 OWN_PROCESS Own)
 
 get_property(added GLOBAL PROPERTY SUITE_TESTS)
 get_property(disabled_tests GLOBAL PROPERTY SUITE_DISABLED)
@@ -53,5 +57,9 @@ if(NOT added STREQUAL expected)
 endif()
 if(NOT disabled_tests STREQUAL "DISABLED_Off.*")
   message(FATAL_ERROR "disabled: ${disabled_tests}, not DISABLED_Off.*")
+endif()
+get_property(wrong_cost GLOBAL PROPERTY SUITE_WRONG_COST)
+if(wrong_cost)
+  message(FATAL_ERROR "tests without the program's cost 7: ${wrong_cost}")
 endif()
 message(STATUS "every suite listed: ${added}")
