@@ -11,6 +11,14 @@ function(quelbrin_add_child_folders)
   endforeach()
 endfunction()
 
+# What every test's name begins with in this build: the ThreadSanitizer
+# build's tests are named "tsan:...", so that a run of both builds' tests in
+# one ctest (scripts/test) names which build a failing case ran in.
+set(QUELBRIN_TEST_PREFIX "")
+if(QUELBRIN_TSAN)
+  set(QUELBRIN_TEST_PREFIX "tsan:")
+endif()
+
 # Aggregate target building every test that runs under ThreadSanitizer (label "threads").
 if(NOT TARGET threaded-tests)
   add_custom_target(threaded-tests)
@@ -77,6 +85,7 @@ function(quelbrin_add_test)
     # A case that skips itself reports it both ways: GoogleTest's line, and
     # the exit code cmake/TestMain.cpp gives a run whose cases all skipped.
     gtest_discover_tests(${T_NAME}
+      TEST_PREFIX "${QUELBRIN_TEST_PREFIX}"
       DISCOVERY_TIMEOUT 60
       DISCOVERY_MODE PRE_TEST
       PROPERTIES TIMEOUT 120 LABELS "${label}" RUN_SERIAL ${serial} SKIP_RETURN_CODE 77 COST ${cost})
@@ -93,7 +102,8 @@ function(quelbrin_add_test_suites target label own_process cost)
   file(GENERATE OUTPUT ${base}_include.cmake CONTENT
 "include(\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuelbrinTestSuites.cmake\")
 quelbrin_list_test_suites(EXE \"$<TARGET_FILE:${target}>\" LIST \"${base}_list.cmake\"
-  DIR \"${CMAKE_CURRENT_BINARY_DIR}\" LABEL \"${label}\" COST ${cost} OWN_PROCESS ${own_process})
+  DIR \"${CMAKE_CURRENT_BINARY_DIR}\" LABEL \"${label}\" COST ${cost}
+  PREFIX \"${QUELBRIN_TEST_PREFIX}\" OWN_PROCESS ${own_process})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()

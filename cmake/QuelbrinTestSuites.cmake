@@ -8,17 +8,19 @@
 # ctest reads this with the oldest policies; the project's own apply.
 cmake_policy(VERSION 3.25)
 
-# quelbrin_list_test_suites(EXE file LIST file DIR dir LABEL label [COST n] [OWN_PROCESS suite...])
-# COST: each test's, for ctest's order (cmake/Quelbrin.cmake, LONG).
+# quelbrin_list_test_suites(EXE file LIST file DIR dir LABEL label [COST n] [PREFIX text]
+#                           [OWN_PROCESS suite...])
+# COST: each test's, for ctest's order (cmake/Quelbrin.cmake, LONG). PREFIX:
+# what each test's name begins with (QUELBRIN_TEST_PREFIX).
 function(quelbrin_list_test_suites)
-  cmake_parse_arguments(S "" "EXE;LIST;DIR;LABEL;COST" "OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(S "" "EXE;LIST;DIR;LABEL;COST;PREFIX" "OWN_PROCESS" ${ARGN})
   if(NOT S_COST)
     set(S_COST 0)
   endif()
   get_filename_component(program "${S_EXE}" NAME)
   if(NOT EXISTS "${S_EXE}")
     # Fails, naming the program, as the per-case tests of a missing program do.
-    add_test("${program}_NOT_BUILT" "${S_EXE}")
+    add_test("${S_PREFIX}${program}_NOT_BUILT" "${S_EXE}")
     return()
   endif()
   if(NOT EXISTS "${S_LIST}" OR "${S_EXE}" IS_NEWER_THAN "${S_LIST}"
@@ -32,8 +34,8 @@ function(quelbrin_list_test_suites)
       # A program that cannot list its cases fails as a test of its own
       # (the run shows why) instead of vanishing from the run.
       file(REMOVE "${S_LIST}")
-      add_test("${program}_CANNOT_LIST" "${S_EXE}" --gtest_list_tests)
-      set_tests_properties("${program}_CANNOT_LIST" PROPERTIES WORKING_DIRECTORY "${S_DIR}")
+      add_test("${S_PREFIX}${program}_CANNOT_LIST" "${S_EXE}" --gtest_list_tests)
+      set_tests_properties("${S_PREFIX}${program}_CANNOT_LIST" PROPERTIES WORKING_DIRECTORY "${S_DIR}")
       return()
     endif()
     # Suite lines start in the first column and end in "."; case lines are
@@ -78,8 +80,8 @@ macro(_quelbrin_suite_tests)
         set(disabled TRUE)
       endif()
       string(APPEND script
-        "add_test(\"${suite}.${case}\" \"${S_EXE}\" \"--gtest_filter=${suite}.${case}\")\n"
-        "set_tests_properties(\"${suite}.${case}\" PROPERTIES ${common} TIMEOUT 120 DISABLED ${disabled})\n")
+        "add_test(\"${S_PREFIX}${suite}.${case}\" \"${S_EXE}\" \"--gtest_filter=${suite}.${case}\")\n"
+        "set_tests_properties(\"${S_PREFIX}${suite}.${case}\" PROPERTIES ${common} TIMEOUT 120 DISABLED ${disabled})\n")
     endforeach()
   else()
     set(disabled FALSE)
@@ -94,7 +96,7 @@ macro(_quelbrin_suite_tests)
       set(timeout 1200)
     endif()
     string(APPEND script
-      "add_test(\"${suite}.*\" \"${S_EXE}\" \"--gtest_filter=${suite}.*\")\n"
-      "set_tests_properties(\"${suite}.*\" PROPERTIES ${common} TIMEOUT ${timeout} DISABLED ${disabled})\n")
+      "add_test(\"${S_PREFIX}${suite}.*\" \"${S_EXE}\" \"--gtest_filter=${suite}.*\")\n"
+      "set_tests_properties(\"${S_PREFIX}${suite}.*\" PROPERTIES ${common} TIMEOUT ${timeout} DISABLED ${disabled})\n")
   endif()
 endmacro()

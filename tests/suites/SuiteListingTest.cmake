@@ -1,7 +1,8 @@
 # The suite listing ctest reads for a GROUPED test program, on a listing of
 # each form GoogleTest writes: every suite becomes a test, an OWN_PROCESS
 # suite one test per case, a disabled suite a disabled test, and each test
-# carries the program's cost (the order ctest starts them in).
+# carries the program's cost (the order ctest starts them in); with a
+# prefix, every test's name begins with it and its properties reach it.
 # cmake -DSOURCE=<project> -DWORK=<folder, emptied first> -P SuiteListingTest.cmake
 
 file(REMOVE_RECURSE "${WORK}")
@@ -36,6 +37,7 @@ function(add_test name)
   set_property(GLOBAL APPEND PROPERTY SUITE_TESTS "${name}")
 endfunction()
 function(set_tests_properties name)
+  set_property(GLOBAL APPEND PROPERTY SUITE_WITH_PROPERTIES "${name}")
   cmake_parse_arguments(P "" "DISABLED;COST" "" ${ARGN})
   if(P_DISABLED)
     set_property(GLOBAL APPEND PROPERTY SUITE_DISABLED "${name}")
@@ -61,5 +63,25 @@ endif()
 get_property(wrong_cost GLOBAL PROPERTY SUITE_WRONG_COST)
 if(wrong_cost)
   message(FATAL_ERROR "tests without the program's cost 7: ${wrong_cost}")
+endif()
+get_property(with_properties GLOBAL PROPERTY SUITE_WITH_PROPERTIES)
+if(NOT with_properties STREQUAL expected)
+  message(FATAL_ERROR "properties went to\n  ${with_properties}\nnot\n  ${expected}")
+endif()
+
+# The same listing in a build whose tests carry a prefix.
+set_property(GLOBAL PROPERTY SUITE_TESTS "")
+set_property(GLOBAL PROPERTY SUITE_WITH_PROPERTIES "")
+quelbrin_list_test_suites(EXE "${program}" LIST "${WORK}/prefixed.cmake" DIR "${WORK}" LABEL unit
+  COST 7 PREFIX "tsan:" OWN_PROCESS Own)
+get_property(prefixed GLOBAL PROPERTY SUITE_TESTS)
+get_property(with_properties GLOBAL PROPERTY SUITE_WITH_PROPERTIES)
+list(TRANSFORM expected PREPEND "tsan:")
+if(NOT prefixed STREQUAL expected OR NOT with_properties STREQUAL expected)
+  message(FATAL_ERROR "with a prefix the listing gave\n  ${prefixed}\nproperties to\n  ${with_properties}\nnot\n  ${expected}")
+endif()
+file(STRINGS "${WORK}/prefixed.cmake" filters REGEX "gtest_filter=tsan:")
+if(filters)
+  message(FATAL_ERROR "the prefix reached the program's filter: ${filters}")
 endif()
 message(STATUS "every suite listed: ${added}")
