@@ -253,8 +253,13 @@ TEST_F(TcpResync, ACallIntoTheLinkFromInsideABoxOrATraceReturns) {
     });
     returnsInTime([&] {
         connect();
-        script({TcpFault::LatePastTimeout});  // the link traces the missing reply
+        // A stopped box lets the read's wait run out (the link traces the
+        // missing reply) and keeps the link's probe unanswered until it runs
+        // again, so the read from the trace meets the stall however late a
+        // loaded machine runs it.
+        server.setStopped(true);
         EXPECT_EQ(read(1, "5", 0x40), "fail");
+        server.setStopped(false);
         ASSERT_TRUE(boxAnswersAgain());
         qsim::TcpBoxKnobs k;
         k.closeAtRequest = 2;  // the close command, after the probe's reconnect and read
