@@ -78,8 +78,8 @@ TEST(SettingsFileInput, LineEndsOfEveryKind) {
         "COMMVER=30\r\nPORT=6000\r\nIP=10.0.0.1\r\n",
         "COMMVER=30\rPORT=6000\rIP=10.0.0.1\r",
         "COMMVER=30\nPORT=6000\nIP=10.0.0.1",
-        "\xEF\xBB\xBF"
-        "COMMVER=30\n\r\nPORT=6000\r\rIP=10.0.0.1\n",
+        ("\xEF\xBB\xBF"  // a byte-order mark before the first key
+         "COMMVER=30\n\r\nPORT=6000\r\rIP=10.0.0.1\n"),
     };
     for (const char* f : files) {
         SCOPED_TRACE(f);
