@@ -71,8 +71,11 @@ function(quelbrin_add_test)
   # gtest_discover_tests passes properties on as a flat list, so each test gets
   # one label; the environment comes from quelbrin_test_main instead.
   list(GET T_LABELS 0 label)
+  # The ThreadSanitizer build only prints those counts (its timing is not
+  # the real one, see tests/support/TimingFaithful.h): its copies run beside
+  # the others.
   set(serial FALSE)
-  if(T_SERIAL)
+  if(T_SERIAL AND NOT QUELBRIN_TSAN)
     set(serial TRUE)
   endif()
   set(cost 0)
