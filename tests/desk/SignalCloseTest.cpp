@@ -307,7 +307,11 @@ bool askWindowToClose(const std::string& display, const std::string& window) {
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    const bool sent = xcb_flush(c) > 0;
+    // A round trip after it: the server has handled the event once it
+    // answers, before the connection goes.
+    xcb_get_input_focus_reply_t* done = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool sent = done != nullptr;
+    std::free(done);
     xcb_disconnect(c);
     return sent;
 }
