@@ -56,11 +56,12 @@ public:
 
     // Worker: when a request is pending, runs `copy` under the hand-off lock
     // and returns the request's number and its requester's wait; 0 when none
-    // is pending.
+    // is pending, or while `holdBack` is set. What was set before the
+    // request was submitted is seen here, under the same lock.
     template <typename Copy>
-    std::uint64_t takePending(Copy&& copy, int& waitMs) {
+    std::uint64_t takePending(Copy&& copy, int& waitMs, const std::atomic<bool>* holdBack = nullptr) {
         std::lock_guard g(m_mutex);
-        if (m_pendingId == 0) {
+        if (m_pendingId == 0 || (holdBack != nullptr && holdBack->load())) {
             return 0;
         }
         copy();

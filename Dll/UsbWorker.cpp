@@ -51,13 +51,17 @@ bool UsbWorker::cycle() {
     int waitMs = 0;
     std::uint64_t id = 0;
     if (m_live == 0 && !m_doubt && m_matcher.owed() == 0) {
+        // A test write that went out since the look above, and before this
+        // request was submitted (a read right after the write, say), has its
+        // acknowledgement on the way ahead of the request's answers: the
+        // request waits until the next cycle owes it and its doubt is over.
         id = m_handoff.takePending(
             [&] {
                 m_write.copyFrom(m_link.out);
                 m_write.overflow = false;
                 kind = m_link.currentKind.load();
             },
-            waitMs);
+            waitMs, &m_testWriteAck);
     }
     if (id != 0) {
         m_live = id;
