@@ -87,10 +87,13 @@ function(quelbrin_add_test)
   else()
     # A case that skips itself reports it both ways: GoogleTest's line, and
     # the exit code cmake/TestMain.cpp gives a run whose cases all skipped.
+    # The cases are listed once the program is linked, in the parallel
+    # build: listed when ctest starts, one program after the other, the
+    # listings of a fresh build held every test back for 12 s.
     gtest_discover_tests(${T_NAME}
       TEST_PREFIX "${QUELBRIN_TEST_PREFIX}"
       DISCOVERY_TIMEOUT 60
-      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_MODE POST_BUILD
       PROPERTIES TIMEOUT 120 LABELS "${label}" RUN_SERIAL ${serial} SKIP_RETURN_CODE 77 COST ${cost})
   endif()
   if("threads" IN_LIST T_LABELS)
@@ -100,6 +103,9 @@ endfunction()
 
 # One ctest test per GoogleTest suite of a test program, found when ctest
 # runs (cmake/QuelbrinTestSuites.cmake), as gtest_discover_tests finds cases.
+# The listing is made once the program is linked, in the parallel build
+# (cmake/QuelbrinPrelistSuites.cmake); ctest then only reads it, and lists
+# again only what is missing or older than the program.
 function(quelbrin_add_test_suites target label own_process cost)
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
   file(GENERATE OUTPUT ${base}_include.cmake CONTENT
@@ -109,6 +115,10 @@ quelbrin_list_test_suites(EXE \"$<TARGET_FILE:${target}>\" LIST \"${base}_list.c
   PREFIX \"${QUELBRIN_TEST_PREFIX}\" OWN_PROCESS ${own_process})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DINCLUDE=${base}_include.cmake
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuelbrinPrelistSuites.cmake
+    VERBATIM)
 endfunction()
 
 # quelbrin_add_bench(NAME name SOURCES ... LIBS ...)
