@@ -178,9 +178,6 @@ set(quelbrin_pch_qt_headers
 # using-declaration; see tests/support/MemorySpaces.h).
 function(quelbrin_mark_test_target target)
   set_property(GLOBAL APPEND PROPERTY QUELBRIN_TEST_TARGETS ${target})
-  if(QUELBRIN_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-  endif()
 endfunction()
 
 # Whether a target is one of windows: it names Qt6::Widgets or Qt6::Test

@@ -66,7 +66,7 @@ private:
     std::string m_path;
 };
 
-bool fileExists(const std::string& path) {
+bool regularFileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -168,7 +168,7 @@ PlotOutcome PlotLauncher::plot(const std::string& named, const std::string& fold
     if (window) {
         return out;
     }
-    if (ended.state == ExitWait::Exited && !fileExists(png)) {
+    if (ended.state == ExitWait::Exited && !regularFileExists(png)) {
         out.failed = true;
         out.message = std::string(kGnuplotProgram) + " wrote no picture for " + baseName(script) +
                       (line.empty() ? std::string() : ": " + line);
