@@ -88,6 +88,11 @@ TEST_F(UsbLink, TestWriteGoesStraightToTheDeviceAndKeepsTheLinkInStep) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(read(2, "44", 0x00), "0BEEF0");
     }
+    // A write straight after a test write is no different: its request
+    // follows the test write's acknowledgement, never goes before it.
+    EXPECT_EQ(QBAction(ACTION_TESTWRITE, 0), 1);
+    EXPECT_EQ(WriteMemory(2, "45", "0A0B0C", 0x00), 1);
+    EXPECT_EQ(model.read(2, 0x00, 0x45), 0x0A0B0Cu);
     EXPECT_TRUE(model.violations().empty());
 }
 

@@ -84,4 +84,41 @@ file(STRINGS "${WORK}/prefixed.cmake" filters REGEX "gtest_filter=tsan:")
 if(filters)
   message(FATAL_ERROR "the prefix reached the program's filter: ${filters}")
 endif()
+# The build lists a grouped program right after linking it
+# (cmake/QuelbrinPrelistSuites.cmake), from the include file ctest reads:
+# the list it writes is the one ctest then reads as it is. A program that
+# cannot list its cases leaves no list and does not fail the build; ctest
+# lists it again and shows why.
+set(include_file "${WORK}/prelist_include.cmake")
+foreach(case IN ITEMS good broken)
+  set(exe "${program}")
+  if(case STREQUAL "broken")
+    set(exe "${WORK}/broken_tests")
+    file(WRITE "${exe}" "#!/bin/sh
+echo cannot start >&2
+exit 3
+")
+    file(CHMOD "${exe}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endif()
+  set(list_file "${WORK}/prelist_${case}.cmake")
+  file(WRITE "${include_file}" "include(\"${SOURCE}/cmake/QuelbrinTestSuites.cmake\")
+quelbrin_list_test_suites(EXE \"${exe}\" LIST \"${list_file}\" DIR \"${WORK}\" LABEL unit COST 7 OWN_PROCESS Own)
+")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -DINCLUDE=${include_file}
+                          -P "${SOURCE}/cmake/QuelbrinPrelistSuites.cmake"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the build's listing of the ${case} program failed the build (${rc}):\n${out}")
+  endif()
+  if(case STREQUAL "good")
+    file(READ "${WORK}/list.cmake" at_ctest)
+    file(READ "${list_file}" at_build)
+    if(NOT at_build STREQUAL at_ctest)
+      message(FATAL_ERROR "the build's listing differs from ctest's:\n${at_build}\nnot\n${at_ctest}")
+    endif()
+  elseif(EXISTS "${list_file}")
+    message(FATAL_ERROR "a program that cannot list its cases left a listing")
+  endif()
+endforeach()
+
 message(STATUS "every suite listed: ${added}")
