@@ -74,9 +74,12 @@ function(quelbrin_add_test)
   # The ThreadSanitizer build only prints those counts (its timing is not
   # the real one, see tests/support/TimingFaithful.h): its copies run beside
   # the others.
+  # Their label is "serial": scripts/test runs them on their own, after
+  # every other test and the work it started beside the tests.
   set(serial FALSE)
   if(T_SERIAL AND NOT QUELBRIN_TSAN)
     set(serial TRUE)
+    set(label serial)
   endif()
   set(cost 0)
   if(T_LONG)
