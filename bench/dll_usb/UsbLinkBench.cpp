@@ -29,6 +29,7 @@ qsim::MpsseUsbKnobs zeroLatency() {
     qsim::MpsseUsbKnobs k;
     k.clockTime = false;
     k.latency = {};
+    k.idleTime = {};
     return k;
 }
 

@@ -102,6 +102,11 @@ public:
     std::size_t polls() const { return m_polls; }
     std::size_t reads() const { return m_reads; }
     std::size_t lateReads() const { return m_lateReads; }
+    // Whether the next exchange may bring something: an answer still queued
+    // (or its delay slots), a request half received, or the sample stream.
+    bool hasSomethingToSay() const {
+        return !m_answers.empty() || m_pending != Pending::None || m_knobs.sampleStream;
+    }
 
 private:
     using Word = std::array<std::uint8_t, 3>;

@@ -124,6 +124,8 @@ public:
         if (k.clockTime) {
             const double hz = kEngineClockHz / (1 + std::max(m_s->box.clockDivisor(), 0));
             delay += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clocked * 8 / hz));
+        } else if (!m_s->box.hasSomethingToSay()) {
+            delay += std::chrono::duration_cast<Clock::duration>(k.idleTime);
         }
         if (static_cast<int>(n) == k.lateExchange) {
             delay += std::chrono::duration_cast<Clock::duration>(k.lateBy);

@@ -45,6 +45,13 @@ struct MpsseUsbKnobs {
     // exchange follows back to back, with no idle exchange between.
     std::chrono::microseconds lateReadExchangeBy{0};
     bool clockTime = true;     // answers also take the time of the bits clocked
+    // Without clockTime, an exchange after which the box has nothing left to
+    // say still takes this long, a real device's round trip: a link waiting
+    // out a dropped answer or a silent box then polls it as often as it
+    // would at the bench, not as fast as the CPU runs (a sanitized worker
+    // spent whole cores on that). Exchanges that carry answers stay instant,
+    // so an answer late by so many exchanges still comes that many late.
+    std::chrono::microseconds idleTime{1000};
     std::size_t chunkBytes = 0;  // at most this many bytes per read step; 0 no limit
     int stallFrom = 0;           // from exchange n on nothing arrives; 0 never
     std::size_t extraBytes = 0;  // bytes the device adds after every exchange's answer

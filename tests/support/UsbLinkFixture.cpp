@@ -10,17 +10,14 @@ namespace usbtest {
 
 void Recorder::addTrace(const std::string& text) {
     std::lock_guard g(m_mutex);
-    m_traces.push_back(text);
+    if (m_traces.find(text) == m_traces.end()) {
+        m_traces.insert(text);
+    }
 }
 
 bool Recorder::sawTrace(const std::string& text) const {
     std::lock_guard g(m_mutex);
-    for (const auto& t : m_traces) {
-        if (t == text) {
-            return true;
-        }
-    }
-    return false;
+    return m_traces.count(text) > 0;
 }
 
 void UsbLink::SetUp() {

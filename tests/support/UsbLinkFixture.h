@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Dll/LinkModule.h"
@@ -38,7 +39,9 @@ public:
 private:
     std::optional<qtest::MessageBoxRecorder> m_boxes;
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_traces;
+    // Each text once: a link polling a box as fast as it answers traces
+    // the same few lines hundreds of thousands of times.
+    std::unordered_set<std::string> m_traces;
 };
 
 class UsbLink : public ::testing::Test {
