@@ -10,9 +10,7 @@ namespace usbtest {
 
 void Recorder::addTrace(const std::string& text) {
     std::lock_guard g(m_mutex);
-    if (m_traces.find(text) == m_traces.end()) {
-        m_traces.insert(text);
-    }
+    m_traces.insert(text);
 }
 
 bool Recorder::sawTrace(const std::string& text) const {
