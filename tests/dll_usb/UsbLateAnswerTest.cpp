@@ -3,6 +3,7 @@
 // and not while another thread connects and disconnects.
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -150,6 +151,42 @@ TEST_F(UsbLateAnswers, InOrderBoxManySlotsLateGivesEveryReadAndWriteItsTrueValue
     }
     EXPECT_TRUE(model.violations().empty());
     EXPECT_TRUE(recorder.boxes().empty());
+}
+
+// While a read waits out an answer the box dropped, the link goes on polling
+// the box, and the emulated device paces those exchanges as a real one
+// would (a round trip each) instead of answering them as fast as the worker
+// asks: a waiting link costs a fraction of a core, not all of it. The box is
+// read again afterwards.
+TEST_F(UsbLateAnswers, ALinkWaitingOutADroppedAnswerPollsAtTheDevicesPace) {
+    using Clock = std::chrono::steady_clock;
+    fastDevice();
+    module().timing().stallProbeMs = 20;
+    module().timing().stallHoldMs = 20;
+    module().timing().requestWaitMs = 300;
+    connectAndStart();
+    fillMemory(1, 0x300, 2);
+    qsim::MpsseBoxKnobs box;
+    box.droppedReads = {{0x40, 0x300, 1}};
+    backend->setBoxKnobs(box);
+    const std::size_t before = backend->exchanges();
+    const auto start = Clock::now();
+    Tally dropped;
+    readAndTally(1, 0x300, dropped);
+    const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const std::size_t polled = backend->exchanges() - before;
+    std::printf("a read waited %lld ms for a dropped answer over %zu exchanges\n", static_cast<long long>(waitedMs),
+                polled);
+    EXPECT_EQ(dropped.failed, 1);
+    // Still polled while it waited, at most one idle exchange a millisecond
+    // (and the few that carried the request).
+    EXPECT_GE(polled, 10u);
+    EXPECT_LE(polled, static_cast<std::size_t>(waitedMs) + 20);
+    ASSERT_TRUE(boxHeardAgain());
+    Tally after;
+    readAndTally(1, 0x301, after);
+    EXPECT_EQ(after.right, 1);
+    EXPECT_TRUE(model.violations().empty());
 }
 
 // A doubt lasts until the box stayed quiet for twice the latest of its recent
