@@ -96,7 +96,7 @@ TEST_F(UsbLateAnswers, BoxAnsweringLateDroppingDoublingOrStallingNeverGivesAWron
         // A dropped answer costs its read the whole request wait, so a box
         // that drops gets a short one; every other read keeps the full wait,
         // which a loaded machine's scheduling cannot run out.
-        module().timing().requestWaitMs = c.faults.dropPercent > 0 ? 300 : fullWaitMs;
+        module().timing().requestWaitMs = c.faults.dropPercent > 0 ? 150 : fullWaitMs;
         fillMemory(1, 0, static_cast<std::uint32_t>(c.reads));
         qsim::MpsseBoxKnobs box;
         box.randomFaults = c.faults;
@@ -260,6 +260,12 @@ TEST_F(UsbLateAnswers, DoubtLastsAsLongAsTheBoxsRecentAnswersWereLate) {
 TEST_F(UsbLateAnswers, TwoThreadsReadingAtOnceEachGetTheirOwnValues) {
     constexpr std::uint32_t kReads = 2000;
     fastDevice();
+    // Thousands of reads of a box that answers at once: its round trip
+    // shortened, as the point is the two callers, not the device's pace
+    // (at a whole millisecond the reads took 12 s, not 5).
+    auto knobs = backend->knobs();
+    knobs.idleTime = std::chrono::microseconds{100};
+    backend->setKnobs(knobs);
     connectAndStart();
     fillMemory(1, 0, kReads);
     fillMemory(2, 0x4000, kReads);

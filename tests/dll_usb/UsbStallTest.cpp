@@ -78,7 +78,7 @@ private:
 // however long its own wait, and a disconnect during a probe waits no longer.
 TEST_F(UsbLink, TheProbeGivesUpSoonAfterItsStopAndDisconnectWaitsNoLonger) {
     module().timing().requestWaitMs = 10000;  // the probe's wait, taken at connect
-    connectAndStart();
+    connectAndStart(10000);
     module().timing().requestWaitMs = 300;
     qsim::MpsseBoxKnobs silent;
     silent.silent = true;
@@ -106,7 +106,7 @@ TEST_F(UsbLink, TheProbeGivesUpSoonAfterItsStopAndDisconnectWaitsNoLonger) {
     // for a while, and a read then would not be sent at all.)
     ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
     module().timing().requestWaitMs = 10000;
-    connectAndStart();
+    connectAndStart(10000);
     module().timing().requestWaitMs = 300;
     const std::size_t beforeRead = backend->readExchanges();
     EXPECT_EQ(read(1, "20", 0x40), "");

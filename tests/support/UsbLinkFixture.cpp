@@ -1,5 +1,6 @@
 #include "tests/support/UsbLinkFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -45,8 +46,18 @@ void UsbLink::TearDown() {
     qplat::setTraceHandler(m_oldTrace);
 }
 
-void UsbLink::connectAndStart() {
-    ASSERT_EQ(QBAction(ACTION_INIT, kUsb), 1);
+void UsbLink::connectAndStart(int probeWaitMs) {
+    // The link's probe of a box it stopped hearing waits as long as a read
+    // did when it connected. A probe sent into a box's silence would hold a
+    // test that waits for the box to be heard again for the whole of a read's
+    // generous wait; probed again instead, the box is heard as soon as it
+    // answers. The reads keep the caller's wait.
+    auto& timing = module().timing();
+    const int readWaitMs = timing.requestWaitMs;
+    timing.requestWaitMs = std::min(readWaitMs, probeWaitMs);
+    const int connected = QBAction(ACTION_INIT, kUsb);
+    timing.requestWaitMs = readWaitMs;
+    ASSERT_EQ(connected, 1);
     ASSERT_EQ(QBAction(ACTION_INITQUELBRIN, 0), 1);
 }
 

@@ -24,6 +24,9 @@ namespace usbtest {
 
 constexpr int kUsb = 10;
 constexpr std::chrono::milliseconds kDeadline{qtest::kWaitDeadline};
+// How long the link's probe of a box it stopped hearing waits on its answer,
+// unless a test asks for longer.
+constexpr int kProbeWaitMs = 500;
 
 // Message boxes (from startBoxes() to stopBoxes()) and traces, recorded
 // from any thread.
@@ -50,8 +53,9 @@ protected:
     void TearDown() override;
 
     qlink::LinkModule& module() { return qlink::LinkModule::instance(); }
-    // Connect (code 1 with 10) and start the worker (code 4).
-    void connectAndStart();
+    // Connect (code 1 with 10) and start the worker (code 4). The link's
+    // probe waits on its answer the read wait set then, at most probeWaitMs.
+    void connectAndStart(int probeWaitMs = kProbeWaitMs);
     // ReadMemory into a buffer of blanks; the text, or "" when it returned 0.
     std::string read(int port, const char* address, int space);
     // Waits until the worker did n more exchanges.
