@@ -47,10 +47,11 @@ endif()
 # come out over many calls; they run while no other test does, so the
 # suite's own load does not add faults of its own to what they count.
 # GROUPED: ctest runs each test suite of the program (Suite.*) in one
-# process instead, for programs whose cases open no window, start no program
-# and leave nothing behind in the process that a later case would see: a
-# sanitized process's own start and exit cost more than most unit cases. A
-# failing case is still named in the output ("[  FAILED  ] Suite.Case").
+# process instead, for programs whose cases leave nothing behind in the
+# process that a later case would see (windows they open they also close): a
+# sanitized process's own start and exit cost more than most unit cases, and
+# on a machine busy with the other tests several times more. A failing case
+# is still named in the output ("[  FAILED  ] Suite.Case").
 # OWN_PROCESS: the suites of a GROUPED program whose cases still run one by
 # one (those that start programs, say, or take seconds each).
 # LONG: cases that take many seconds whatever the machine (they wait out a

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,11 +56,22 @@ std::set<int> numbers(const Descriptors& fds) {
     return out;
 }
 
+// The listing's own descriptor is left out: it is closed again at once, and
+// the next one opened (the connect's capture, say) takes its number.
 std::set<int> openNow() {
     std::set<int> fds;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
-        fds.insert(std::stoi(e.path().filename().string()));
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        ADD_FAILURE() << "cannot list /proc/self/fd";
+        return fds;
     }
+    const int own = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] != '.' && std::atoi(e->d_name) != own) {
+            fds.insert(std::atoi(e->d_name));
+        }
+    }
+    ::closedir(dir);
     return fds;
 }
 
