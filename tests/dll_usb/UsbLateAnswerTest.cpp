@@ -55,10 +55,13 @@ protected:
             model.write(port, 0x40, a, valueAt(a));
         }
     }
-    // Exchanges take no modelled time: what matters is the slots, not the clock.
-    void fastDevice() {
+    // Exchanges take no modelled time: what matters is the slots, not the
+    // clock. An exchange that leaves the box nothing to say still takes
+    // idleTime (a device's round trip, unless a test shortens it).
+    void fastDevice(std::chrono::microseconds idleTime = qsim::MpsseUsbKnobs{}.idleTime) {
         auto knobs = backend->knobs();
         knobs.clockTime = false;
+        knobs.idleTime = idleTime;
         backend->setKnobs(knobs);
     }
 };
@@ -259,13 +262,10 @@ TEST_F(UsbLateAnswers, DoubtLastsAsLongAsTheBoxsRecentAnswersWereLate) {
 
 TEST_F(UsbLateAnswers, TwoThreadsReadingAtOnceEachGetTheirOwnValues) {
     constexpr std::uint32_t kReads = 2000;
-    fastDevice();
     // Thousands of reads of a box that answers at once: its round trip
     // shortened, as the point is the two callers, not the device's pace
     // (at a whole millisecond the reads took 12 s, not 5).
-    auto knobs = backend->knobs();
-    knobs.idleTime = std::chrono::microseconds{100};
-    backend->setKnobs(knobs);
+    fastDevice(std::chrono::microseconds{100});
     connectAndStart();
     fillMemory(1, 0, kReads);
     fillMemory(2, 0x4000, kReads);
