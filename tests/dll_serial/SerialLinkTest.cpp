@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kReadTimeoutMs = 100;
-constexpr int kWaitMs = qtest::kWaitMs;
 
 class SerialLink : public qtest::LinkModuleTest {
 protected:
