@@ -30,6 +30,12 @@ struct Row {
     QLineEdit* below = nullptr;     // on the next row, at (60, 40)
 };
 
+// A control of the kind a case names, made on its parent.
+struct ControlCase {
+    const char* name;
+    std::function<QWidget*(QWidget*)> make;
+};
+
 Row makeRow(const std::function<QWidget*(QWidget*)>& make) {
     Row r;
     r.window->resize(2000, 200);
@@ -44,10 +50,7 @@ Row makeRow(const std::function<QWidget*(QWidget*)>& make) {
 
 TEST(QtPlacement, AWiderCaptionGrowsItsControlAndMovesItsRowsNeighbour) {
     deskwin::application();
-    const struct {
-        const char* name;
-        std::function<QWidget*(QWidget*)> make;
-    } cases[] = {
+    const ControlCase cases[] = {
         {"button", [](QWidget* p) { return new QPushButton(kLong, p); }},
         {"button with an access key", [](QWidget* p) { return new QPushButton(QStringLiteral("&") + kLong, p); }},
         {"check box", [](QWidget* p) { return new QCheckBox(kLong, p); }},
@@ -80,10 +83,7 @@ TEST(QtPlacement, AWiderCaptionGrowsItsControlAndMovesItsRowsNeighbour) {
 
 TEST(QtPlacement, ShortCaptionsAndTypedListsKeepTheirDesign) {
     deskwin::application();
-    const struct {
-        const char* name;
-        std::function<QWidget*(QWidget*)> make;
-    } cases[] = {
+    const ControlCase cases[] = {
         {"short button", [](QWidget* p) { return new QPushButton(QStringLiteral("Go"), p); }},
         {"empty label", [](QWidget* p) { return new QLabel(p); }},
         {"list typed into",
