@@ -23,8 +23,10 @@ DeskProgram::DeskProgram(std::unique_ptr<AppContext> context, std::unique_ptr<Li
 DeskProgram::~DeskProgram() = default;
 
 StartupOutcome DeskProgram::start() {
+    m_starting = true;
     const StartupOutcome outcome = RunMain(m_module);
-    if (outcome != StartupOutcome::ShowWindow) {
+    m_starting = false;
+    if (outcome != StartupOutcome::ShowWindow || m_signalledAtStart) {
         return outcome;
     }
     m_window = std::make_unique<MDI>(m_module, m_options);
@@ -33,19 +35,10 @@ StartupOutcome DeskProgram::start() {
     return outcome;
 }
 
-void DeskProgram::closeOnSignal(int sig) {
-    if (m_window == nullptr) {
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
-        return;
-    }
-    // The close lets messages run; a second signal meanwhile asks nothing new.
-    if (m_closingOnSignal) {
-        return;
-    }
-    m_closingOnSignal = true;
+void DeskProgram::goUnattended() {
     // Nobody may be there to answer a box: from here on they go to standard
-    // error and the program log, and the close has a bound of its own.
+    // error and the program log, the boxes already up included, and the
+    // close has a bound of its own.
     m_libraryBoxes->beginUnattended();
     m_context->beginUnattended();
     if (!m_closeWatchdog) {
@@ -53,6 +46,30 @@ void DeskProgram::closeOnSignal(int sig) {
         m_closeWatchdog = std::make_unique<CloseWatchdog>(m_options.timing.signalCloseLimitMs,
                                                           [ctx] { ctx->exitProcess(1); });
     }
+}
+
+void DeskProgram::closeOnSignal(int sig) {
+    if (m_window == nullptr) {
+        if (!m_starting) {
+            std::signal(sig, SIG_DFL);
+            std::raise(sig);
+            return;
+        }
+        // A start-up box (a group or map file that failed) is waiting for a
+        // click: it is said and answered, the rest of the start-up runs
+        // unattended, and the main window is never shown. Nothing of the
+        // operator's exists yet to save, and a group file that failed to
+        // load is not written over.
+        m_signalledAtStart = true;
+        goUnattended();
+        return;
+    }
+    // The close lets messages run; a second signal meanwhile asks nothing new.
+    if (m_closingOnSignal) {
+        return;
+    }
+    m_closingOnSignal = true;
+    goUnattended();
     if (m_context->settings().bPlaying) {
         try {
             SampleRecorder(m_module).stopPlay();

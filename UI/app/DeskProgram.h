@@ -31,8 +31,12 @@ public:
     DeskProgram(const DeskProgram&) = delete;
     DeskProgram& operator=(const DeskProgram&) = delete;
 
-    // The start-up; on ShowWindow the main window exists and is shown.
+    // The start-up; on ShowWindow the main window exists and is shown,
+    // unless a termination signal came meanwhile (endedAtStart).
     StartupOutcome start();
+    // A termination signal came while the start-up waited in a box: the
+    // start-up ran to its end unattended and the main window was not shown.
+    bool endedAtStart() const { return m_signalledAtStart; }
 
     // A termination signal (SIGTERM, SIGHUP, SIGINT) runs the main window's
     // orderly close, as a logoff does: the settings and group file are
@@ -43,7 +47,10 @@ public:
     // included, saves before it lets go of
     // the link, and ends the process within the timing's signal close limit
     // whatever the box does. Before the main window exists nothing of the
-    // operator's is there to save, and the signal takes its default action.
+    // operator's is there to save: a signal during the start-up (it can only
+    // be seen while a start-up box waits) answers that box, says it, and
+    // ends the start-up without the window (endedAtStart); outside start()
+    // the signal takes its default action.
     void closeOnSignal(int sig);
 
     AppContext& context() { return *m_context; }
@@ -59,7 +66,11 @@ private:
     MdiOptions m_options;
     NoAutoCompletion m_noAutoCompletion;  // for every window the program shows
     std::unique_ptr<MDI> m_window;
+    void goUnattended();
+
     bool m_closingOnSignal = false;
+    bool m_starting = false;
+    bool m_signalledAtStart = false;
     std::unique_ptr<CloseWatchdog> m_closeWatchdog;
 };
 

@@ -5,6 +5,7 @@
 #include "UI/core/base/HandlerError.h"
 #include "UI/core/desk/DeskStartup.h"
 #include "UI/core/vars/VarAccess.h"
+#include "platform/Twips.h"
 #include "platform/qt/QtText.h"
 
 #include <QAction>
@@ -95,12 +96,12 @@ MDI::MDI(DeskModule& module, MdiOptions options)
     const SysSetting& s = m_module.ctx.settings();
     const bool saved = s.iMdiWidth > 0;
     const double d = dpi();
-    resize(twipsToPixels(saved ? s.iMdiWidth : kDefaultWidthTwips, d),
-           twipsToPixels(saved ? s.iMdiHeight : kDefaultHeightTwips, d));
+    resize(qplat::twipsToPixels(saved ? s.iMdiWidth : kDefaultWidthTwips, d),
+           qplat::twipsToPixels(saved ? s.iMdiHeight : kDefaultHeightTwips, d));
     // The saved point is the frame's, title bar included. A move before the
     // window exists places the frame there once the window manager has
     // framed it.
-    move(twipsToPixels(s.iMdiLeft, d), twipsToPixels(s.iMdiTop, d));
+    move(qplat::twipsToPixels(s.iMdiLeft, d), qplat::twipsToPixels(s.iMdiTop, d));
     // A size saved on a larger screen comes back whole on this one.
     fitOnScreen();
     m_connection.ShowCaption("", true);
@@ -332,8 +333,8 @@ TwipsRect MDI::windowRectTwips() const {
     const QRect r = normal ? geometry() : normalGeometry();
     const QPoint frame = r.topLeft() - (geometry().topLeft() - pos());
     const double d = dpi();
-    return {pixelsToTwips(frame.x(), d), pixelsToTwips(frame.y(), d), pixelsToTwips(r.width(), d),
-            pixelsToTwips(r.height(), d)};
+    return {qplat::pixelsToTwips(frame.x(), d), qplat::pixelsToTwips(frame.y(), d), qplat::pixelsToTwips(r.width(), d),
+            qplat::pixelsToTwips(r.height(), d)};
 }
 
 void MDI::fitOnScreen() {

@@ -135,8 +135,15 @@ int main(int argc, char** argv) {
         std::move(context), std::make_unique<qdesk::QuelbrinLinkLibrary>(installFolder, programFolder.held),
         std::move(options));
     running = &program;
-    if (program.start() != qdesk::StartupOutcome::ShowWindow) {
+    const qdesk::StartupOutcome outcome = program.start();
+    if (outcome != qdesk::StartupOutcome::ShowWindow) {
         return 1;
+    }
+    if (program.endedAtStart()) {
+        // A logout or kill during the start-up ends as the orderly close
+        // does: at once, every file already closed.
+        program.context().exitProcess(0);
+        return 0;
     }
     return QApplication::exec();
 }

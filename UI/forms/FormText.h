@@ -5,9 +5,10 @@
 // as objectName, which tests find it by; labelFor() makes the label that
 // stands beside a control (its buddy, so the pair is known as one);
 // fitCaptions() grows placed controls whose caption the font makes wider
-// than the design left room for. Text helpers: any thread; the rest: the
-// user-interface thread.
+// than the design left room for (the rule every window shares). Text
+// helpers: any thread; the rest: the user-interface thread.
 
+#include "platform/qt/QtPlacement.h"
 #include "platform/qt/QtText.h"
 
 #include <QString>
@@ -37,9 +38,8 @@ T* named(T* w, const QString& name) {
 // when a layout takes the label.
 QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent = nullptr);
 
-// Every button, check box, option button, label and frame under root that
-// is placed by hand (no layout manages it) and is smaller than its caption
-// needs is grown to that size, its top-left corner kept.
-void fitCaptions(QWidget& root);
+// The windows' one fitting rule (platform/qt/QtPlacement.h): controls
+// placed by hand grow to their captions, moving their row's neighbours.
+using qplat::fitCaptions;
 
 }  // namespace qdesk

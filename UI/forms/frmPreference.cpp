@@ -50,8 +50,7 @@ frmPreference::frmPreference(DeskModule& module, SettingFormHooks hooks, QWidget
 frmPreference::~frmPreference() = default;
 
 int frmPreference::px(int twips) const {
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    return static_cast<int>(twips * dpi / 1440.0 + 0.5);
+    return qplat::toPixels(*this, twips);
 }
 
 void frmPreference::createControls() {

@@ -63,10 +63,7 @@ QPushButton* frmSetting::button(QWidget* parent, const char* objectName, const c
 }
 
 void frmSetting::setHeightTwips(int twips) {
-    const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-    const int w = static_cast<int>(kWidthTwips * dpi / 1440.0 + 0.5);
-    const int h = static_cast<int>(twips * dpi / 1440.0 + 0.5);
-    setFixedSize(w, h);
+    setFixedSize(qplat::toPixels(*this, kWidthTwips), qplat::toPixels(*this, twips));
     if (parentWidget() != nullptr && parentWidget()->inherits("QMdiSubWindow")) {
         parentWidget()->adjustSize();
     }

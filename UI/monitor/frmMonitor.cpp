@@ -10,6 +10,7 @@
 #include "UI/monitor/MonitorMaps.h"
 #include "UI/monitor/MonitorText.h"
 #include "UI/monitor/RowLabel.h"
+#include "platform/qt/QtPlacement.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -52,19 +53,42 @@ frmMonitor::frmMonitor(DeskModule& module, DeskConnection& connection, ProgramLa
     connectPickerControls();
     connectMiscControls();
     formLoad();
+    fitControls();
+    // A longer rate spec chosen is shown whole too: its limits are what the
+    // production check compares against.
+    connect(cmbSpec, &QComboBox::currentIndexChanged, this, [this] {
+        fitControls();
+        // The child window's frame, maximised or not, holds the window at
+        // its new least size; the workspace scrolls to what it cannot show.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            const QSize least = minimumSize().grownBy(sub->contentsMargins());
+            if (sub->width() < least.width() || sub->height() < least.height()) {
+                sub->resize(sub->size().expandedTo(least));
+            }
+        }
+        layoutForSize();
+    });
+}
+
+void frmMonitor::fitControls() {
     // The window never gets narrower than the tab area it was designed with
     // (widened where captions needed room), nor lower than its lists need
     // (leastTabHeightTwips). A small main window scrolls to it instead.
     placeRateSpecs();
     int right = px(kDesignTabWidthTwips);
     for (int i = 0; i < SSTab->count(); ++i) {
-        fitCaptions(SSTab->widget(i));
+        // The rows of the monitoring frame are placed by rows of their own.
+        qplat::fitCaptions(*SSTab->widget(i), fmMonitor);
         for (const QWidget* w : SSTab->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             right = std::max(right, w->x() + w->width() + px(kFrameMarginTwips));
         }
     }
     setMinimumSize(SSTab->x() + right + px(kTabWidthMarginTwips), px(leastTabHeightTwips() + kTabHeightMarginTwips));
-    m_monitorLeftPx = fmMonitor->x();
+    // Where the monitoring frame stands beside the log panel; with the
+    // panel hidden it stands at the left, and its place beside is kept.
+    if (!FrmProdCheck->isHidden()) {
+        m_monitorLeftPx = fmMonitor->x();
+    }
 }
 
 int frmMonitor::leastTabHeightTwips() const {

@@ -87,12 +87,14 @@ private:
 
     // Controls (frmMonitorControls.cpp).
     void createControls();
-    // Widens every control whose caption (a list's: its current item) the
+    // Widens every control whose caption (a list's: its chosen item) the
     // design's twips cannot hold at this font, and every frame around one,
-    // moving its row's neighbours over (after the load's fill).
-    void fitCaptions(QWidget* container);
+    // moving its row's neighbours over, and keeps the window from getting
+    // narrower than that (after the load's fill, and again whenever the
+    // RateSpec list's chosen item changes).
+    void fitControls();
     // Gives the RateSpec list a row of its own under its label where the
-    // label's row cannot hold its first item whole (before fitCaptions).
+    // label's row cannot hold its chosen item whole (before the fit).
     void placeRateSpecs();
     // The lowest tab area at which every list keeps a few rows and no
     // frame reaches another.

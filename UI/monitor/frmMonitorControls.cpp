@@ -1,10 +1,10 @@
 // The monitor window's controls: created with their system names and
-// design places (twips, converted at the screen's resolution), and wired to
-// the window's handlers.
+// design places (twips, converted at the screen's resolution), and fitted
+// to their captions.
 
-#include "UI/core/desk/DeskStartup.h"
 #include "UI/monitor/RowLabel.h"
 #include "UI/monitor/frmMonitor.h"
+#include "platform/qt/QtPlacement.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,15 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
 
-#include <algorithm>
-#include <map>
 #include <type_traits>
-#include <vector>
 
 namespace qdesk {
 namespace {
@@ -33,121 +28,7 @@ QString qs(const char* text) {
     return QString::fromLatin1(text);
 }
 
-constexpr int kFitGapPx = 4;
-
-// The width at which a list shows its current item whole, measured with
-// its font: its drawn field keeps a pixel free on either side of the text.
-// Its other items may be longer: the drop-down list widens to them.
-int listWidth(const QComboBox* c) {
-    const QString text = c->currentText();
-    if (text.isEmpty() || c->isEditable() || c->isHidden()) {
-        return 0;
-    }
-    QStyleOptionComboBox option;
-    option.initFrom(c);
-    option.frame = c->hasFrame();
-    option.currentText = text;
-    option.subControls = QStyle::SC_All;
-    const int textWidth = c->fontMetrics().horizontalAdvance(text) + 2;
-    int width = c->width();
-    // The field grows with the box; a style's rounding may ask for a
-    // second step.
-    for (int step = 0; step < 3; ++step) {
-        option.rect = QRect(0, 0, width, c->height());
-        const int field =
-            c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
-        if (field >= textWidth) {
-            break;
-        }
-        width += textWidth - field;
-    }
-    return width;
-}
-
-// What a control's caption or current item needs; 0 when it has none.
-int neededWidth(const QWidget* w) {
-    if (const auto* c = qobject_cast<const QComboBox*>(w)) {
-        return listWidth(c);
-    }
-    if (const auto* b = qobject_cast<const QPushButton*>(w)) {
-        // The style's minimum button width is no part of what the caption needs.
-        if (b->text().isEmpty()) {
-            return 0;
-        }
-        const QStyle* style = b->style();
-        return b->fontMetrics().horizontalAdvance(b->text()) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
-               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
-    }
-    if (qobject_cast<const QAbstractButton*>(w) != nullptr) {
-        return w->sizeHint().width();
-    }
-    if (const auto* l = qobject_cast<const QLabel*>(w)) {
-        return l->text().isEmpty() || l->wordWrap() ? 0 : l->sizeHint().width();
-    }
-    return 0;
-}
-
-bool sameRow(const QWidget* a, const QWidget* b) {
-    return a->y() < b->y() + b->height() && b->y() < a->y() + a->height();
-}
-
 }  // namespace
-
-void frmMonitor::fitCaptions(QWidget* container) {
-    std::vector<QWidget*> children;
-    // A frame widened for its own controls moves its row's neighbours over
-    // as a wider caption does.
-    std::map<const QWidget*, int> designedWidth;
-    for (QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<QGroupBox*>(w) != nullptr && w != fmMonitor) {
-            designedWidth[w] = w->width();
-            fitCaptions(w);
-        }
-        children.push_back(w);
-    }
-    std::sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
-    // A label drawn into the control to its right (the design lets labels
-    // run under their boxes) ends where that control begins; where its
-    // caption then needs more room, the pass below moves the control over.
-    for (QWidget* w : children) {
-        if (qobject_cast<QLabel*>(w) == nullptr) {
-            continue;
-        }
-        for (const QWidget* o : children) {
-            if (o != w && !o->isHidden() && o->x() > w->x() && o->x() < w->x() + w->width() &&
-                sameRow(o, w)) {
-                w->resize(o->x() - w->x(), w->height());
-            }
-        }
-    }
-    int right = 0;
-    for (QWidget* w : children) {
-        const auto designed = designedWidth.find(w);
-        const int before = designed != designedWidth.end() ? designed->second : w->width();
-        const int needed = std::max(neededWidth(w), w->width());
-        if (needed > before) {
-            // Whatever stood to its right on the same row moves over by
-            // what it now overlaps.
-            const int oldRight = w->x() + before;
-            w->resize(needed, w->height());
-            int shift = 0;
-            for (const QWidget* o : children) {
-                if (o != w && o->x() >= oldRight - 1 && sameRow(o, w)) {
-                    shift = std::max(shift, w->x() + needed + kFitGapPx - o->x());
-                }
-            }
-            for (QWidget* o : children) {
-                if (shift > 0 && o != w && o->x() >= oldRight - 1 && sameRow(o, w)) {
-                    o->move(o->x() + shift, o->y());
-                }
-            }
-        }
-        right = std::max(right, w->x() + w->width());
-    }
-    if (qobject_cast<QGroupBox*>(container) != nullptr && right + kFitGapPx > container->width()) {
-        container->resize(right + kFitGapPx, container->height());
-    }
-}
 
 void frmMonitor::placeRateSpecs() {
     // A rate limit entry reads "name:DS Limit=n,US Limit=n", longer than the design's
@@ -155,7 +36,7 @@ void frmMonitor::placeRateSpecs() {
     // the whole right side of the tab off a small screen; on a row of its
     // own it needs little more than the frame's width. The message box
     // above gives up the height of the label's new row.
-    if (cmbSpec->x() + listWidth(cmbSpec) + px(kFrameMarginTwips) <= FrmProdCheck->width()) {
+    if (cmbSpec->x() + qplat::captionWidth(*cmbSpec) + px(kFrameMarginTwips) <= FrmProdCheck->width()) {
         return;
     }
     QLabel* label = nullptr;
@@ -174,13 +55,11 @@ void frmMonitor::placeRateSpecs() {
 }
 
 int frmMonitor::px(int twips) const {
-    const int d = logicalDpiX();
-    return twipsToPixels(twips, d > 0 ? d : 96);
+    return qplat::toPixels(*this, twips);
 }
 
 int frmMonitor::twips(int pixels) const {
-    const int d = logicalDpiX();
-    return pixelsToTwips(pixels, d > 0 ? d : 96);
+    return qplat::toTwips(*this, pixels);
 }
 
 template <class T>

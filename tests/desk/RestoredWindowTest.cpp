@@ -8,7 +8,7 @@
 
 #include "SmallScreenProgram.h"
 
-#include "UI/core/desk/DeskStartup.h"
+#include "platform/Twips.h"
 #include "UI/workbench/forms/frmMIB2.h"
 
 #include <QMenuBar>
@@ -66,7 +66,7 @@ void expectOwnSizeOnWorkspace(SmallScreenProgram& p, QMdiSubWindow* sub, QSize o
 
 QSize mibFormSize(const QWidget& form) {
     const double dpi = form.logicalDpiX() > 0 ? form.logicalDpiX() : 96;
-    return {twipsToPixels(frmMIB2::kFormWidthTwips, dpi), twipsToPixels(frmMIB2::kFormHeightTwips, dpi)};
+    return {qplat::twipsToPixels(frmMIB2::kFormWidthTwips, dpi), qplat::twipsToPixels(frmMIB2::kFormHeightTwips, dpi)};
 }
 
 const struct MainSize {

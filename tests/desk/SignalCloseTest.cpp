@@ -634,3 +634,82 @@ TEST(DeskProcess, ASignalWithARunnerBoxUpAnswersItSaysItAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file dialog up when a logout's SIGTERM comes: the close answers it as
+// cancelled, says which dialog went unanswered on standard error and in the
+// program log, and the program ends as after any signal.
+TEST(DeskProcess, ASignalWithAFileDialogUpSaysItAndEnds) {
+    if (!DeskOnDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs them)";
+    }
+    // Points of the main window at its first-start size: the menu
+    // Memory&Monitor, and on the monitor that opens (filling the main
+    // window) the buttons that open the file dialog.
+    constexpr Point kMonitorMenu{"256", "8"};
+    const struct {
+        const char* name;
+        Point button;
+        const char* said;
+    } cases[] = {
+        {"Load Group", {"559", "157"}, "Open file: Group File (*.txt) (not asked: the program is closing)"},
+        {"the map chooser", {"289", "87"},
+         "Open file: Map File (*.lst), Variable File (*.ic) (not asked: the program is closing)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeskProcess desk;
+        std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+        DeskOnDisplay display;
+        const std::optional<std::string> window = display.start(desk);
+        ASSERT_TRUE(window.has_value()) << "no main window: " << desk.stderrText();
+        const auto click = [&](const Point& p) {
+            return display.xdotool({"mousemove", "--window", *window, p.x, p.y, "click", "1"});
+        };
+        ASSERT_TRUE(click(kMonitorMenu));
+        ASSERT_TRUE(display.waitForWindow("Memory Monitor").has_value()) << "no monitor";
+        ASSERT_TRUE(click(c.button));
+        ASSERT_TRUE(display.waitForWindow("^Open$").has_value())
+            << "no file dialog; windows: " << display.visibleTitles();
+
+        const std::optional<int> status = terminateWithBoxUp(desk);
+        ASSERT_TRUE(status.has_value()) << "still running " << kCloseWithBoxLimit.count()
+                                        << " s after the signal: " << desk.stderrText();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+        EXPECT_TRUE(contains(desk.stderrText(), c.said)) << desk.stderrText();
+        EXPECT_TRUE(contains(readText(desk.folder() / "QuelbrinUI.log"), std::string(":") + c.said));
+        EXPECT_TRUE(contains(readText(desk.folder() / "QuelbrinUI.ini"), "MDI_WIDTH=")) << "the settings were not saved";
+    }
+}
+
+// A start-up box (the group file cannot be read: a folder holds its name)
+// waits for OK when the signal comes: the box is said and answered, the
+// main window never shows, the group file is left as it was, and the
+// program ends normally instead of being killed by the signal.
+TEST(DeskProcess, ASignalWithAStartupBoxUpSaysItAndEndsNormally) {
+    if (!DeskOnDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs them)";
+    }
+    DeskProcess desk;
+    std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+    fs::create_directory(desk.folder() / "group.txt");
+    DeskOnDisplay display;
+    ASSERT_TRUE(desk.start(display.env()));
+    ASSERT_TRUE(display.waitForWindow("^QuelbrinDesk$").has_value())
+        << "no start-up box; windows: " << display.visibleTitles() << "; " << desk.stderrText();
+
+    const std::optional<int> status = terminateWithBoxUp(desk);
+    ASSERT_TRUE(status.has_value()) << "still running " << kCloseWithBoxLimit.count()
+                                    << " s after the signal: " << desk.stderrText();
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by the signal itself: " << *status;
+    EXPECT_EQ(WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, 0);
+    const std::string said = "Set Group information from file FAIL!";
+    EXPECT_TRUE(contains(desk.stderrText(), said)) << desk.stderrText();
+    const std::string log = readText(desk.folder() / "QuelbrinUI.log");
+    EXPECT_TRUE(contains(log, ":" + said)) << log;
+    EXPECT_FALSE(contains(log, "Quelbrin Start")) << "the main window was shown";
+    EXPECT_TRUE(fs::is_directory(desk.folder() / "group.txt"));
+}
+
+}  // namespace

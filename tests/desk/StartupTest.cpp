@@ -7,6 +7,7 @@
 #include "UI/core/base/TextHelpers.h"
 #include "UI/core/desk/DeskShutdown.h"
 #include "UI/core/desk/DeskStartup.h"
+#include "platform/Twips.h"
 #include "tests/support/FakeLinkApi.h"
 
 #include <gtest/gtest.h>
@@ -291,10 +292,10 @@ TEST(WindowLoad, MissingLibraryGivesTheLoadErrorAndNoBanner) {
 }
 
 TEST(Twips, RoundTrip) {
-    EXPECT_EQ(twipsToPixels(8000, 96.0), 533);
-    EXPECT_EQ(twipsToPixels(5500, 96.0), 367);
-    EXPECT_EQ(pixelsToTwips(533, 96.0), 7995);
-    EXPECT_EQ(pixelsToTwips(100, 120.0), 1200);
+    EXPECT_EQ(qplat::twipsToPixels(8000, 96.0), 533);
+    EXPECT_EQ(qplat::twipsToPixels(5500, 96.0), 367);
+    EXPECT_EQ(qplat::pixelsToTwips(533, 96.0), 7995);
+    EXPECT_EQ(qplat::pixelsToTwips(100, 120.0), 1200);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "SmallScreenProgram.h"
 
-#include "UI/core/desk/DeskStartup.h"
+#include "platform/Twips.h"
 #include "UI/workbench/forms/TabRowBar.h"
 
 #include <QComboBox>
@@ -29,8 +29,8 @@ const QChar kEllipsis(0x2026);
 // The main window at its size when nothing was saved.
 void expectDefaultMainSize(MDI& window) {
     const double dpi = window.logicalDpiX() > 0 ? window.logicalDpiX() : 96;
-    EXPECT_EQ(window.size(), QSize(twipsToPixels(MDI::kDefaultWidthTwips, dpi),
-                                   twipsToPixels(MDI::kDefaultHeightTwips, dpi)));
+    EXPECT_EQ(window.size(), QSize(qplat::twipsToPixels(MDI::kDefaultWidthTwips, dpi),
+                                   qplat::twipsToPixels(MDI::kDefaultHeightTwips, dpi)));
 }
 
 TEST(WholeCaption, MibTabCaptionsTellTablesApartAndTheirToolTipsTheWholeName) {

@@ -16,7 +16,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,44 @@ TEST(MonitorInventory, ARateSpecKeepsTheProductionCheckAtItsDesignedWidth) {
     EXPECT_GE(rateBox->view()->viewport()->width(), rateBox->view()->sizeHintForColumn(0));
     rateBox->hidePopup();
     deskwin::savePicture(mdi, "frmMonitor_ratespec.png");
+}
+
+TEST(MonitorInventory, ALongerRateSpecChosenIsShownWhole) {
+    // The list opens on its short first item; the operator then chooses a
+    // spec whose name and limits are much longer. The list shows that item
+    // whole too (its limits are what the check compares against), moving
+    // its neighbours, and nothing comes to lie over another control or out
+    // of its frame.
+    MonitorProgram m("RATE_DS1=1000\r\nRATE_US1=1000\r\nRATE_MSG1=Default\r\n"
+                     "RATE_DS2=150000\r\nRATE_US2=100000\r\n"
+                     "RATE_MSG2=Profile 30a, long reach over 1800 m of 0.4 mm cable\r\n");
+    MDI& mdi = m.p->window();
+    ASSERT_TRUE(mdi.ShowForm("frmMonitor"));
+    QWidget* form = mdi.form("frmMonitor");
+    ASSERT_NE(form, nullptr);
+    form->findChild<QTabWidget*>("SSTab")->setCurrentIndex(1);
+    auto* rateBox = form->findChild<QComboBox*>("cmbSpec");
+    ASSERT_EQ(rateBox->count(), 2);
+    ASSERT_EQ(rateBox->currentIndex(), 0);
+    rateBox->setFocus();
+    QTest::keyClick(rateBox, Qt::Key_Down);  // as the operator chooses it
+    ASSERT_EQ(rateBox->currentText().toStdString(),
+              "Profile 30a, long reach over 1800 m of 0.4 mm cable:DS Limit=150000,US Limit=100000");
+    EXPECT_EQ(m.p->program->context().settings().iSpecDs, 150000);
+    QStyleOptionComboBox option;
+    option.initFrom(rateBox);
+    option.frame = rateBox->hasFrame();
+    option.currentText = rateBox->currentText();
+    option.subControls = QStyle::SC_All;
+    const int room = rateBox->style()
+                         ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, rateBox)
+                         .adjusted(1, 0, -1, 0)
+                         .width();
+    EXPECT_GE(room, rateBox->fontMetrics().horizontalAdvance(rateBox->currentText()))
+        << "in a list " << rateBox->width() << " px wide";
+    const std::vector<std::string> problems = layoutProblems(*form);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+    deskwin::savePicture(mdi, "frmMonitor_ratespec_long.png");
 }
 
 TEST(MonitorInventory, MonitorWindowHasEveryControlAsDesigned) {

@@ -267,13 +267,18 @@ protected:
     std::string data(const char* name) { return desktest::readBytes(p->t.file(std::string("work/") + name)); }
 };
 
-// The data file of a group-wise plot: x = 8 (j + 1), entries equal to `gap` left out.
+// The data file of a group-wise plot: x = 8 (j + 1), entries equal to `gap`
+// left out, an empty line between the runs of points around each gap.
 std::string groupPoints(const std::vector<int>& entries, int gap) {
     std::string text;
+    bool broken = false;
     for (std::size_t j = 0; j < entries.size(); ++j) {
-        if (entries[j] != gap) {
-            text += " " + std::to_string(8 * (j + 1)) + "  " + std::to_string(entries[j]) + "\r\n";
+        if (entries[j] == gap) {
+            broken = !text.empty();
+            continue;
         }
+        text += (broken ? "\r\n " : " ") + std::to_string(8 * (j + 1)) + "  " + std::to_string(entries[j]) + "\r\n";
+        broken = false;
     }
     return text;
 }
@@ -301,7 +306,9 @@ TEST_F(MibTableWindowShippedBox, PerTonePlotsFillTheirDataFilesFromTheBox) {
     choose(form, "cmbSCStatusSegmentT", 3);  // signal-to-noise ratio
     click(form, "btnPlot");
     EXPECT_EQ(messages(), std::vector<std::string>{});
-    EXPECT_EQ(data("SCStatusSegmentSnr.txt"), groupPoints(bytesOf(qsim::demoSnr(port1)), 0xFF));
+    const std::string snr = data("SCStatusSegmentSnr.txt");
+    EXPECT_EQ(snr, groupPoints(bytesOf(qsim::demoSnr(port1)), 0xFF));
+    EXPECT_NE(snr.find("\r\n\r\n"), std::string::npos) << "the shipped box's SNR has tones without a value";
 
     choose(form, "cmbSCStatusSegmentT", 2);  // quiet line noise: y = -23 - n / 2
     click(form, "btnPlot");

@@ -95,12 +95,13 @@ TEST(PerTonePlots, LinearBothSidesFourFilesFourPlots) {
     b.plots.btnPlot_Click("1-xdsl2SCStatusSegmentLinRealImg");
 
     EXPECT_EQ(b.messages(), std::vector<std::string>{});
-    EXPECT_EQ(head(b.data("SCStatusSegmentLinReal.txt"), 4),
-              " 8  1\r\n 24 -31.9990234375\r\n 32  31.9990234375\r\n 40  0\r\n");
+    // Tone group 1 carries nothing: the curve breaks there.
+    EXPECT_EQ(head(b.data("SCStatusSegmentLinReal.txt"), 5),
+              " 8  1\r\n\r\n 24 -31.9990234375\r\n 32  31.9990234375\r\n 40  0\r\n");
     EXPECT_EQ(head(b.data("SCStatusSegmentLinImg.txt"), 1), " 8 -1\r\n");
     EXPECT_EQ(head(b.data("SCStatusSegmentLinRealR.txt"), 1), " 8  1\r\n");  // scale twice as big
     EXPECT_EQ(head(b.data("SCStatusSegmentLinImgR.txt"), 1), " 8  0.001953125\r\n");
-    EXPECT_EQ(lineCount(b.data("SCStatusSegmentLinReal.txt")), 511);
+    EXPECT_EQ(lineCount(b.data("SCStatusSegmentLinReal.txt")), 512);  // 511 points and the break
     EXPECT_EQ(b.scripts(), (std::vector<std::string>{"SCStatusSegmentLinReal.scr", "SCStatusSegmentLinImg.scr",
                                                      "SCStatusSegmentLinRealR.scr", "SCStatusSegmentLinImgR.scr"}));
     const LaunchRequest& first = b.launcher.requests.front();
@@ -174,6 +175,44 @@ TEST(PerTonePlots, GroupPlotsChooseFilesBySideAndMode) {
                 }
             }
         }
+    }
+}
+
+// Tones without a value break the curve: one empty line between the runs
+// around a gap (gnuplot then draws no line across it), none for a gap before
+// the first point or after the last.
+TEST(PerTonePlots, TonesWithoutAValueBreakTheLine) {
+    // Tone groups 0, 3, 4 and 6 onwards carry nothing; 1, 2 and 5 carry v.
+    const auto pattern = [](std::uint32_t gap, std::uint32_t v) {
+        return [gap, v](int j) { return j == 1 || j == 2 || j == 5 ? v : gap; };
+    };
+    struct Case {
+        const char* choice;
+        int param;
+        std::string text;
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"5-xdsl2SCStatusSegmentSnr", 6, bytes(pattern(0xFF, 0x1E)), "SCStatusSegmentSnr.txt",
+         " 16  30\r\n 24  30\r\n\r\n 48  30\r\n"},
+        {"4-xdsl2SCStatusSegmentQln", 5, bytes(pattern(0xFF, 0)), "SCStatusSegmentQln.txt",
+         " 16 -23\r\n 24 -23\r\n\r\n 48 -23\r\n"},
+        {"3-xdsl2SCStatusSegmentLog", 4, words(pattern(0, 1)), "SCStatusSegmentLog.txt",
+         " 16 5.9\r\n 24 5.9\r\n\r\n 48 5.9\r\n"},
+        {"1-xdsl2SCStatusSegmentLinRealImg", 2, words(pattern(0x8000, 0x0400)), "SCStatusSegmentLinReal.txt",
+         " 16  1\r\n 24  1\r\n\r\n 48  1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        PlotBench b;
+        b.t.ctx->settings().bStandard = true;
+        b.texts[{4, 1, 2}] = "8000";
+        b.texts[{6, 1, 3}] = words([](int) { return 0x0400u; });
+        b.texts[{6, 1, c.param}] = c.text;
+        b.plots.btnPlot_Click(c.choice);
+        EXPECT_EQ(b.messages(), std::vector<std::string>{});
+        EXPECT_EQ(b.data(c.file), c.expected);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The prompter of a close that nobody watches (a logout, kill or Ctrl+C):
-// every box becomes a line on standard error and in the program log, and
+// every box and dialog, file dialogs included, becomes a line on standard
+// error and in the program log, and
 // returns at once with the answer that changes nothing (OK for a message,
 // Cancel or No for a question, nothing for an input or a file dialog), so
 // the close goes on to its end. User-interface thread only.

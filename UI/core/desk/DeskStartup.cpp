@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
 
 namespace qdesk {
 namespace {
@@ -77,14 +76,6 @@ std::string LoadLinkSettings(DeskModule& m) {
 
 bool EnterProgramFolder(AppContext& ctx) {
     return ::chdir(ctx.programFolder().c_str()) == 0;
-}
-
-std::int32_t twipsToPixels(std::int32_t twips, double dpi) {
-    return static_cast<std::int32_t>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
-}
-
-std::int32_t pixelsToTwips(std::int32_t pixels, double dpi) {
-    return dpi > 0 ? static_cast<std::int32_t>(std::lround(static_cast<double>(pixels) * 1440.0 / dpi)) : 0;
 }
 
 }  // namespace qdesk

@@ -38,9 +38,4 @@ std::string LoadLinkSettings(DeskModule& m);
 // capture logs there). false when it cannot.
 bool EnterProgramFolder(AppContext& ctx);
 
-// Twips and pixels at a screen's dots per inch (1440 twips an inch),
-// rounded to whole numbers.
-std::int32_t twipsToPixels(std::int32_t twips, double dpi);
-std::int32_t pixelsToTwips(std::int32_t pixels, double dpi);
-
 }  // namespace qdesk

@@ -4,9 +4,9 @@
 #include "UI/workbench/forms/frmMIB2.h"
 
 #include "UI/core/base/HandlerError.h"
-#include "UI/core/desk/DeskStartup.h"
 #include "UI/workbench/forms/TabRowWidget.h"
 #include "UI/workbench/forms/frmMIB2Listing.h"
+#include "platform/qt/QtPlacement.h"
 #include "platform/qt/QtText.h"
 
 #include <QComboBox>
@@ -79,8 +79,7 @@ frmMIB2::frmMIB2(DeskModule& module, DeskConnection& connection, ProgramLauncher
 }
 
 int frmMIB2::px(int twips) const {
-    const int d = logicalDpiX();
-    return twipsToPixels(twips, d > 0 ? d : 96);
+    return qplat::toPixels(*this, twips);
 }
 
 void frmMIB2::createControls() {

@@ -32,7 +32,8 @@ void writeLinearPoints(PlotDataFile& file, std::string_view parts, double scale)
     for (int j = 0; j < kToneEntries; ++j) {
         const std::uint32_t h = hexEntry(parts, 6 * j + 3, 4);
         if (h == 0x8000) {
-            continue;  // the firmware's mark for a tone without a value
+            file.gap();  // the firmware's mark for a tone without a value
+            continue;
         }
         const double signedPart = h > 0x8000 ? static_cast<double>(h) - 65536.0 : static_cast<double>(h);
         file.add(x8(j), signedPart * scale / 32768.0 / 1024.0);
@@ -44,6 +45,8 @@ void writeLogPoints(PlotDataFile& file, std::string_view text) {
         const std::uint32_t m = hexEntry(text, 6 * j + 4, 3);
         if (m != 0) {
             file.addPlain(x8(j), 6.0 - static_cast<double>(m) / 10.0);
+        } else {
+            file.gap();
         }
     }
 }
@@ -53,6 +56,8 @@ void writeQlnPoints(PlotDataFile& file, std::string_view text) {
         const std::uint32_t n = hexEntry(text, 2 * j + 1, 2);
         if (n != 0xFF) {
             file.add(x8(j), -23.0 - static_cast<double>(n) / 2.0);
+        } else {
+            file.gap();
         }
     }
 }
@@ -62,6 +67,8 @@ void writeSnrPoints(PlotDataFile& file, std::string_view text) {
         const std::uint32_t n = hexEntry(text, 2 * j + 1, 2);
         if (n != 0xFF) {
             file.add(x8(j), static_cast<double>(n));
+        } else {
+            file.gap();
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The per-tone data texts of the MIB (runs of hexadecimal entries) turned
 // into plot points. Pure functions over the text; each writes its points to
-// a PlotDataFile in ascending x.
+// a PlotDataFile in ascending x, and marks the tones it leaves out as gaps,
+// so the curve breaks there.
 //
 // Character positions count from 1. An entry is read as an unsigned
 // hexadecimal number; an entry that the text does not hold in full, or that

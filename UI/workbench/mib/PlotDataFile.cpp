@@ -47,7 +47,8 @@ void PlotDataFile::line(const std::string& text) {
     if (!m_file) {
         return;
     }
-    const std::string bytes = text + "\r\n";
+    const std::string bytes = (m_gap ? "\r\n" : "") + text + "\r\n";
+    m_gap = false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) != bytes.size()) {
         throw fileError(errno);
     }

@@ -8,6 +8,12 @@
 // decimal without the blank. Fractions are written as plain decimals of at
 // most 15 significant digits, never with an exponent.
 //
+// A tone without a value (gap()) breaks the curve: the next point after it
+// starts a new run behind one empty line, which gnuplot draws as a break in
+// the line instead of joining the points around the gap across tones that
+// carry nothing. A gap before the first point or after the last writes
+// nothing, so a file without gaps inside is one x-y pair a line.
+//
 // The file is created (or emptied) when opened and every point goes out as
 // it is added, so a plot that fails half-way leaves the points it wrote.
 // User-interface thread; one owner.
@@ -31,6 +37,8 @@ public:
 
     void add(double x, double y);       // " x" " y"
     void addPlain(double x, double y);  // " x" "y" without the blank
+    // A point left out here: the points before and after it are not joined.
+    void gap() { m_gap = m_points > 0; }
     // Flushes and closes; throws DeskError when the data did not reach the
     // file. Closing twice does nothing.
     void close();
@@ -44,6 +52,7 @@ private:
     };
     std::unique_ptr<std::FILE, FileCloser> m_file;
     int m_points = 0;
+    bool m_gap = false;  // a point was left out since the last one written
 };
 
 }  // namespace qdesk
