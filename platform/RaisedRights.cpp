@@ -4,7 +4,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -52,6 +54,11 @@ constexpr const char* kCodeLoadingVariables[] = {
     "__GLX_FORCE_VENDOR_LIBRARY_0",
     "EGL_DRIVERS_PATH",
     "GBM_BACKENDS_PATH",
+    // Mesa's and GBM's drivers by name: a name becomes a library file
+    // name looked up in the driver folders.
+    "MESA_LOADER_DRIVER_OVERRIDE",
+    "GBM_BACKEND",
+    "GALLIUM_DRIVER",
     // Vulkan's loader, video acceleration.
     "VK_ICD_FILENAMES",
     "VK_DRIVER_FILES",
@@ -169,6 +176,41 @@ bool writeCapabilities(__user_cap_data_struct (&data)[_LINUX_CAPABILITY_U32S_3])
 
 constexpr std::uint32_t kNetRawBit = 1u << CAP_NET_RAW;  // CAP_NET_RAW (13) lies in the first word
 
+// Accounts below 1000 are the system's own (Debian gives people 1000 and
+// up); nobody (65534) is no person either.
+constexpr uid_t kFirstPersonUid = 1000;
+constexpr uid_t kNobodyUid = 65534;
+
+// Every account the password database lists.
+std::vector<Account> listedAccounts() {
+    std::vector<Account> accounts;
+    ::setpwent();
+    while (const passwd* pw = ::getpwent()) {
+        accounts.push_back({pw->pw_uid, pw->pw_gid});
+    }
+    ::endpwent();
+    return accounts;
+}
+
+// Why others than the group of the program file may run it; "" when only
+// its owner and group may.
+std::string othersMayRun(const std::string& program) {
+    struct stat st {};
+    if (::stat(program.c_str(), &st) != 0) {
+        return errnoText(program, errno);
+    }
+    if ((st.st_mode & S_IXOTH) != 0) {
+        return program + " may be run by everyone (chmod o-x " + program + ")";
+    }
+    const group* gr = ::getgrgid(st.st_gid);
+    const std::string groupName = gr != nullptr ? gr->gr_name : std::to_string(st.st_gid);
+    if (groupHoldsEveryone(st.st_gid, groupName, listedAccounts())) {
+        return program + " may be run by every user: its group " + groupName +
+               " holds them all (chgrp a group of the tester's people alone, then setcap again)";
+    }
+    return {};
+}
+
 ProgramFolder openProgramFolder() {
     ProgramFolder f;
     char buffer[PATH_MAX];
@@ -230,12 +272,30 @@ const ProgramFolder& programFolder() {
     return folder;
 }
 
+bool groupHoldsEveryone(gid_t gid, const std::string& name, const std::vector<Account>& accounts) {
+    if (name == "users") {
+        return true;
+    }
+    std::size_t people = 0;
+    for (const Account& a : accounts) {
+        if (a.uid < kFirstPersonUid || a.uid == kNobodyUid) {
+            continue;
+        }
+        if (a.gid != gid) {
+            return false;
+        }
+        ++people;
+    }
+    return people > 1;
+}
+
 std::vector<std::string> rightsDropReasons(const ProgramFolder& folder) {
     std::vector<std::string> out;
     if (folder.program.empty()) {
         out.emplace_back("the program file cannot be found");
         return out;
     }
+    add(out, othersMayRun(folder.program));
     for (auto& r : pathReasonsOthersMayChange(folder.program)) {
         add(out, std::move(r));
     }
@@ -258,6 +318,9 @@ std::vector<std::string> rightsDropReasons(const ProgramFolder& folder) {
         !sameFile(running, named)) {
         add(out, folder.program + " is no longer the program that runs");
     }
+    // Every reason begins with its path: sorted, the same installation
+    // always gives the same message, whatever order the folder lists.
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -342,11 +405,11 @@ bool keepRightsOnlyWhereRootAlone(bool secureExec) {
         return dropAllCapabilities();
     }
     const bool dropped = dropAllCapabilities();
-    const std::string text = dropped
-                                 ? "Raised rights dropped: " + joinReasons(reasons) +
-                                       " (a program with raised rights runs only from a folder that root "
-                                       "alone may change, under folders that root alone may change)"
-                                 : "Raised rights could not be dropped: " + std::string(std::strerror(errno));
+    const std::string text =
+        dropped ? "Raised rights dropped: " + joinReasons(reasons) +
+                      " (a program with raised rights runs only when its group alone may run it, from a "
+                      "folder that root alone may change, under folders that root alone may change)"
+                : "Raised rights could not be dropped: " + std::string(std::strerror(errno));
     if (!traceEnabled(TraceLevel::Warn)) {
         std::fprintf(stderr, "%s\n", text.c_str());
     }

@@ -2,7 +2,8 @@
 // The tester's raw-socket right (cap_net_raw, given to the installed
 // program as a file capability) and what keeps it out of reach of code the
 // running person chooses:
-//   - where it may be kept: only when root alone could change the program,
+//   - where it may be kept: only when the program file's group alone may
+//     run it, and root alone could change the program,
 //     its folder with everything in it, and every folder above it up to "/"
 //     (rightsDropReasons());
 //   - how long it is effective: never at rest. At start it is kept in the
@@ -16,6 +17,8 @@
 //     later cannot put other libraries in their place.
 // Capabilities are per thread: the start-up calls run on the main thread
 // before any other thread exists, so every later thread starts lowered.
+
+#include <sys/types.h>
 
 #include <span>
 #include <string>
@@ -56,10 +59,25 @@ struct ProgramFolder {
 };
 const ProgramFolder& programFolder();
 
-// Why the program in folder must not keep raised rights: every path
-// someone other than root could change (the program, its folder, what is
-// in it, the folders above), or a program or folder that is no longer the
-// one started. Empty when it may keep them.
+// One entry of the password database: who, and their primary group.
+struct Account {
+    uid_t uid;
+    gid_t gid;
+};
+
+// Whether the group named name (number gid) holds every user, as far as
+// the accounts listed tell: the group "users", which the system keeps for
+// all of them, or a primary group that all the people's accounts share
+// (more than one: a group of one person's own is theirs). A program file
+// in such a group is as good as everyone's.
+bool groupHoldsEveryone(gid_t gid, const std::string& name, const std::vector<Account>& accounts);
+
+// Why the program in folder must not keep raised rights: a program file
+// that others than its group may run (an execute bit for others, or a
+// group that holds every user), every path someone other than root could
+// change (the program, its folder, what is in it, the folders above), or
+// a program or folder that is no longer the one started. Sorted; empty
+// when it may keep them.
 std::vector<std::string> rightsDropReasons(const ProgramFolder& folder);
 
 // "a; b; c" for up to five reasons, then " and N more".

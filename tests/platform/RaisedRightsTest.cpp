@@ -101,9 +101,17 @@ TEST(RaisedRights, TheRawSocketRightIsEffectiveOnlyWhileRaised) {
 }
 
 TEST(RaisedRights, EveryVariableThatLoadsCodeIsCleared) {
-    const Strings mustBeListed = {"QT_PLUGIN_PATH",     "GTK_MODULES",      "GTK_PATH",
-                                  "LIBGL_DRIVERS_PATH", "GIO_EXTRA_MODULES", "__EGL_VENDOR_LIBRARY_DIRS",
-                                  "__EGL_VENDOR_LIBRARY_FILENAMES", "VK_ICD_FILENAMES"};
+    const Strings mustBeListed = {"QT_PLUGIN_PATH",
+                                  "GTK_MODULES",
+                                  "GTK_PATH",
+                                  "LIBGL_DRIVERS_PATH",
+                                  "GIO_EXTRA_MODULES",
+                                  "__EGL_VENDOR_LIBRARY_DIRS",
+                                  "__EGL_VENDOR_LIBRARY_FILENAMES",
+                                  "VK_ICD_FILENAMES",
+                                  "MESA_LOADER_DRIVER_OVERRIDE",
+                                  "GBM_BACKEND",
+                                  "GALLIUM_DRIVER"};
     std::vector<std::unique_ptr<qtest::ScopedEnv>> env;
     for (const auto& name : mustBeListed) {
         env.push_back(std::make_unique<qtest::ScopedEnv>(name.c_str(), "/tmp/evil"));
@@ -233,7 +241,66 @@ TEST(RaisedRights, EveryFileOthersMayChangeIsNamed) {
     // counts too: the right belongs to the file the kernel started.
     EXPECT_EQ(all.size(), 7u) << qplat::joinReasons(all);
     EXPECT_NE(qplat::joinReasons(all).find(" and 2 more"), std::string::npos);
+    // By path, whatever order the folder lists its files in: the folder
+    // above first, then what lies in it.
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end())) << qplat::joinReasons(all);
+    EXPECT_NE(all.front().find("/srv/bench is not root's"), std::string::npos) << all.front();
     ::close(folder.fd);
+}
+
+TEST(RaisedRights, TheRightStaysOnlyOnAProgramItsGroupAloneMayRun) {
+    const struct {
+        mode_t mode;
+        bool othersMayRun;
+    } cases[] = {
+        {0750, false}, {0700, false}, {0754, false},  // read by others, run by none of them
+        {0755, true},  {0751, true},  {0711, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const InstalledTree tree;
+        qplat::ProgramFolder folder;
+        folder.program = tree.install() + "/QuelbrinDesk";
+        folder.path = tree.install();
+        ASSERT_EQ(::chmod(folder.program.c_str(), c.mode), 0);
+        const Strings all = qplat::rightsDropReasons(folder);
+        const auto said = std::find_if(all.begin(), all.end(), [&](const std::string& r) {
+            return r.rfind(folder.program + " may be run by everyone", 0) == 0;
+        });
+        if (!c.othersMayRun) {
+            EXPECT_EQ(said, all.end()) << *said;
+            continue;
+        }
+        ASSERT_NE(said, all.end()) << qplat::joinReasons(all);
+        EXPECT_EQ(*said, folder.program + " may be run by everyone (chmod o-x " + folder.program + ")");
+    }
+}
+
+TEST(RaisedRights, AGroupThatHoldsEveryUserIsEveryones) {
+    using Accounts = std::vector<qplat::Account>;
+    // The system's own accounts (below 1000) and nobody are no one's.
+    const Accounts system = {{0, 0}, {1, 1}, {33, 33}, {65534, 65534}};
+    const auto with = [&system](Accounts people) {
+        people.insert(people.end(), system.begin(), system.end());
+        return people;
+    };
+    const struct {
+        const char* what;
+        gid_t gid;
+        const char* name;
+        Accounts accounts;
+        bool everyones;
+    } cases[] = {
+        {"a tester group of its own", 1500, "quelbrin-tester", with({{1000, 1000}, {1001, 1001}}), false},
+        {"the group the system keeps for all users", 100, "users", with({{1000, 1000}}), true},
+        {"a primary group every person shares", 1500, "staff", with({{1000, 1500}, {1001, 1500}}), true},
+        {"a primary group most people share", 1500, "staff", with({{1000, 1500}, {1001, 1001}}), false},
+        {"one person's own group", 1000, "alice", with({{1000, 1000}}), false},
+        {"no person at all", 1500, "staff", system, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qplat::groupHoldsEveryone(c.gid, c.name, c.accounts), c.everyones) << c.what;
+    }
 }
 
 }  // namespace
