@@ -1,6 +1,8 @@
 #include "tests/support/MonitorTestSupport.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +11,7 @@
 
 namespace montest {
 
-MonitorContext::MonitorContext(std::unique_ptr<qdesk::EventPump> givenPump) {
+MonitorContext::MonitorContext(std::unique_ptr<qdesk::EventPump> givenPump, bool asCurrentFolder) {
     qdesk::AppServices services;
     auto c = std::make_unique<qdesk::test::FakeClock>(kStartTick);
     auto s = std::make_unique<qdesk::ScriptedPrompter>();
@@ -24,8 +26,23 @@ MonitorContext::MonitorContext(std::unique_ptr<qdesk::EventPump> givenPump) {
     }
     services.clock = std::move(c);
     services.prompter = std::move(s);
-    ctx = std::make_unique<qdesk::AppContext>(folder.path(), std::move(services));
+    if (asCurrentFolder) {
+        m_formerFolder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_formerFolder < 0 || ::chdir(folder.path().c_str()) != 0) {
+            throw std::runtime_error("cannot enter " + folder.path());
+        }
+    }
+    ctx = std::make_unique<qdesk::AppContext>(asCurrentFolder ? std::string(".") : folder.path(),
+                                              std::move(services));
     qdesk::setStartValues(ctx->settings(), clock->tick);
+}
+
+MonitorContext::~MonitorContext() {
+    if (m_formerFolder >= 0) {
+        const int rc = ::fchdir(m_formerFolder);
+        (void)rc;
+        ::close(m_formerFolder);
+    }
 }
 
 qdesk::clsVar& addVar(qdesk::DeskModule& m, const std::string& name, const std::string& type,

@@ -29,7 +29,13 @@ inline constexpr std::uint64_t kStartTick = 9'000'000;
 
 struct MonitorContext {
     // pump: the event pump to use (a CountingPump when none is given).
-    explicit MonitorContext(std::unique_ptr<qdesk::EventPump> pump = nullptr);
+    // asCurrentFolder: the context is given "." with the folder made the
+    // current one, as the installed desk enters its desk folder; the
+    // current folder is given back when this goes.
+    explicit MonitorContext(std::unique_ptr<qdesk::EventPump> pump = nullptr, bool asCurrentFolder = false);
+    ~MonitorContext();
+    MonitorContext(const MonitorContext&) = delete;
+    MonitorContext& operator=(const MonitorContext&) = delete;
     std::string file(const std::string& name) const { return folder.path() + "/" + name; }
 
     TempFolder folder;
@@ -37,6 +43,9 @@ struct MonitorContext {
     qdesk::test::CountingPump* pump = nullptr;  // null when the test gave its own
     qdesk::ScriptedPrompter* prompter = nullptr;
     std::unique_ptr<qdesk::AppContext> ctx;
+
+private:
+    int m_formerFolder = -1;  // the current folder before, when asCurrentFolder
 };
 
 // Adds a map variable (type, hexadecimal address, words).
