@@ -1,8 +1,6 @@
 #include "tests/support/MonitorTestSupport.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,23 +25,13 @@ MonitorContext::MonitorContext(std::unique_ptr<qdesk::EventPump> givenPump, bool
     services.clock = std::move(c);
     services.prompter = std::move(s);
     if (asCurrentFolder) {
-        m_formerFolder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (m_formerFolder < 0 || ::chdir(folder.path().c_str()) != 0) {
-            throw std::runtime_error("cannot enter " + folder.path());
-        }
+        entered = std::make_unique<qdesk::test::CurrentFolder>(folder.path());
     }
     ctx = std::make_unique<qdesk::AppContext>(asCurrentFolder ? std::string(".") : folder.path(),
                                               std::move(services));
     qdesk::setStartValues(ctx->settings(), clock->tick);
 }
 
-MonitorContext::~MonitorContext() {
-    if (m_formerFolder >= 0) {
-        const int rc = ::fchdir(m_formerFolder);
-        (void)rc;
-        ::close(m_formerFolder);
-    }
-}
 
 qdesk::clsVar& addVar(qdesk::DeskModule& m, const std::string& name, const std::string& type,
                       const std::string& addr, int words) {

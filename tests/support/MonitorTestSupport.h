@@ -33,19 +33,15 @@ struct MonitorContext {
     // current one, as the installed desk enters its desk folder; the
     // current folder is given back when this goes.
     explicit MonitorContext(std::unique_ptr<qdesk::EventPump> pump = nullptr, bool asCurrentFolder = false);
-    ~MonitorContext();
-    MonitorContext(const MonitorContext&) = delete;
-    MonitorContext& operator=(const MonitorContext&) = delete;
+
     std::string file(const std::string& name) const { return folder.path() + "/" + name; }
 
     TempFolder folder;
+    std::unique_ptr<qdesk::test::CurrentFolder> entered;  // when asCurrentFolder
     qdesk::test::FakeClock* clock = nullptr;
     qdesk::test::CountingPump* pump = nullptr;  // null when the test gave its own
     qdesk::ScriptedPrompter* prompter = nullptr;
     std::unique_ptr<qdesk::AppContext> ctx;
-
-private:
-    int m_formerFolder = -1;  // the current folder before, when asCurrentFolder
 };
 
 // Adds a map variable (type, hexadecimal address, words).

@@ -66,10 +66,8 @@ TEST(AppContext, TheDeskFolderIsNamedInFullAndUsedAsHeldSinceStart) {
         const std::string desk = top + "/desk";
         ASSERT_EQ(::mkdir(desk.c_str(), 0700), 0);
         writeBytes(desk + "/QuelbrinUI.ini", "[Sys]\r\nPort=1\r\n");
-        const int former = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(former, 0);
-        ASSERT_EQ(::chdir(desk.c_str()), 0);
         {
+            const test::CurrentFolder here(desk);
             AppServices services;
             services.prompter = std::make_unique<ScriptedPrompter>();
             AppContext ctx(entered ? "." : desk, std::move(services));
@@ -96,8 +94,6 @@ TEST(AppContext, TheDeskFolderIsNamedInFullAndUsedAsHeldSinceStart) {
                 EXPECT_TRUE(std::filesystem::is_empty(desk)) << "written into the folder that took its name";
             }
         }
-        EXPECT_EQ(::fchdir(former), 0);
-        ::close(former);
     }
 }
 
