@@ -41,6 +41,14 @@ std::string someoneElsesFolder(const TempFolder& temp) {
     return folder;
 }
 
+// An installation in temp shipping one plot script, work/a.scr.
+std::string installationWithAScript(const TempFolder& temp) {
+    const std::string installed = temp.path() + "/opt";
+    fs::create_directories(installed + "/work");
+    writeBytes(installed + "/work/a.scr", "plot 'a'\n");
+    return installed;
+}
+
 unsigned modeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -175,9 +183,7 @@ TEST(DeskFolder, ADeskFolderThatIsNotThePersonsIsRefused) {
 // folder put in its place after a rename gives nothing.
 TEST(DeskFolder, TheSeedsComeFromTheInstallationHeldSinceStart) {
     TempFolder temp;
-    const std::string installed = temp.path() + "/opt";
-    fs::create_directories(installed + "/work");
-    writeBytes(installed + "/work/a.scr", "plot 'a'\n");
+    const std::string installed = installationWithAScript(temp);
     writeBytes(installed + "/default.scr", "");
     const int held = ::open(installed.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(held, 0);
@@ -199,9 +205,7 @@ TEST(DeskFolder, EveryLinkOnTheWayIsCheckedAsItIsFollowed) {
         GTEST_SKIP() << "needs root to give a link to someone else";
     }
     TempFolder temp;
-    const std::string installed = temp.path() + "/opt";
-    fs::create_directories(installed + "/work");
-    writeBytes(installed + "/work/a.scr", "plot 'a'\n");
+    const std::string installed = installationWithAScript(temp);
     const std::string mine = temp.path() + "/mine";
     fs::create_directories(mine + "/deeper");
     ::chmod(mine.c_str(), 0700);
@@ -273,9 +277,7 @@ TEST(DeskFolder, ALinkSwappedInAndOutByTheParentsOwnerIsNeverFollowed) {
     constexpr int kStarts = 10000;
     TempFolder temp;
     ::chmod(temp.path().c_str(), 0755);
-    const std::string installed = temp.path() + "/opt";
-    fs::create_directories(installed + "/work");
-    writeBytes(installed + "/work/a.scr", "plot 'a'\n");
+    const std::string installed = installationWithAScript(temp);
     const std::string home = temp.path() + "/home";
     fs::create_directories(home);
     ASSERT_EQ(::chown(home.c_str(), kPerson, kPerson), 0);
