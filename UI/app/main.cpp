@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         // Checked once and opened; from here on the desk works in that
         // opened folder, its current folder, so a folder of its own reached
         // by its path again could not be swapped under it.
-        const qdesk::OpenedDeskFolder opened = qdesk::openDeskFolder(desk.folder, installFolder);
+        const qdesk::OpenedDeskFolder opened = qdesk::openDeskFolder(desk.folder, installFolder, programFolder.held);
         desk.error = opened.error;
         if (opened.fd >= 0) {
             if (::fchdir(opened.fd) != 0) {
@@ -97,14 +97,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A desk folder of the person's own in their home is used through the
-    // current folder; a program folder they own (a build) keeps its path.
+    // current folder, still named in full wherever a person or a program
+    // meets it; a program folder they own (a build) keeps its path.
     const std::string deskFolder = desk.folder == installFolder ? desk.folder : std::string(".");
     qdesk::AppServices services;
     services.clock = std::make_unique<qdesk::SystemClock>();
     services.events = std::make_unique<qdesk::QtEventPump>();
     services.prompter = std::move(prompter);
     services.exit = std::make_unique<qdesk::SystemProcessExit>();
-    auto context = std::make_unique<qdesk::AppContext>(deskFolder, std::move(services), installFolder);
+    auto context = std::make_unique<qdesk::AppContext>(deskFolder, std::move(services), installFolder,
+                                                        programFolder.held);
     qdesk::AppContext& ctx = *context;
 
     // The tester bridge, like QuelbrinLink, is loaded at its first use.

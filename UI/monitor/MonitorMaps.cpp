@@ -1,4 +1,5 @@
 #include "UI/monitor/MonitorMaps.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include "UI/core/base/DeskFiles.h"
 
@@ -100,7 +101,7 @@ std::vector<std::string> LoadVersionByDir(AppContext& ctx, const std::string& pa
     const std::string local = folder.empty() ? ctx.programFolder() : ctx.localPath(folder);
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(local, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(throughHeldFolder(local), ec)) {
         if (entry.is_regular_file(ec)) {
             names.push_back(entry.path().filename().string());
         }

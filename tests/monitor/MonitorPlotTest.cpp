@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,33 @@ TEST_F(PlotHistoryTest, AFailingGnuplotShowsItsFirstErrorLine) {
     withHistory("cnt", 4);
     EXPECT_EQ(writer.PlotHistory("cnt", "1-Time"),
               "Can't start gnuplot for varhis_gnu.scr: gnuplot: No such file or directory");
+}
+
+// The installed desk works in its desk folder entered at start and given
+// as "."; a build works in its folder by its path. Either way gnuplot gets
+// a script it finds from the folder it starts in, and the message names
+// the picture by the desk folder's full name.
+TEST(PlotHistoryFolder, DrawsFromAFullPathAndFromTheEnteredFolder) {
+    qtest::ScopedEnv noDisplay("DISPLAY", nullptr);
+    for (const bool entered : {false, true}) {
+        SCOPED_TRACE(entered ? "entered, given as ." : "a full path");
+        montest::MonitorContext t(nullptr, entered);
+        const std::string folder = std::filesystem::canonical(t.folder.path()).string();
+        EXPECT_EQ(t.ctx->programFolder(), entered ? folder : t.folder.path());
+        const std::string work = t.ctx->programFolder() + "/work";
+        FakeLinkApi link;
+        DeskModule m{*t.ctx, link};
+        PosixProgramLauncher launcher;
+        MonitorWriter writer{m, launcher};
+        clsVar& v = addVar(m, "cnt", "X", "10");
+        for (int i = 0; i < 6; ++i) {
+            v.AddValue(1000 + 500 * static_cast<std::uint64_t>(i), i % 2 == 0 ? "000001" : "000003");
+        }
+        EXPECT_EQ(writer.PlotHistory("cnt", "3-Count"),
+                  "No display for a plot window: the plot was written to " + work + "/varhis_gnu.png");
+        EXPECT_TRUE(fileExists(folder + "/work/varhis_gnu.png"));
+        EXPECT_TRUE(noChildLeft());
+    }
 }
 
 // "plot LineConfProfilePSD.scr" reaches the plotter lower-cased: the script

@@ -2,13 +2,16 @@
 
 namespace qdesk::test {
 
-DeskTestContext::DeskTestContext() {
+DeskTestContext::DeskTestContext(bool asCurrentFolder) {
     FakeDeskServices fakes;
     clock = fakes.clock;
     pump = fakes.pump;
     prompter = fakes.prompter;
     exit = fakes.exit;
-    ctx = std::make_unique<AppContext>(folder.path(), std::move(fakes.services));
+    if (asCurrentFolder) {
+        entered = std::make_unique<CurrentFolder>(folder.path());
+    }
+    ctx = std::make_unique<AppContext>(asCurrentFolder ? std::string(".") : folder.path(), std::move(fakes.services));
 }
 
 }  // namespace qdesk::test

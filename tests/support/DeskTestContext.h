@@ -20,11 +20,14 @@
 namespace qdesk::test {
 
 struct DeskTestContext {
-    DeskTestContext();
+    // asCurrentFolder: the context is given "." with the folder made the
+    // current one, as the installed desk enters its desk folder.
+    explicit DeskTestContext(bool asCurrentFolder = false);
 
     std::string file(const std::string& name) const { return ctx->programFile(name); }
 
     TempFolder folder;
+    std::unique_ptr<CurrentFolder> entered;  // when asCurrentFolder
     FakeClock* clock = nullptr;
     CountingPump* pump = nullptr;
     ScriptedPrompter* prompter = nullptr;

@@ -9,7 +9,7 @@
 
 namespace montest {
 
-MonitorContext::MonitorContext(std::unique_ptr<qdesk::EventPump> givenPump) {
+MonitorContext::MonitorContext(std::unique_ptr<qdesk::EventPump> givenPump, bool asCurrentFolder) {
     qdesk::AppServices services;
     auto c = std::make_unique<qdesk::test::FakeClock>(kStartTick);
     auto s = std::make_unique<qdesk::ScriptedPrompter>();
@@ -24,9 +24,14 @@ MonitorContext::MonitorContext(std::unique_ptr<qdesk::EventPump> givenPump) {
     }
     services.clock = std::move(c);
     services.prompter = std::move(s);
-    ctx = std::make_unique<qdesk::AppContext>(folder.path(), std::move(services));
+    if (asCurrentFolder) {
+        entered = std::make_unique<qdesk::test::CurrentFolder>(folder.path());
+    }
+    ctx = std::make_unique<qdesk::AppContext>(asCurrentFolder ? std::string(".") : folder.path(),
+                                              std::move(services));
     qdesk::setStartValues(ctx->settings(), clock->tick);
 }
+
 
 qdesk::clsVar& addVar(qdesk::DeskModule& m, const std::string& name, const std::string& type,
                       const std::string& addr, int words) {

@@ -29,10 +29,15 @@ inline constexpr std::uint64_t kStartTick = 9'000'000;
 
 struct MonitorContext {
     // pump: the event pump to use (a CountingPump when none is given).
-    explicit MonitorContext(std::unique_ptr<qdesk::EventPump> pump = nullptr);
+    // asCurrentFolder: the context is given "." with the folder made the
+    // current one, as the installed desk enters its desk folder; the
+    // current folder is given back when this goes.
+    explicit MonitorContext(std::unique_ptr<qdesk::EventPump> pump = nullptr, bool asCurrentFolder = false);
+
     std::string file(const std::string& name) const { return folder.path() + "/" + name; }
 
     TempFolder folder;
+    std::unique_ptr<qdesk::test::CurrentFolder> entered;  // when asCurrentFolder
     qdesk::test::FakeClock* clock = nullptr;
     qdesk::test::CountingPump* pump = nullptr;  // null when the test gave its own
     qdesk::ScriptedPrompter* prompter = nullptr;

@@ -2,7 +2,9 @@
 // A fresh temporary folder for a test, removed with everything in it at the
 // end (even where the test took its rights away).
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -43,6 +45,27 @@ public:
 
 private:
     std::string m_path;
+};
+
+// The process's current folder is folder while this lives (as the
+// installed desk enters its desk folder), and the former one again after.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& folder) : m_former(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_former < 0 || ::chdir(folder.c_str()) != 0) {
+            throw std::runtime_error("cannot enter " + folder);
+        }
+    }
+    ~CurrentFolder() {
+        const int rc = ::fchdir(m_former);
+        (void)rc;
+        ::close(m_former);
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    int m_former;
 };
 
 }  // namespace qdesk::test

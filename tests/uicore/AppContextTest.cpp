@@ -7,6 +7,7 @@
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileLines.h"
 #include "UI/core/base/HostSettingsFile.h"
+#include "UI/core/base/SettingsFile.h"
 
 #include "tests/support/ScopedEnv.h"
 
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <filesystem>
 
 namespace qdesk {
 namespace {
@@ -50,6 +52,70 @@ TEST(AppContext, TheHostsSettingsLieBesideTheProgramNotInTheDesk) {
     EXPECT_EQ(ctx.programFile("QuelbrinUI.ini"), desk.path() + "/QuelbrinUI.ini");
     EXPECT_EQ(ctx.installFolder(), installed.path());
     EXPECT_EQ(readHostSetting(ctx, "NUMERICTOOL"), "octave-cli");
+}
+
+// The installed desk enters its desk folder at start and gives the context
+// "."; a build gives its folder's path. Either way the person reads the
+// folder's full name in the settings it saves, and the files are those of
+// the folder the desk started in, even once another folder takes its name.
+TEST(AppContext, TheDeskFolderIsNamedInFullAndUsedAsHeldSinceStart) {
+    for (const bool entered : {false, true}) {
+        SCOPED_TRACE(entered ? "entered, given as ." : "a full path");
+        TempFolder temp;
+        const std::string top = std::filesystem::canonical(temp.path()).string();
+        const std::string desk = top + "/desk";
+        ASSERT_EQ(::mkdir(desk.c_str(), 0700), 0);
+        writeBytes(desk + "/QuelbrinUI.ini", "[Sys]\r\nPort=1\r\n");
+        {
+            const test::CurrentFolder here(desk);
+            AppServices services;
+            services.prompter = std::make_unique<ScriptedPrompter>();
+            AppContext ctx(entered ? "." : desk, std::move(services));
+            EXPECT_EQ(ctx.programFolder(), desk);
+            EXPECT_EQ(ctx.programFile("run.out"), desk + "/run.out");
+            LoadIni(ctx);
+            EXPECT_EQ(ctx.settings().strMap1, desk + "/globalsg_ot.lst");
+            ASSERT_EQ(SaveIni(ctx), std::nullopt);
+            const std::string saved = readBytes(desk + "/QuelbrinUI.ini");
+            EXPECT_NE(saved.find("MAP1=" + desk + "/globalsg_ot.lst\r\n"), std::string::npos) << saved;
+
+            if (entered) {
+                // Someone renames the folder away and puts another in its
+                // place: the desk goes on in the folder it started in.
+                ASSERT_EQ(::rename(desk.c_str(), (top + "/moved").c_str()), 0);
+                ASSERT_EQ(::mkdir(desk.c_str(), 0777), 0);
+                ASSERT_EQ(writeFileAtomically(ctx.programFile("group.txt"), "g\r\n"), std::nullopt);
+                ASSERT_EQ(appendFile(ctx.programFile("run.out"), "r\r\n"), std::nullopt);
+                std::string bytes;
+                EXPECT_EQ(readFile(ctx.programFile("QuelbrinUI.ini"), bytes), std::nullopt);
+                EXPECT_EQ(bytes, saved);
+                EXPECT_EQ(readBytes(top + "/moved/group.txt"), "g\r\n");
+                EXPECT_EQ(readBytes(top + "/moved/run.out"), "r\r\n");
+                EXPECT_TRUE(std::filesystem::is_empty(desk)) << "written into the folder that took its name";
+            }
+        }
+    }
+}
+
+// The host's settings file is read from the installation as it was when
+// the program started, through the folder held since then: renamed and
+// replaced, the new folder's file is not the one read.
+TEST(AppContext, TheHostsSettingsAreReadThroughTheHeldInstallation) {
+    TempFolder temp;
+    const std::string installed = temp.path() + "/opt";
+    ASSERT_EQ(::mkdir(installed.c_str(), 0755), 0);
+    writeBytes(installed + "/QuelbrinHost.ini", "NUMERICTOOL=octave-cli\r\n");
+    const int held = ::open(installed.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    AppServices services;
+    services.prompter = std::make_unique<ScriptedPrompter>();
+    AppContext ctx(temp.path(), std::move(services), installed, "/proc/self/fd/" + std::to_string(held));
+    ASSERT_EQ(::rename(installed.c_str(), (temp.path() + "/opt.old").c_str()), 0);
+    ASSERT_EQ(::mkdir(installed.c_str(), 0755), 0);
+    writeBytes(installed + "/QuelbrinHost.ini", "NUMERICTOOL=/tmp/planted\r\n");
+    EXPECT_EQ(ctx.installFolder(), installed);
+    EXPECT_EQ(readHostSetting(ctx, "NUMERICTOOL"), "octave-cli");
+    ::close(held);
 }
 
 TEST(AppContext, APrompterIsRequired) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace qdesk {
@@ -151,6 +152,26 @@ TEST_F(ReportFixture, SocLogDumpsOnlyForTheSecondChipFamily) {
                   "000,001,234:----- SOC log generated, please sent " + t.file("run.out") + " to corvane  -----"}));
     EXPECT_EQ(frame.btnCRCaption, "Start");
     EXPECT_EQ(t.ctx->settings().iCRMode, 2);
+}
+
+// The installed desk works in its desk folder, entered at start and given
+// as ".": the file the person must send on is named in full.
+TEST(ReportFrameInTheDeskFolder, TheSocLogsClosingLineNamesTheDeskFolderInFull) {
+    test::DeskTestContext t(true);
+    ReportLines lines;
+    RecordingNarrative narrative{lines};
+    RecordingScripts scripts{lines};
+    ReportFrame frame{*t.ctx, lines, narrative, scripts};
+    t.ctx->settings().bConnected = true;
+    t.ctx->settings().iChip = 1;
+    t.ctx->settings().iStartTick = t.clock->tick;
+    frame.load();
+    frame.cmbReportText = "2-SOC log";
+    frame.btnCR_Click();
+    ASSERT_FALSE(frame.lstCR.empty());
+    EXPECT_EQ(frame.lstCR.back(), "000,000,000:----- SOC log generated, please sent " +
+                                      std::filesystem::canonical(t.folder.path()).string() +
+                                      "/run.out to corvane  -----");
 }
 
 TEST_F(ReportFixture, Pd139RunsItsGroupWhileTheTimerWrites) {

@@ -1,10 +1,14 @@
 #include "UI/core/base/AppContext.h"
 
+#include "UI/core/base/DeskFolder.h"
 #include "UI/core/base/SystemClock.h"
 #include "UI/core/base/SystemProcessExit.h"
 #include "UI/core/base/UnattendedPrompter.h"
 #include "platform/TraceSink.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <stdexcept>
 
 namespace qdesk {
@@ -31,11 +35,34 @@ std::string fileIn(const std::string& folder, std::string_view name) {
     return path;
 }
 
+// The current folder's full name, or "." when it has none (removed).
+std::string currentFolderName() {
+    char name[PATH_MAX];
+    return ::getcwd(name, sizeof name) != nullptr ? std::string(name) : std::string(".");
+}
+
+std::string fullProgramFolder(std::string folder) {
+    if (!folder.empty() && folder[0] == '/') {
+        return withoutTrailingSlash(std::move(folder));
+    }
+    std::string full = currentFolderName();
+    while (folder.starts_with("./")) {
+        folder.erase(0, folder.find_first_not_of('/', 2));
+    }
+    if (folder.empty() || folder == ".") {
+        return full;
+    }
+    return withoutTrailingSlash(fileIn(full, folder));
+}
+
 }  // namespace
 
-AppContext::AppContext(std::string programFolder, AppServices services, std::string installFolder)
-    : m_programFolder(withoutTrailingSlash(std::move(programFolder))),
+AppContext::AppContext(std::string programFolder, AppServices services, std::string installFolder,
+                       std::string installHeld)
+    : m_programFolder(fullProgramFolder(programFolder)),
       m_installFolder(installFolder.empty() ? m_programFolder : withoutTrailingSlash(std::move(installFolder))),
+      m_installHeld(withoutTrailingSlash(std::move(installHeld))),
+      m_holdsCurrentFolder(programFolder.empty() || programFolder[0] != '/'),
       m_services(std::move(services)),
       m_logs([this](const std::string& path, const DeskError& error) { notice(logFailureMessage(path, error), path); },
              [this](const std::string& path) {
@@ -58,6 +85,9 @@ AppContext::AppContext(std::string programFolder, AppServices services, std::str
     if (!m_services.exit) {
         m_services.exit = std::make_unique<SystemProcessExit>();
     }
+    if (m_holdsCurrentFolder && m_programFolder != ".") {
+        holdCurrentFolderAs(m_programFolder);
+    }
 }
 
 std::string AppContext::programFile(std::string_view name) const {
@@ -65,10 +95,14 @@ std::string AppContext::programFile(std::string_view name) const {
 }
 
 std::string AppContext::installFile(std::string_view name) const {
-    return fileIn(m_installFolder, name);
+    return fileIn(m_installHeld.empty() ? m_installFolder : m_installHeld, name);
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext() {
+    if (m_holdsCurrentFolder) {
+        holdCurrentFolderAs({});
+    }
+}
 
 void AppContext::notice(const std::string& text, const std::string& path) {
     const std::string before = standingNotice();

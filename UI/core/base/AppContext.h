@@ -43,9 +43,17 @@ struct AppServices {
 class AppContext {
 public:
     // programFolder, installFolder: Linux folders; a trailing slash is
-    // dropped; no installFolder means the program folder. Throws
-    // std::invalid_argument when no prompter is given.
-    AppContext(std::string programFolder, AppServices services, std::string installFolder = {});
+    // dropped; no installFolder means the program folder. A relative
+    // programFolder (".") is the current folder, entered through the
+    // folder held open since start: programFolder() then names it in full
+    // (as the person and the programs the desk starts meet it), and the
+    // desk's files are still opened through the current folder
+    // (holdCurrentFolderAs(), DeskFolder.h). installHeld: the installation
+    // through the folder held open since start (qplat::ProgramFolder::held),
+    // which installFile() reads through; "" reads installFolder itself.
+    // Throws std::invalid_argument when no prompter is given.
+    AppContext(std::string programFolder, AppServices services, std::string installFolder = {},
+               std::string installHeld = {});
     ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
@@ -55,6 +63,9 @@ public:
     std::string programFile(std::string_view name) const;
     // The folder the program and its libraries were loaded from.
     const std::string& installFolder() const { return m_installFolder; }
+    // A file of the installation to read, through the folder held since
+    // start when there is one: a rename of the installation after start
+    // cannot put another file in its place.
     std::string installFile(std::string_view name) const;
     // A path from settings or scripts as a Linux path (PathMapper).
     std::string localPath(std::string_view path) const { return m_paths.toLocal(path); }
@@ -101,6 +112,8 @@ public:
 private:
     std::string m_programFolder;
     std::string m_installFolder;
+    std::string m_installHeld;
+    bool m_holdsCurrentFolder = false;
     AppServices m_services;
     SysSetting m_settings;
     PathMapper m_paths;

@@ -1,5 +1,7 @@
 #include "UI/core/base/DeskFiles.h"
 
+#include "UI/core/base/DeskFolder.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +46,7 @@ std::string parentFolder(const std::string& path) {
 
 bool folderExists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(throughHeldFolder(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -79,12 +81,14 @@ std::string tempName(const std::string& path) {
 
 }  // namespace
 
-bool fileExists(const std::string& path) {
+bool fileExists(const std::string& named) {
+    const std::string path = throughHeldFolder(named);
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
-FileError readFile(const std::string& path, std::string& bytes) {
+FileError readFile(const std::string& named, std::string& bytes) {
+    const std::string path = throughHeldFolder(named);
     bytes.clear();
     // O_NONBLOCK: a FIFO planted under a file's name must not hold the open
     // until some writer appears; it is refused below like any special file.
@@ -135,7 +139,8 @@ FileError readFile(const std::string& path, std::string& bytes) {
     return std::nullopt;
 }
 
-FileError appendFile(const std::string& path, std::string_view bytes) {
+FileError appendFile(const std::string& named, std::string_view bytes) {
+    const std::string path = throughHeldFolder(named);
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.valid()) {
         return fileErrorAt(errno, path);
@@ -149,15 +154,17 @@ FileError appendFile(const std::string& path, std::string_view bytes) {
     return std::nullopt;
 }
 
-FileError removeFile(const std::string& path) {
+FileError removeFile(const std::string& named) {
+    const std::string path = throughHeldFolder(named);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
         return fileErrorAt(errno, path);
     }
     return std::nullopt;
 }
 
-FileError writeFileAtomically(const std::string& path, std::string_view bytes,
+FileError writeFileAtomically(const std::string& named, std::string_view bytes,
                               const AtomicWriteHooks* hooks) {
+    const std::string path = throughHeldFolder(named);
     struct stat old {};
     const bool hadFile = ::stat(path.c_str(), &old) == 0;
     if (hadFile && S_ISDIR(old.st_mode)) {

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace qdesk {
@@ -31,6 +33,11 @@ public:
     ~Descriptor() { reset(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : m_fd(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
     void reset(int fd = -1) {
         if (m_fd >= 0) {
             ::close(m_fd);
@@ -52,6 +59,11 @@ std::string joined(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // The person's own folder that they may write: theirs, and open to them.
 bool ownWritableFolder(const std::string& folder) {
     struct stat st {};
@@ -71,50 +83,95 @@ std::string folderErrorText(const std::string& what, int err) {
     return what + ": " + std::strerror(err);
 }
 
-// Opens folder (absolute) one name at a time from "/", making each missing
-// one (mode 0700). A link on the way is followed only when it is the
-// user's or root's: anyone else's could be switched to another folder at
-// any moment.
-OpenedDeskFolder openFolderMaking(const std::string& folder) {
-    Descriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (at.get() < 0) {
-        return {-1, folderErrorText("cannot open /", errno)};
+// A chain of links longer than this is a loop (the kernel's own bound).
+constexpr int kMaxLinks = 40;
+
+struct Walked {
+    Descriptor fd;
+    std::string error;
+};
+
+// Walks path one name at a time from the folder at (path absolute: from
+// "/"), making each missing name (mode 0700) when make is set. No name is
+// followed that was not checked: each is opened without following, and
+// what was opened is what is checked, so a name swapped between the check
+// and the open lands on a refusal, never on another folder. A link is
+// followed only when the link itself, as opened, is the user's or root's:
+// anyone else's could be switched to another folder at any moment; its
+// target is read from that same link and walked the same way.
+Walked walkFolder(int at, const std::string& path, bool make, const std::string& deskFolder, std::string sofar,
+                  int& links) {
+    Descriptor here(path.starts_with('/') ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                          : ::fcntl(at, F_DUPFD_CLOEXEC, 0));
+    if (here.get() < 0) {
+        return {Descriptor(), folderErrorText("cannot use the desk folder " + deskFolder, errno)};
     }
-    std::string sofar;
-    for (std::size_t begin = 0; begin < folder.size();) {
-        std::size_t end = folder.find('/', begin);
+    if (path.starts_with('/')) {
+        sofar.clear();
+    }
+    for (std::size_t begin = 0; begin < path.size();) {
+        std::size_t end = path.find('/', begin);
         if (end == std::string::npos) {
-            end = folder.size();
+            end = path.size();
         }
-        const std::string name = folder.substr(begin, end - begin);
+        const std::string name = path.substr(begin, end - begin);
         begin = end + 1;
         if (name.empty() || name == ".") {
             continue;
         }
-        sofar += "/" + name;
+        sofar = joined(sofar.empty() ? std::string("/") : sofar, name);
+        Descriptor next(::openat(here.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0 && errno == ENOENT && make) {
+            if (::mkdirat(here.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+                return {Descriptor(), folderErrorText("cannot make the desk folder " + sofar, errno)};
+            }
+            next.reset(::openat(here.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        }
         struct stat st {};
-        if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) {
-                return {-1, folderErrorText("cannot use the desk folder " + sofar, errno)};
+        if (next.get() < 0 || ::fstat(next.get(), &st) != 0) {
+            return {Descriptor(), folderErrorText("cannot use the desk folder " + sofar, errno)};
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+                return {Descriptor(), "the desk folder " + deskFolder + " is reached through the link " + sofar +
+                                          ", which is someone else's: remove that link, or make one of your own"};
             }
-            if (::mkdirat(at.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
-                return {-1, folderErrorText("cannot make the desk folder " + sofar, errno)};
+            if (++links > kMaxLinks) {
+                return {Descriptor(), folderErrorText("cannot use the desk folder " + sofar, ELOOP)};
             }
-            if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                return {-1, folderErrorText("cannot use the desk folder " + sofar, errno)};
+            // The target as this very link holds it, not as the name holds
+            // it now.
+            std::string target(PATH_MAX, '\0');
+            const ssize_t n = ::readlinkat(next.get(), "", target.data(), target.size());
+            if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+                return {Descriptor(), folderErrorText("cannot use the desk folder " + sofar, n < 0 ? errno : ENAMETOOLONG)};
+            }
+            target.resize(static_cast<std::size_t>(n));
+            // Where a link leads is its owner's choice: nothing is made there.
+            Walked led = walkFolder(here.get(), target, false, deskFolder, folderOf(sofar), links);
+            if (!led.error.empty()) {
+                return led;
+            }
+            next.reset(led.fd.release());
+            if (::fstat(next.get(), &st) != 0) {
+                return {Descriptor(), folderErrorText("cannot use the desk folder " + sofar, errno)};
             }
         }
-        if (S_ISLNK(st.st_mode) && st.st_uid != ::geteuid() && st.st_uid != 0) {
-            return {-1, "the desk folder " + folder + " is reached through the link " + sofar +
-                            ", which is someone else's: remove that link, or make one of your own"};
+        if (!S_ISDIR(st.st_mode)) {
+            return {Descriptor(), folderErrorText("cannot use the desk folder " + sofar, ENOTDIR)};
         }
-        Descriptor next(::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (next.get() < 0) {
-            return {-1, folderErrorText("cannot use the desk folder " + sofar, errno)};
-        }
-        at.reset(next.release());
+        here.reset(next.release());
     }
-    return {at.release(), {}};
+    return {std::move(here), {}};
+}
+
+OpenedDeskFolder openFolderMaking(const std::string& folder) {
+    int links = 0;
+    Walked walked = walkFolder(-1, folder, true, folder, {}, links);
+    if (!walked.error.empty()) {
+        return {-1, walked.error};
+    }
+    return {walked.fd.release(), {}};
 }
 
 // The opened folder is the person's alone, or why not.
@@ -167,14 +224,14 @@ bool readShippedFile(const std::string& path, std::string& bytes) {
 
 // Copies source into folder (opened) as name unless the person has
 // something of that name, whatever it is; whole or not at all.
-std::string seedFile(const std::string& source, int folder, const std::string& name,
+std::string seedFile(const std::string& readFrom, const std::string& source, int folder, const std::string& name,
                      const std::string& shown) {
     struct stat st {};
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
         return {};  // the person's own copy, whatever it is, stays
     }
     std::string bytes;
-    if (!readShippedFile(source, bytes)) {
+    if (!readShippedFile(readFrom, bytes)) {
         return {};  // not a shipped file (or none): nothing to give
     }
     const std::string temp = "." + name + ".seed." + std::to_string(::getpid());
@@ -197,15 +254,20 @@ std::string seedFile(const std::string& source, int folder, const std::string& n
     return err == 0 ? std::string() : folderErrorText("cannot copy " + source + " to " + shown, err);
 }
 
-std::string seedShippedFiles(int desk, const std::string& deskFolder, const std::string& installFolder) {
+// The shipped files are read from readFrom (the installation through the
+// folder held since start), and named by installFolder.
+std::string seedShippedFiles(int desk, const std::string& deskFolder, const std::string& installFolder,
+                             const std::string& readFrom) {
     for (const char* name : kShippedDeskFiles) {
-        if (std::string err = seedFile(joined(installFolder, name), desk, name, joined(deskFolder, name));
+        if (std::string err =
+                seedFile(joined(readFrom, name), joined(installFolder, name), desk, name, joined(deskFolder, name));
             !err.empty()) {
             return err;
         }
     }
     const std::string from = joined(installFolder, kShippedFolder);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(from.c_str()), ::closedir);
+    const std::string readFromWork = joined(readFrom, kShippedFolder);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(readFromWork.c_str()), ::closedir);
     if (!dir) {
         return {};  // the installation ships no scripts
     }
@@ -224,7 +286,8 @@ std::string seedShippedFiles(int desk, const std::string& deskFolder, const std:
         if (name == "." || name == "..") {
             continue;
         }
-        if (std::string err = seedFile(joined(from, name), work.get(), name, joined(to, name));
+        if (std::string err =
+                seedFile(joined(readFromWork, name), joined(from, name), work.get(), name, joined(to, name));
             !err.empty()) {
             return err;
         }
@@ -254,7 +317,8 @@ DeskFolder chooseDeskFolder(const std::string& installFolder, const char* xdgDat
     return {joined(base, kDeskFolderName), {}};
 }
 
-OpenedDeskFolder openDeskFolder(const std::string& deskFolder, const std::string& installFolder) {
+OpenedDeskFolder openDeskFolder(const std::string& deskFolder, const std::string& installFolder,
+                                const std::string& installHeld) {
     // Said before anything is made: a folder the desk will not use is not
     // left behind either.
     if (deskFolder.find(' ') != std::string::npos) {
@@ -278,15 +342,53 @@ OpenedDeskFolder openDeskFolder(const std::string& deskFolder, const std::string
         return {-1, err};
     }
     if (!installation) {
-        if (std::string err = seedShippedFiles(fd.get(), deskFolder, installFolder); !err.empty()) {
+        if (std::string err = seedShippedFiles(fd.get(), deskFolder, installFolder,
+                                                 installHeld.empty() ? installFolder : installHeld);
+            !err.empty()) {
             return {-1, err};
         }
     }
     return {fd.release(), {}};
 }
 
-std::string prepareDeskFolder(const std::string& deskFolder, const std::string& installFolder) {
-    OpenedDeskFolder opened = openDeskFolder(deskFolder, installFolder);
+namespace {
+
+std::mutex heldLock;
+std::string& heldName() {
+    static std::string name;
+    return name;
+}
+
+}  // namespace
+
+void holdCurrentFolderAs(const std::string& name) {
+    const std::lock_guard lock(heldLock);
+    std::string& held = heldName();
+    held = name;
+    while (held.size() > 1 && held.back() == '/') {
+        held.pop_back();
+    }
+}
+
+std::string throughHeldFolder(const std::string& path) {
+    const std::lock_guard lock(heldLock);
+    const std::string& held = heldName();
+    if (held.empty() || held == "/" || !path.starts_with(held)) {
+        return path;
+    }
+    if (path.size() == held.size()) {
+        return ".";
+    }
+    if (path[held.size()] != '/') {
+        return path;  // a folder beside it whose name begins the same
+    }
+    const std::size_t rest = path.find_first_not_of('/', held.size());
+    return rest == std::string::npos ? std::string(".") : path.substr(rest);
+}
+
+std::string prepareDeskFolder(const std::string& deskFolder, const std::string& installFolder,
+                              const std::string& installHeld) {
+    OpenedDeskFolder opened = openDeskFolder(deskFolder, installFolder, installHeld);
     if (opened.fd >= 0) {
         ::close(opened.fd);
     }

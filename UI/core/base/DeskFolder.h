@@ -45,12 +45,29 @@ struct OpenedDeskFolder {
 // its missing parents are made (mode 0700); the folder must be the running
 // user's and writable by nobody else (the message says how to fix it); a
 // symbolic link on the way is followed only when it is the user's or
-// root's. Unless the desk is the installation itself, each regular file of
-// the installation's work/ folder and each shipped desk file (default.scr)
-// that the desk lacks is copied there.
-OpenedDeskFolder openDeskFolder(const std::string& deskFolder, const std::string& installFolder);
+// root's, as the link itself was opened: each name is opened without
+// following it and checked as opened, so a name swapped meanwhile is
+// refused, never followed. Unless the desk is the installation itself, each
+// regular file of the installation's work/ folder and each shipped desk
+// file (default.scr) that the desk lacks is copied there, read through
+// installHeld (the installation as held open since start,
+// qplat::ProgramFolder::held; "" reads installFolder itself).
+OpenedDeskFolder openDeskFolder(const std::string& deskFolder, const std::string& installFolder,
+                                const std::string& installHeld = {});
+
+// The desk folder, once opened, is entered (made the current folder) and
+// named in full to people and other programs; paths naming it are opened
+// through the current folder again, never by walking the name anew, so the
+// folder checked at start is the folder used. holdCurrentFolderAs() says
+// the current folder is the one so named ("" forgets it); every file
+// operation of the desk passes its path through throughHeldFolder(), which
+// turns name and name/rest into "." and "rest" and leaves any other path
+// as it is.
+void holdCurrentFolderAs(const std::string& name);
+std::string throughHeldFolder(const std::string& path);
 
 // openDeskFolder(), the folder closed again: "" or what failed.
-std::string prepareDeskFolder(const std::string& deskFolder, const std::string& installFolder);
+std::string prepareDeskFolder(const std::string& deskFolder, const std::string& installFolder,
+                              const std::string& installHeld = {});
 
 }  // namespace qdesk

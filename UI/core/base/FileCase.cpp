@@ -1,6 +1,7 @@
 #include "UI/core/base/FileCase.h"
 
 #include "UI/core/base/AsciiText.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -28,7 +29,7 @@ bool sameIgnoringCase(const std::string& a, const char* b) {
 
 std::string findFileAnyCase(const std::string& path) {
     struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) == 0) {
+    if (path.empty() || ::lstat(throughHeldFolder(path).c_str(), &st) == 0) {
         return path;
     }
     const std::size_t slash = path.find_last_of('/');
@@ -37,7 +38,7 @@ std::string findFileAnyCase(const std::string& path) {
     if (name.empty() || name == "." || name == "..") {
         return path;
     }
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(throughHeldFolder(folder).c_str()));
     if (!dir) {
         return path;
     }

@@ -1,4 +1,5 @@
 #include "UI/core/base/LogWriter.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,7 +121,7 @@ LogWriter::File& LogWriter::fileFor(const std::string& path) {
 FileError LogWriter::open(File& f) {
     if (f.fd >= 0) {
         struct stat now {};
-        if (::stat(f.path.c_str(), &now) == 0 && now.st_dev == f.dev && now.st_ino == f.ino) {
+        if (::stat(throughHeldFolder(f.path).c_str(), &now) == 0 && now.st_dev == f.dev && now.st_ino == f.ino) {
             return std::nullopt;
         }
         // Deleted or replaced by another program: a new file from here on.
@@ -134,9 +135,10 @@ FileError LogWriter::open(File& f) {
     // Read access to look at the last byte; a write-only file still takes
     // lines. A link in a log's place is not followed: lines written to
     // wherever it leads (a shell's start-up file) could run as commands.
-    int fd = ::open(f.path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const std::string path = throughHeldFolder(f.path);
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno == EACCES) {
-        fd = ::open(f.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     }
     if (fd < 0) {
         return fileErrorAt(errno, f.path);

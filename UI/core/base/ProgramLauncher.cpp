@@ -1,5 +1,7 @@
 #include "UI/core/base/ProgramLauncher.h"
 
+#include "UI/core/base/DeskFolder.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -92,16 +94,23 @@ LaunchResult PosixProgramLauncher::start(const LaunchRequest& request) {
     }
     // A hidden tool must not read the operator's terminal.
     int rc = ::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-    if (rc == 0 && !request.workingFolder.empty()) {
-        rc = ::posix_spawn_file_actions_addchdir_np(actions.get(), request.workingFolder.c_str());
+    // The output files and the working folder are reached from the desk's
+    // current folder (the desk folder held since start), the files first,
+    // so a path in the desk folder is the desk's file whatever folder the
+    // program works in.
+    const std::string stdoutPath = throughHeldFolder(request.stdoutPath);
+    const std::string stderrPath = throughHeldFolder(request.stderrPath);
+    const std::string workingFolder = throughHeldFolder(request.workingFolder);
+    if (rc == 0 && !stdoutPath.empty()) {
+        rc = ::posix_spawn_file_actions_addopen(actions.get(), 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                                0644);
     }
-    if (rc == 0 && !request.stdoutPath.empty()) {
-        rc = ::posix_spawn_file_actions_addopen(actions.get(), 1, request.stdoutPath.c_str(),
-                                                O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (rc == 0 && !stderrPath.empty()) {
+        rc = ::posix_spawn_file_actions_addopen(actions.get(), 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                                0644);
     }
-    if (rc == 0 && !request.stderrPath.empty()) {
-        rc = ::posix_spawn_file_actions_addopen(actions.get(), 2, request.stderrPath.c_str(),
-                                                O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (rc == 0 && !workingFolder.empty()) {
+        rc = ::posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str());
     }
     // Nothing of the desk but the three standard descriptors reaches the
     // program: a library may have opened something without close-on-exec

@@ -1,5 +1,7 @@
 #include "UI/core/binding/QuelbrinLinkLibrary.h"
 
+#include "UI/core/base/DeskFolder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -115,7 +117,8 @@ LinkResult QuelbrinLinkLibrary::DescDriver(std::string& value) {
 
 LinkResult QuelbrinLinkLibrary::DumpMemory(int port, int space, const std::string& address, int count,
                                            const std::string& path, int format) {
-    return m_library.call<DumpMemoryFn>(kDumpMemory, port, space, address.c_str(), count, path.c_str(),
+    return m_library.call<DumpMemoryFn>(kDumpMemory, port, space, address.c_str(), count,
+                                        throughHeldFolder(path).c_str(),
                                         format);
 }
 
@@ -126,11 +129,11 @@ LinkResult QuelbrinLinkLibrary::DumpMemoryWithCount(int count, const std::string
 }
 
 LinkResult QuelbrinLinkLibrary::ReadRemoteFile(const std::string& localPath, const std::string& remoteName) {
-    return m_library.call<FileFn>(kReadRemoteFile, localPath.c_str(), remoteName.c_str());
+    return m_library.call<FileFn>(kReadRemoteFile, throughHeldFolder(localPath).c_str(), remoteName.c_str());
 }
 
 LinkResult QuelbrinLinkLibrary::WriteRemoteFile(const std::string& localPath, const std::string& remoteName) {
-    return m_library.call<FileFn>(kWriteRemoteFile, localPath.c_str(), remoteName.c_str());
+    return m_library.call<FileFn>(kWriteRemoteFile, throughHeldFolder(localPath).c_str(), remoteName.c_str());
 }
 
 LinkResult QuelbrinLinkLibrary::RawCommand(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "UI/core/desk/DeskConnection.h"
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/DeskFolder.h"
 #include "UI/core/base/DeskLogs.h"
 #include "UI/core/base/SettingsFile.h"
 
@@ -75,7 +76,7 @@ std::string LoadLinkSettings(DeskModule& m) {
 }
 
 bool EnterProgramFolder(AppContext& ctx) {
-    return ::chdir(ctx.programFolder().c_str()) == 0;
+    return ::chdir(throughHeldFolder(ctx.programFolder()).c_str()) == 0;
 }
 
 }  // namespace qdesk

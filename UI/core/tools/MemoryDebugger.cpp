@@ -1,4 +1,5 @@
 #include "UI/core/tools/MemoryDebugger.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include "UI/core/base/AsciiText.h"
 #include "UI/core/base/DeskFiles.h"
@@ -104,7 +105,7 @@ std::string MemoryDebugger::backupFile(const std::string& kindName, const std::s
 std::vector<std::string> MemoryDebugger::versions(const std::string& model, const std::string& loop) const {
     std::vector<std::string> found;
     std::error_code ec;
-    const std::filesystem::path folder = backupFolder(model, loop);
+    const std::filesystem::path folder = throughHeldFolder(backupFolder(model, loop));
     if (!std::filesystem::is_directory(folder, ec)) {
         return found;
     }
@@ -162,7 +163,7 @@ int MemoryDebugger::BackupCurrent(const std::string& model, const std::string& l
         return -1;
     }
     std::error_code ec;
-    std::filesystem::create_directories(backupFolder(model, loop), ec);
+    std::filesystem::create_directories(throughHeldFolder(backupFolder(model, loop)), ec);
     if (ec) {
         ctx.prompter().message(backupFolder(model, loop) + " operation error, can't backup");
         return 0;

@@ -1,4 +1,5 @@
 #include "UI/core/tools/PlotLauncher.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -68,7 +69,7 @@ private:
 
 bool regularFileExists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(throughHeldFolder(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // A script named relative to the working folder keeps that form, with the
@@ -148,7 +149,7 @@ PlotOutcome PlotLauncher::plot(const std::string& named, const std::string& fold
     PlotOutcome out;
     const std::string png = (folder.empty() ? std::string(".") : folder) + "/" + stem + ".png";
     if (!window) {
-        ::unlink(png.c_str());
+        ::unlink(throughHeldFolder(png).c_str());
     }
     const LaunchResult started = m_launcher.start(request);
     if (!started.started) {

@@ -1,4 +1,5 @@
 #include "UI/core/vars/VarHistoryFiles.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/vars/clsVar.h"
@@ -61,7 +62,7 @@ void GenHisPlotScript(const std::string& id, const std::string& path, const std:
 
 void clsVar::DumpHis(AppContext& ctx, const std::string& id) const {
     const std::string folder = ctx.programFile("work");
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (::mkdir(throughHeldFolder(folder).c_str(), 0777) != 0 && errno != EEXIST) {
         throw fileError(errno, true);
     }
     std::string out;

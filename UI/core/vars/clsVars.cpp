@@ -1,6 +1,7 @@
 #include "UI/core/vars/clsVars.h"
 
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/DeskFolder.h"
 #include "UI/core/base/FileCase.h"
 #include "UI/core/base/TextCipher.h"
 #include "UI/core/vars/VarMapParser.h"
@@ -116,7 +117,7 @@ void clsVars::LoadVar(AppContext& ctx, const std::string& strFilename, bool bEnc
         }
     }
     // The program's files and the library's logs are found in its folder.
-    const int rc = ::chdir(ctx.programFolder().c_str());
+    const int rc = ::chdir(throughHeldFolder(ctx.programFolder()).c_str());
     (void)rc;
 }
 

@@ -1,4 +1,5 @@
 #include "UI/workbench/mib/PlotDataFile.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include "UI/core/base/DeskError.h"
 
@@ -29,7 +30,7 @@ std::string signedNumber(double value) {
     return text.front() == '-' ? text : " " + text;
 }
 
-PlotDataFile::PlotDataFile(const std::string& path) : m_file(std::fopen(path.c_str(), "wb")) {
+PlotDataFile::PlotDataFile(const std::string& path) : m_file(std::fopen(throughHeldFolder(path).c_str(), "wb")) {
     if (!m_file) {
         throw fileError(errno, errno == ENOENT);
     }

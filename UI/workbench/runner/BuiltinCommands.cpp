@@ -1,4 +1,5 @@
 #include "UI/workbench/runner/BuiltinCommands.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskFiles.h"
@@ -96,7 +97,7 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
         m_services.ToFreq(field(a, 1), ToLong(field(a, 2)), ToLong(field(a, 3)) != 0);
         break;
     case Keyword::MkDir: {
-        const std::string path = m_r.programPath(field(a, 1));
+        const std::string path = throughHeldFolder(m_r.programPath(field(a, 1)));
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 && ::mkdir(path.c_str(), 0777) != 0) {
             throw fileError(errno, errno == ENOENT);

@@ -1,4 +1,5 @@
 #include "UI/workbench/runner/CommandRunner.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include "UI/core/base/Conversions.h"
 #include "UI/core/base/DeskLogs.h"
@@ -31,7 +32,7 @@ std::size_t findForm(const std::string& line, std::string_view form) {
 // A path that exists as written is taken as it is.
 std::string findPathAnyCase(const std::string& path) {
     struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) == 0) {
+    if (path.empty() || ::lstat(throughHeldFolder(path).c_str(), &st) == 0) {
         return path;
     }
     std::string found = path[0] == '/' ? "/" : "";

@@ -1,4 +1,5 @@
 #include "UI/workbench/runner/TestLogDir.h"
+#include "UI/core/base/DeskFolder.h"
 
 #include "UI/core/base/DeskError.h"
 
@@ -10,14 +11,14 @@ namespace {
 
 bool somethingExists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    return ::stat(throughHeldFolder(path).c_str(), &st) == 0;
 }
 
 void makeLevel(const std::string& level) {
     if (level.empty() || somethingExists(level)) {
         return;
     }
-    if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (::mkdir(throughHeldFolder(level).c_str(), 0777) != 0 && errno != EEXIST) {
         throw fileError(errno, errno == ENOENT);
     }
 }
