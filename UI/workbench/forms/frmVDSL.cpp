@@ -164,6 +164,9 @@ void frmVDSL::partChanged(WorkbenchPart part) {
     case WorkbenchPart::Others:
         mirrorOthers();
         break;
+    case WorkbenchPart::Profiles:
+        mirrorProfiles();
+        break;
     case WorkbenchPart::All:
         mirrorAll();
         break;
