@@ -430,8 +430,18 @@ TEST(WorkbenchMenus, VDSLStatusItemsActOnTheWindow) {
     EXPECT_TRUE(w->bench().watch().historyVisible());
     mdi.findChild<QAction*>("mnuVDSLStatusShowMIB")->trigger();
     EXPECT_TRUE(his->isHidden());
+    EXPECT_FALSE(mib->isHidden());
     EXPECT_FALSE(w->bench().watch().historyVisible());
     desktest::savePicture(mdi, "workbench_in_main_window.png");
+
+    // ClearHistory empties the one history, list and dump source alike.
+    w->bench().runner().setCmbCmdText("msg one");
+    w->bench().runner().btnRun_Click();
+    ASSERT_EQ(his->count(), 1);
+    ASSERT_EQ(w->bench().history().size(), 1u);
+    mdi.findChild<QAction*>("mnuVDSLStatusClearHistory")->trigger();
+    EXPECT_EQ(his->count(), 0);
+    EXPECT_TRUE(w->bench().history().empty());
 
     // Closed, the window goes; Show loads it afresh.
     QPointer<frmVDSL> first = w;

@@ -19,6 +19,7 @@
 // User-interface thread only.
 
 #include "UI/core/desk/PortListWindow.h"
+#include "UI/core/desk/WorkbenchListsWindow.h"
 #include "UI/workbench/Workbench.h"
 
 #include <QWidget>
@@ -41,7 +42,10 @@ class QTimer;
 
 namespace qdesk {
 
-class frmVDSL final : public QWidget, public PortListWindow, private WorkbenchDisplay {
+class frmVDSL final : public QWidget,
+                      public PortListWindow,
+                      public WorkbenchListsWindow,
+                      private WorkbenchDisplay {
 public:
     static constexpr int kMarginPx = 20;  // the resize margins mx and my
 
@@ -51,6 +55,11 @@ public:
 
     // The preference window refills the port list (only while the window is open).
     void FillPortList() override;
+    // The main window's VDSLStatus menu: which list shows, and emptying
+    // the history.
+    void ShowMIB() override;
+    void ShowHistory() override;
+    void ClearHistory() override;
 
     // The workbench the window shows.
     Workbench& bench() { return m_bench; }
