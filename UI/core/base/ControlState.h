@@ -36,12 +36,6 @@ struct ComboState {
         text = items[static_cast<std::size_t>(index)];
         return true;
     }
-    // Fills the items and selects the first (none when there are none).
-    void fill(std::vector<std::string> list) {
-        clear();
-        items = std::move(list);
-        select(0);
-    }
 };
 
 struct ButtonState {
