@@ -4,6 +4,7 @@
 #include "UI/app/QtPrompter.h"
 #include "UI/core/base/HandlerError.h"
 #include "UI/core/desk/DeskStartup.h"
+#include "UI/core/desk/WorkbenchListsWindow.h"
 #include "UI/core/vars/VarAccess.h"
 #include "platform/Twips.h"
 #include "platform/qt/QtText.h"
@@ -12,7 +13,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -199,23 +199,16 @@ void MDI::togglePsdTest() {
 }
 
 void MDI::workbenchLists(bool showMib, bool clearHistory) {
-    QWidget* bench = form("frmVDSL");
+    auto* bench = dynamic_cast<WorkbenchListsWindow*>(form("frmVDSL"));
     if (bench == nullptr) {
         return;
     }
-    auto* his = bench->findChild<QListWidget*>("lstHis");
-    auto* mib = bench->findChild<QWidget*>("lstMIB");
     if (clearHistory) {
-        if (his != nullptr) {
-            his->clear();
-        }
-        return;
-    }
-    if (his != nullptr) {
-        his->setVisible(!showMib);
-    }
-    if (mib != nullptr) {
-        mib->setVisible(showMib);
+        bench->ClearHistory();
+    } else if (showMib) {
+        bench->ShowMIB();
+    } else {
+        bench->ShowHistory();
     }
 }
 

@@ -1,9 +1,8 @@
 #include "UI/forms/frmPreference.h"
 
-#include "UI/app/PortList.h"
+#include "UI/core/desk/PortListWindow.h"
 #include "UI/core/desk/PortPreferences.h"
 #include "UI/forms/FormText.h"
-#include "UI/monitor/frmMonitor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,17 +24,18 @@ constexpr int kTemplateY = 54;
 }  // namespace
 
 void RefillOpenPortLists(const SysSetting& settings, QWidget* monitor, QWidget* workbench) {
-    if (settings.bFormOpen[kWorkbenchForm] && workbench != nullptr) {
-        if (auto* combo = workbench->findChild<QComboBox*>(QStringLiteral("cmbPort"))) {
-            FillPortList(*combo, settings);
+    // Each window refills its own list through its object, which owns what
+    // the list shows.
+    const auto refill = [](QWidget* window) {
+        if (auto* w = dynamic_cast<PortListWindow*>(window)) {
+            w->FillPortList();
         }
+    };
+    if (settings.bFormOpen[kWorkbenchForm]) {
+        refill(workbench);
     }
-    if (settings.bFormOpen[kMonitorForm] && monitor != nullptr) {
-        if (auto* m = dynamic_cast<frmMonitor*>(monitor)) {
-            m->FillPortList();
-        } else if (auto* combo = monitor->findChild<QComboBox*>(QStringLiteral("cmbPort"))) {
-            FillPortList(*combo, settings);
-        }
+    if (settings.bFormOpen[kMonitorForm]) {
+        refill(monitor);
     }
 }
 

@@ -24,8 +24,8 @@ class QPushButton;
 namespace qdesk {
 
 // Refills the port list cmbPort of the workbench (when SysSetting.bFormOpen
-// element 6 says it is open) and of the monitor (element 3); either window
-// may be null.
+// element 6 says it is open) and of the monitor (element 3) through each
+// window's object (PortListWindow); either window may be null.
 void RefillOpenPortLists(const SysSetting& settings, QWidget* monitor, QWidget* workbench);
 
 class frmPreference final : public QWidget {

@@ -17,6 +17,7 @@
 // in the main window's MDI area; its Load runs in the constructor, its Unload
 // when it closes. User-interface thread only.
 
+#include "UI/core/desk/PortListWindow.h"
 #include "UI/monitor/MemoryMonitor.h"
 
 #include <QWidget>
@@ -42,7 +43,7 @@ namespace qdesk {
 
 class RowLabel;
 
-class frmMonitor final : public QWidget, private MonitorView {
+class frmMonitor final : public QWidget, public PortListWindow, private MonitorView {
 public:
     static constexpr int kRepaintMs = 40;  // at most 25 repaints a second
     // The tab area as designed, and what the resize leaves around it (twips).
@@ -65,7 +66,7 @@ public:
     void ClearGroup();
     void RemoveGroup(const std::string& strGrp);
     // The preference window refills the port list.
-    void FillPortList();
+    void FillPortList() override;
 
     // What the window shows and runs.
     MemoryMonitor& monitor() { return m_monitor; }

@@ -2,6 +2,7 @@
 
 #include "UI/core/binding/QuelbrinFxLibrary.h"
 #include "UI/core/tools/TesterControl.h"
+#include "UI/workbench/WorkbenchControls.h"
 #include "UI/workbench/gear/QtNoiseGenSocket.h"
 #include "UI/workbench/gear/TermiosLineSimPort.h"
 
@@ -61,7 +62,6 @@ Workbench::Workbench(DeskModule& module, DeskConnection& connection, ProgramLaun
                   .connection = connection,
                   .watch = m_watch,
                   .reportLines = m_reportLines,
-                  .report = m_report,  // made below, reached only from handlers
                   .comm1 = given(options.comm1, m_ownComm1),
                   .gear = options.gearTiming,
                   .noise = m_noise,
@@ -70,13 +70,13 @@ Workbench::Workbench(DeskModule& module, DeskConnection& connection, ProgramLaun
                   .packet = m_packet,
                   .analysis = m_analysis,
                   .numericTool = given(options.numericTool, m_ownNumeric),
-                  .launcher = launcher,
-                  .runner = m_runner}),  // made next, reached only from handlers
+                  .launcher = launcher}),
       m_runner(module, connection.fwInfo, *this, m_services, options.runnerTiming),
       m_cmdList(module, m_runner),
       m_narrative(module, m_reportLines, connection.fwInfo),
       m_report(module.ctx, m_reportLines, m_narrative, m_services),
       m_profile(module, m_services) {
+    m_services.attach(m_runner, m_report);
     // The sweep of the line simulator ends when the window goes.
     m_lineSim.shouldStop = [this] { return m_closing; };
 }
@@ -119,7 +119,7 @@ void Workbench::ShowCaption(const std::string& text, bool bLog) {
 }
 
 std::string Workbench::distanceText() const {
-    return m_lineSim.cmbDistanceText;
+    return m_lineSim.cmbDistance.text;
 }
 
 bool Workbench::noiseTicked() const {
@@ -181,18 +181,18 @@ std::string Workbench::memo() const {
 }
 
 std::vector<std::string> Workbench::distanceItems() const {
-    return m_lineSim.cmbDistanceItems;
+    return m_lineSim.cmbDistance.items;
 }
 
 void Workbench::selectDistance(int index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < m_lineSim.cmbDistanceItems.size()) {
-        m_lineSim.cmbDistanceText = m_lineSim.cmbDistanceItems[static_cast<std::size_t>(index)];
+    if (index >= 0 && static_cast<std::size_t>(index) < m_lineSim.cmbDistance.items.size()) {
+        m_lineSim.cmbDistance.text = m_lineSim.cmbDistance.items[static_cast<std::size_t>(index)];
         m_display.partChanged(WorkbenchPart::Others);
     }
 }
 
 std::string Workbench::simText() const {
-    return m_lineSim.cmbSimText;
+    return m_lineSim.cmbSim.text;
 }
 
 bool Workbench::setupNoiseEnabled() const {
@@ -204,77 +204,41 @@ void Workbench::setSetupNoiseEnabled(bool enabled) {
     m_display.partChanged(WorkbenchPart::Others);
 }
 
-bool Workbench::selectComboIndex(const std::string& control, int index) {
-    bool done = false;
-    if (control == "cmbDump") {
-        done = m_dump.selectDump(index);
-    } else if (control == "cmbMins") {
-        done = m_dump.selectMins(index);
-    } else if (control == "cmbPort") {
-        done = m_picker.selectPort(index);
-    } else if (control == "cmbInterval") {
-        done = m_picker.selectInterval(index);
-    } else if (control == "cmbGroup") {
-        done = m_picker.selectGroup(index);
-    } else if (control == "cmbTable") {
-        done = m_picker.selectTable(index);
-    } else if (control == "cmbIndex") {
-        done = m_picker.selectIndex(index);
-    } else if (control == "cmbParam") {
-        done = m_picker.selectParam(index);
-    } else if (control == "cmbMulti") {
-        done = m_watch.selectMulti(index);
-    } else if (control == "cmbTime2") {
-        done = m_watch.selectTime2(index);
+std::optional<ScriptControl> Workbench::scriptControl(const std::string& word) const {
+    const WorkbenchControl* c = findScriptControl(word);
+    if (c == nullptr) {
+        return std::nullopt;
     }
+    return ScriptControl{c->name, *c->script};
+}
+
+// A script's reach into the controls goes through the one table: what a
+// row does not offer (a click on a combo, a text for a list) is refused.
+// Errors go to the command that pressed, which shows them; after each call
+// all controls follow.
+
+bool Workbench::selectComboIndex(const std::string& control, int index) {
+    const WorkbenchControl* c = findWorkbenchControl(control);
+    const bool done = c != nullptr && c->script && c->select != nullptr && c->select(*this, index);
     m_display.partChanged(WorkbenchPart::All);
     return done;
 }
 
 bool Workbench::setComboText(const std::string& control, const std::string& text) {
-    bool done = true;
-    if (control == "cmbMins") {
-        m_dump.setMinsText(text);
-    } else if (control == "cmbDump") {
-        m_dump.setDumpText(text);
-    } else if (control == "cmbTime2") {
-        m_watch.setTime2Text(text);
-    } else if (control == "cmbMulti") {
-        m_watch.setMultiText(text);
-    } else if (control == "cmbInterval") {
-        m_picker.setIntervalText(text);
-    } else if (control == "cmbCmd") {
-        m_runner.setCmbCmdText(text);
-    } else if (control == "cmbTime") {
-        m_runner.setCmbTimeText(text);
-    } else {
-        done = false;
+    const WorkbenchControl* c = findWorkbenchControl(control);
+    const bool done = c != nullptr && c->script && c->setText != nullptr;
+    if (done) {
+        c->setText(*this, text);
     }
     m_display.partChanged(WorkbenchPart::All);
     return done;
 }
 
 bool Workbench::clickButton(const std::string& control) {
-    // Errors go to the command that pressed the button, which shows them.
-    bool done = true;
-    if (control == "btnRepeatDump") {
-        m_dump.btnRepeatDump_Click();
-    } else if (control == "btnMulti") {
-        m_watch.btnMulti_Click();
-    } else if (control == "btnRepeatMIB") {
-        m_watch.btnRepeatMIB_Click();
-    } else if (control == "btnGetMIB") {
-        m_watch.btnGetMIB_Click();
-    } else if (control == "btnDelete") {
-        m_watch.btnDelete_Click();
-    } else if (control == "btnClear") {
-        m_watch.btnClear_Click();
-    } else if (control == "btnRun") {
-        m_runner.btnRun_Click();
-    } else if (control == "btnRepeat") {
-        m_runner.btnRepeat_Click();
-    } else {
-        done = false;
+    const WorkbenchControl* c = findWorkbenchControl(control);
+    const bool done = c != nullptr && c->script && c->click != nullptr;
+    if (done) {
+        c->click(*this);
     }
     m_display.partChanged(WorkbenchPart::All);
     return done;

@@ -39,6 +39,7 @@
 #include "UI/workbench/runner/CommandRunner.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,11 @@ public:
     void historyListCleared() { m_history.clear(); }
     const std::vector<std::string>& history() const override { return m_history; }
 
-    // The uiaction command's reach into the other tools' controls, by name;
-    // false when the control is unknown or the index outside its list.
+    // The uiaction command's reach into the controls, by the control table
+    // (WorkbenchControls): the row a word names, and its actions by name;
+    // false when the control is unknown, has no such action or the index
+    // is outside its list.
+    std::optional<ScriptControl> scriptControl(const std::string& word) const override;
     bool selectComboIndex(const std::string& control, int index) override;
     bool setComboText(const std::string& control, const std::string& text) override;
     bool clickButton(const std::string& control) override;

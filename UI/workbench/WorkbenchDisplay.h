@@ -10,8 +10,9 @@
 namespace qdesk {
 
 // Which controls follow a change: the MIB tab's, the runner's (with the
-// timers), the report, dump and test condition controls, or all of them.
-enum class WorkbenchPart { Mib, Runner, Others, All };
+// timers), the report, dump and test condition controls, the profile
+// manager's, or all of them.
+enum class WorkbenchPart { Mib, Runner, Others, Profiles, All };
 
 // The window as the workbench sees it.
 class WorkbenchDisplay {

@@ -9,7 +9,28 @@
 #include "UI/workbench/report/ReportFrame.h"
 #include "UI/workbench/runner/CommandRunner.h"
 
+#include <stdexcept>
+
 namespace qdesk {
+
+void WorkbenchServices::attach(CommandRunner& runner, ReportFrame& report) {
+    m_runner = &runner;
+    m_report = &report;
+}
+
+CommandRunner& WorkbenchServices::runner() const {
+    if (m_runner == nullptr) {
+        throw std::logic_error("workbench services used before the runner was attached");
+    }
+    return *m_runner;
+}
+
+ReportFrame& WorkbenchServices::report() const {
+    if (m_report == nullptr) {
+        throw std::logic_error("workbench services used before the report frame was attached");
+    }
+    return *m_report;
+}
 
 void WorkbenchServices::ShowCaption(const std::string& text, bool bLog) {
     m_parts.connection.ShowCaption(text, bLog);
@@ -24,7 +45,7 @@ void WorkbenchServices::AddReportLine(const std::string& line) {
 }
 
 void WorkbenchServices::PD_Matrix() {
-    m_parts.report.PD_Matrix();
+    report().PD_Matrix();
 }
 
 void WorkbenchServices::SetupLineSim(int mode, std::int32_t channel, std::int32_t length) {
@@ -76,7 +97,7 @@ PlotOutcome WorkbenchServices::plot(const std::string& script, const std::string
 }
 
 void WorkbenchServices::RunGrp(const std::string& group) {
-    m_parts.runner.RunGrp(group);
+    runner().RunGrp(group);
 }
 
 std::string WorkbenchServices::GetConfProfValue(const std::string& key) {
@@ -86,8 +107,8 @@ std::string WorkbenchServices::GetConfProfValue(const std::string& key) {
 void WorkbenchServices::RunCommandLine(const std::string& line) {
     // As the Run button runs it: the long forms ("loop", "linesim") are the
     // Run button's, not the single line runner's.
-    m_parts.runner.setCmbCmdText(line);
-    m_parts.runner.btnRun_Click();
+    runner().setCmbCmdText(line);
+    runner().btnRun_Click();
 }
 
 void WorkbenchServices::DumpSocMessages(const std::string& size) {

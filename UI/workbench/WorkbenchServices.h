@@ -4,7 +4,10 @@
 // gear, tester, reports, outside tools), the profile manager's script groups
 // and configuration profile, and the report frame's scripts and SOC dump.
 //
-// Made with every piece it calls (WorkbenchParts) and owns none of them.
+// Made with the pieces it calls (WorkbenchParts) and owns none of them. The
+// runner and the report frame are given the services when they are made,
+// so they come afterwards (attach), once they exist; a call that needs them
+// before that is a fault of the workbench's making and throws.
 // User-interface thread only.
 
 #include "UI/core/base/ProgramLauncher.h"
@@ -27,15 +30,13 @@ class NoiseGenerator;
 class PacketCheck;
 class ReportFrame;
 
-// The pieces the services call, all owned by the workbench. The runner and the
-// report frame are made after the services, since they are given them: the
-// services reach those two only from handlers, once the workbench is whole.
+// The pieces the services call, all owned by the workbench and made before
+// the services.
 struct WorkbenchParts {
     DeskModule& module;
     DeskConnection& connection;
     MibWatch& watch;
     ReportLines& reportLines;
-    ReportFrame& report;
     LineSimPort& comm1;
     LabGearTiming gear;
     NoiseGenerator& noise;
@@ -45,12 +46,13 @@ struct WorkbenchParts {
     AnalysisTools& analysis;
     NumericTool& numericTool;
     ProgramLauncher& launcher;
-    CommandRunner& runner;
 };
 
 class WorkbenchServices final : public RunnerServices, public ProfileServices, public ReportScripts {
 public:
     explicit WorkbenchServices(const WorkbenchParts& parts) : m_parts(parts) {}
+    // The two pieces made with the services, once they exist.
+    void attach(CommandRunner& runner, ReportFrame& report);
 
     // RunnerServices
     void ShowCaption(const std::string& text, bool bLog) override;
@@ -76,7 +78,12 @@ public:
     void DumpSocMessages(const std::string& size) override;
 
 private:
+    CommandRunner& runner() const;
+    ReportFrame& report() const;
+
     WorkbenchParts m_parts;
+    CommandRunner* m_runner = nullptr;
+    ReportFrame* m_report = nullptr;
 };
 
 }  // namespace qdesk

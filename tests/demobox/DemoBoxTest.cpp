@@ -147,7 +147,7 @@ TEST_F(DemoBox, ConnectionReportTellsTheTrainingFromIdleToShowtime) {
     ReportFrame frame(*t.ctx, lines, narrative, scripts);
     frame.load();
     frame.btnCR_Click();
-    ASSERT_TRUE(frame.timerCREnabled);
+    ASSERT_TRUE(frame.timerCR.enabled);
     // The report timer ticks while the box trains and then runs.
     for (int n = 0; n < qsim::DemoFirmware::trainingSteps() + 25; ++n) {
         frame.timerCR_Timer();
@@ -155,7 +155,7 @@ TEST_F(DemoBox, ConnectionReportTellsTheTrainingFromIdleToShowtime) {
     }
     frame.timerCR_Timer();
     frame.btnCR_Click();
-    EXPECT_FALSE(frame.timerCREnabled);
+    EXPECT_FALSE(frame.timerCR.enabled);
     EXPECT_TRUE(t.prompter->records().empty()) << t.prompter->messages()[0];
 
     std::vector<std::string> report;
@@ -223,11 +223,11 @@ TEST_F(DemoBox, ProfileGoWritesTheProfileAndTheRetrainTakesIt) {
     NoProfileScripts services;
     ProfileManager profile(m, services);
     profile.load();
-    profile.cmbConfQuickText = "1-Default";
+    profile.cmbConfQuick.text = "1-Default";
     profile.btnConfQuick_Click();
     profile.txtConfProf[6] = "50000";
     profile.txtConfProf[7] = "20000";
-    profile.cmbProfActionText = "2-SetupWIthoutSystemProfile";
+    profile.cmbProfAction.text = "2-SetupWIthoutSystemProfile";
     profile.btnProfGo_Click();
     EXPECT_TRUE(t.prompter->records().empty()) << t.prompter->messages()[0];
     EXPECT_TRUE(services.groups.empty());

@@ -5,12 +5,14 @@
 #include "tests/support/DeskTestContext.h"
 #include "tests/support/DeskWindowSupport.h"
 
-#include "UI/core/desk/DeskView.h"
-#include "tests/support/FakeLinkApi.h"
+#include "UI/app/PortList.h"
 #include "UI/core/base/ProgramLauncher.h"
+#include "UI/core/desk/DeskView.h"
+#include "UI/core/desk/PortListWindow.h"
 #include "UI/forms/frmLogger.h"
 #include "UI/forms/frmPreference.h"
 #include "UI/monitor/frmMonitor.h"
+#include "tests/support/FakeLinkApi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +37,20 @@ public:
     TwipsRect windowRectTwips() const override { return {}; }
 };
 
+// The workbench stand-in: a window with its port list, refilled through its
+// object as the workbench is.
+class WorkbenchStandIn final : public QWidget, public PortListWindow {
+public:
+    explicit WorkbenchStandIn(const SysSetting& settings) : m_settings(settings) {
+        auto* combo = new QComboBox(this);
+        combo->setObjectName("cmbPort");
+    }
+    void FillPortList() override { qdesk::FillPortList(*findChild<QComboBox*>("cmbPort"), m_settings); }
+
+private:
+    const SysSetting& m_settings;
+};
+
 QStringList items(QComboBox* combo) {
     QStringList out;
     for (int i = 0; i < combo->count(); ++i) {
@@ -54,10 +70,8 @@ protected:
         monitor = std::make_unique<frmMonitor>(m, connection, launcher);
         monitor->show();
         ASSERT_TRUE(s.bFormOpen[3]);
-        // The workbench stand-in: a window with its port list, announced open.
-        workbench = std::make_unique<QWidget>();
-        auto* combo = new QComboBox(workbench.get());
-        combo->setObjectName("cmbPort");
+        // The workbench stand-in, announced open.
+        workbench = std::make_unique<WorkbenchStandIn>(s);
         s.bFormOpen[6] = true;
     }
     void TearDown() override {

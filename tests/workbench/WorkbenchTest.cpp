@@ -10,11 +10,15 @@
 #include "tests/support/GearFakes.h"
 
 #include "UI/workbench/Workbench.h"
+#include "UI/workbench/WorkbenchControls.h"
+#include "UI/workbench/runner/CommandLine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,7 +88,7 @@ TEST(Workbench, LoadFillsThePiecesAndUnloadClosesThem) {
     EXPECT_EQ(w.watch().cmbTime2().text, "1000");
     EXPECT_EQ(w.runner().cmbTimeText(), "60");
     EXPECT_EQ(w.runner().cmbCmdItems(), (std::vector<std::string>{"msg one", "sleep 1"}));
-    EXPECT_FALSE(w.report().cmbReportItems.empty());
+    EXPECT_FALSE(w.report().cmbReport.items.empty());
     EXPECT_EQ(b.t.prompter->messages(), std::vector<std::string>{});
 
     // The preference window's refill: the port list follows the settings.
@@ -105,7 +109,7 @@ TEST(Workbench, AMissingHeaderStopsTheLoad) {
     EXPECT_THROW(b.bench->load(), std::exception);
     EXPECT_FALSE(b.t.ctx->settings().bFormOpen[6]);
     EXPECT_FALSE(b.display.watchListShown);
-    EXPECT_TRUE(b.bench->report().cmbReportItems.empty());
+    EXPECT_TRUE(b.bench->report().cmbReport.items.empty());
 }
 
 // A line run through the runner reports, and its history line reaches the
@@ -150,6 +154,12 @@ TEST(Workbench, ControlsByNameReachThePieces) {
         {"text unknown", [&] { return w.setComboText("lblOid", "x"); }, false},
         {"click btnGetMIB", [&] { return w.clickButton("btnGetMIB"); }, true},
         {"click unknown", [&] { return w.clickButton("btnNone"); }, false},
+        // What a control's row does not offer is refused: scripts set the
+        // dump period's text and pick the dump kind by number.
+        {"select cmbMins", [&] { return w.selectComboIndex("cmbMins", 1); }, false},
+        {"text cmbDump", [&] { return w.setComboText("cmbDump", "2-DumpUIMIBToFile"); }, false},
+        {"click cmbPort", [&] { return w.clickButton("cmbPort"); }, false},
+        {"select cmbReport (not scriptable)", [&] { return w.selectComboIndex("cmbReport", 0); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +173,48 @@ TEST(Workbench, ControlsByNameReachThePieces) {
     EXPECT_EQ(w.runner().cmbTimeText(), "30");
     ASSERT_EQ(w.watch().lstMIB().size(), 1u);
     EXPECT_NE(w.watch().lstMIB()[0].find("6-Margin"), std::string::npos) << w.watch().lstMIB()[0];
+}
+
+// The words uiaction accepts are the control table's scriptable rows, and
+// those are the command's vocabulary: a word reaches the workbench's
+// dispatch (which tells every control to follow) exactly when its row is
+// scriptable; any other word does nothing at all.
+TEST(Workbench, UiActionAcceptsExactlyTheTablesScriptableControls) {
+    const std::set<std::string> vocabulary{
+        "cmbdump",   "cmbmins",  "btnrepeatdump", "cmbport",   "cmbinterval", "cmbgroup", "cmbtable",
+        "cmbindex",  "cmbparam", "btnmulti",      "cmbmulti",  "btnrun",      "cmbcmd",   "cmbtime",
+        "btnrepeat", "cmbtime2", "btnrepeatmib",  "btngetmib", "btndelete",   "btnclear"};
+    std::set<std::string> scriptable;
+    std::set<std::string> candidates(vocabulary);
+    for (const WorkbenchControl& row : workbenchControls()) {
+        candidates.insert(lowerAscii(row.name));
+        if (row.script) {
+            scriptable.insert(lowerAscii(row.name));
+        }
+        // One row per control, and each shows exactly one kind of state.
+        EXPECT_EQ(findWorkbenchControl(row.name), &row) << row.name;
+        EXPECT_EQ((row.combo != nullptr) + (row.button != nullptr) + (row.timer != nullptr), 1) << row.name;
+    }
+    candidates.insert("nosuch");
+    EXPECT_EQ(scriptable, vocabulary);
+
+    Bench b;
+    b.t.ctx->settings().bConnected = true;
+    Workbench& w = *b.bench;
+    w.load();
+    std::set<std::string> accepted;
+    for (const std::string& word : candidates) {
+        SCOPED_TRACE(word);
+        b.display.parts.clear();
+        w.runner().CmdRun("uiaction " + word + " 1");
+        if (std::find(b.display.parts.begin(), b.display.parts.end(), WorkbenchPart::All) !=
+            b.display.parts.end()) {
+            accepted.insert(word);
+        }
+        // A repeat the word started does not run on into the next word.
+        w.runner().stopRepeat();
+    }
+    EXPECT_EQ(accepted, scriptable);
 }
 
 }  // namespace

@@ -330,15 +330,87 @@ TEST_F(WorkbenchOverBox, PickedObjectIsPolledByTimer2) {
 struct BenchProgram {
     BenchProgram() {
         registerWorkbenchForms(options, FormServices{running, launcher});
-        program = std::make_unique<desktest::TestProgram>(std::make_unique<FakeLinkApi>(), options);
+        registerSettingForms(options, FormServices{running, launcher});
+        auto ownLink = std::make_unique<FakeLinkApi>();
+        link = ownLink.get();
+        program = std::make_unique<desktest::TestProgram>(std::move(ownLink), options);
         running = program->program.get();
         writeBytes(program->t.file("vdslmib3.h"), kHeader);
     }
     MdiOptions options;
     DeskProgram* running = nullptr;
     RecordingLauncher launcher;
+    FakeLinkApi* link = nullptr;  // owned by the program
     std::unique_ptr<desktest::TestProgram> program;
 };
+
+// The preference window's MaxPort reaches the workbench through its object:
+// the port picker offers the new ports while the watch list repeats, and
+// still does after the poll's next ticks and after Stop and Repeat again.
+TEST(WorkbenchMenus, MaxPortChangedInPreferenceStaysThroughTheWatchListsRepeat) {
+    BenchProgram bench;
+    desktest::TestProgram& p = *bench.program;
+    ASSERT_EQ(p.program->start(), StartupOutcome::ShowWindow);
+    SysSetting& s = p.program->context().settings();
+    s.bConnected = true;
+    MDI& mdi = p.window();
+    mdi.findChild<QAction*>("mnuVDSLStatusShow")->trigger();
+    auto* w = dynamic_cast<frmVDSL*>(mdi.form("frmVDSL"));
+    ASSERT_NE(w, nullptr);
+    auto* port = w->findChild<QComboBox*>("cmbPort");
+    auto* list = w->findChild<QListWidget*>("lstMIB");
+    auto* repeat = w->findChild<QPushButton*>("btnRepeatMIB");
+    auto* period = w->findChild<QComboBox*>("cmbTime2");
+    ASSERT_NE(port, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(repeat, nullptr);
+    ASSERT_NE(period, nullptr);
+
+    // One watched object whose value the poll shows, polled every 100 ms.
+    QTest::mouseClick(w->findChild<QPushButton*>("btnGetMIB"), Qt::LeftButton);
+    ASSERT_EQ(list->count(), 1);
+    const MibObjectNumbers o = MibWatch::rowNumbers(list->item(0)->text().toStdString());
+    bench.link->mibValues[{o.port, o.group, o.table, o.index, o.param}] = "1A";
+    period->setCurrentIndex(0);
+    emit period->activated(0);
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    ASSERT_EQ(repeat->text().toStdString(), "Stop");
+    // The values show in decimal, the display format at start.
+    ASSERT_TRUE(waitFor([&] { return list->item(0)->text().trimmed().endsWith(QStringLiteral("=26")); },
+                        qtest::kWaitMs))
+        << list->item(0)->text().toStdString();
+
+    mdi.findChild<QAction*>("mnuPreference")->trigger();
+    QWidget* preference = mdi.form("frmPreference");
+    ASSERT_NE(preference, nullptr);
+    preference->findChild<QLineEdit*>("txtMaxPort")->setText("24");
+    std::vector<std::string> all;
+    for (int i = 1; i <= 24; ++i) {
+        all.push_back(std::to_string(i) + "-P" + (i < 10 ? "0" : "") + std::to_string(i));
+    }
+    EXPECT_EQ(desktest::comboItems(port), all);
+    EXPECT_EQ(w->bench().picker().cmbPort().items, all);
+
+    // The poll goes on (a new value shows) and the list stays.
+    bench.link->mibValues[{o.port, o.group, o.table, o.index, o.param}] = "2B";
+    ASSERT_TRUE(waitFor([&] { return list->item(0)->text().trimmed().endsWith(QStringLiteral("=43")); },
+                        qtest::kWaitMs))
+        << list->item(0)->text().toStdString();
+    EXPECT_EQ(desktest::comboItems(port), all);
+
+    // Stop, then Repeat again: still the new ports, and the last one picks port 24.
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    ASSERT_EQ(repeat->text().toStdString(), "Repeat");
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    ASSERT_EQ(repeat->text().toStdString(), "Stop");
+    EXPECT_EQ(desktest::comboItems(port), all);
+    port->setCurrentIndex(23);
+    emit port->activated(23);
+    EXPECT_EQ(s.iPort, 24);
+    EXPECT_EQ(desktest::comboItems(port), all);
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    EXPECT_EQ(p.t.prompter->messages(), std::vector<std::string>{});
+}
 
 TEST(WorkbenchMenus, VDSLStatusItemsActOnTheWindow) {
     BenchProgram bench;
@@ -358,8 +430,18 @@ TEST(WorkbenchMenus, VDSLStatusItemsActOnTheWindow) {
     EXPECT_TRUE(w->bench().watch().historyVisible());
     mdi.findChild<QAction*>("mnuVDSLStatusShowMIB")->trigger();
     EXPECT_TRUE(his->isHidden());
+    EXPECT_FALSE(mib->isHidden());
     EXPECT_FALSE(w->bench().watch().historyVisible());
     desktest::savePicture(mdi, "workbench_in_main_window.png");
+
+    // ClearHistory empties the one history, list and dump source alike.
+    w->bench().runner().setCmbCmdText("msg one");
+    w->bench().runner().btnRun_Click();
+    ASSERT_EQ(his->count(), 1);
+    ASSERT_EQ(w->bench().history().size(), 1u);
+    mdi.findChild<QAction*>("mnuVDSLStatusClearHistory")->trigger();
+    EXPECT_EQ(his->count(), 0);
+    EXPECT_TRUE(w->bench().history().empty());
 
     // Closed, the window goes; Show loads it afresh.
     QPointer<frmVDSL> first = w;

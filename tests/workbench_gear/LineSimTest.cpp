@@ -87,18 +87,18 @@ struct FrameFixture : LineSimFixture {
 };
 
 TEST_F(FrameFixture, LoadSelectsChannelOneAndTheFirstDistance) {
-    EXPECT_EQ(frame.cmbSimItems.size(), 24u);
-    EXPECT_EQ(frame.cmbSimText, "1");
-    EXPECT_EQ(frame.cmbDistanceText, "TEST");
-    EXPECT_EQ(frame.cmbDistanceItems.size(), 26u);
+    EXPECT_EQ(frame.cmbSim.items.size(), 24u);
+    EXPECT_EQ(frame.cmbSim.text, "1");
+    EXPECT_EQ(frame.cmbDistance.text, "TEST");
+    EXPECT_EQ(frame.cmbDistance.items.size(), 26u);
     frame.chkNoise_Click(true);
-    EXPECT_EQ(frame.cmbDistanceItems.size(), 9u);
-    EXPECT_EQ(frame.cmbDistanceText, "TEST");
+    EXPECT_EQ(frame.cmbDistance.items.size(), 9u);
+    EXPECT_EQ(frame.cmbDistance.text, "TEST");
 }
 
 TEST_F(FrameFixture, NumericDistanceSetsOneLength) {
-    frame.cmbSimText = "5";
-    frame.cmbDistanceText = "3000";
+    frame.cmbSim.text = "5";
+    frame.cmbDistance.text = "3000";
     frame.btnSetupLine_Click();
     EXPECT_EQ(comm1.written, (std::vector<std::string>{":SET:CHANNEL:LINE 5,3000\n"}));
 }
@@ -123,8 +123,8 @@ TEST_F(FrameFixture, SweepEndsWhenTheWindowCloses) {
 TEST_F(FrameFixture, ChannelThatIsNotANumberSendsNothing) {
     for (const char* text : {"abc", "0", "25", ""}) {
         SCOPED_TRACE(text);
-        frame.cmbSimText = text;
-        frame.cmbDistanceText = "1000";
+        frame.cmbSim.text = text;
+        frame.cmbDistance.text = "1000";
         t.prompter->clear();
         frame.btnSetupNoise_Click();
         EXPECT_TRUE(comm1.devices.empty());
@@ -138,7 +138,7 @@ TEST_F(FrameFixture, SetupNoiseSetsTheLineThenConnectsWithTheDistancesScript) {
     t.ctx->settings().strNGIP = "127.0.0.1";
     t.ctx->settings().iNGPort = 5025;
     frame.chkNoise_Click(true);
-    frame.cmbDistanceText = "2200";
+    frame.cmbDistance.text = "2200";
     frame.btnSetupNoise_Click();
     EXPECT_EQ(comm1.written, (std::vector<std::string>{":SET:CHANNEL:LINE 1,2200\n"}));
     EXPECT_FALSE(noise.setupNoiseEnabled());

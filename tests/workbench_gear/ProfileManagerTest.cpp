@@ -67,18 +67,18 @@ struct ProfileFixture : ::testing::Test {
 };
 
 TEST_F(ProfileFixture, LoadFillsThePickersAndUsesTheNonProfile8Names) {
-    EXPECT_EQ(pm.cmbSysProfileItems, (std::vector<std::string>{"Fast", "Slow"}));
-    EXPECT_EQ(pm.cmbSysProfileText, "Fast");
-    EXPECT_EQ(pm.cmbINPDsItems.size(), 18u);
-    EXPECT_EQ(pm.cmbINPDsItems[17], "18-SIXTEEN_SYMBOLS");
+    EXPECT_EQ(pm.cmbSysProfile.items, (std::vector<std::string>{"Fast", "Slow"}));
+    EXPECT_EQ(pm.cmbSysProfile.text, "Fast");
+    EXPECT_EQ(pm.cmbINPDs.items.size(), 18u);
+    EXPECT_EQ(pm.cmbINPDs.items[17], "18-SIXTEEN_SYMBOLS");
     EXPECT_EQ(pm.lblINPDs, "xdsl2ChConfProfMinProtectionDs0");
     EXPECT_EQ(pm.lblINPUs, "xdsl2ChConfProfMinProtectionUs0");
     // The data-rate fields keep their own variables as labels.
     EXPECT_EQ(pm.lblConf[6], "xdsl2ChConfProfMaxDataRateDs0");
     EXPECT_EQ(pm.lblConf[7], "xdsl2ChConfProfMaxDataRateUs0");
-    EXPECT_EQ(pm.cmbRDesignatorItems.size(), 18u);
-    EXPECT_EQ(pm.cmbODesignatorText, "1-D-32");
-    EXPECT_FALSE(pm.cmbBpVisible);
+    EXPECT_EQ(pm.cmbRDesignator.items.size(), 18u);
+    EXPECT_EQ(pm.cmbODesignator.text, "1-D-32");
+    EXPECT_FALSE(pm.cmbBp.visible);
 }
 
 TEST_F(ProfileFixture, DefaultPresetThenGoWritesTheTenWordsAndRetrains) {
@@ -102,7 +102,7 @@ TEST_F(ProfileFixture, ActionsChooseSystemProfileAndRetrain) {
         SCOPED_TRACE(c.action);
         link.calls.clear();
         services.groups.clear();
-        pm.cmbProfActionText = c.action;
+        pm.cmbProfAction.text = c.action;
         pm.btnProfGo_Click();
         EXPECT_EQ(services.groups.size(), c.group ? 1u : 0u);
         const auto w = writes();
@@ -135,7 +135,7 @@ TEST_F(ProfileFixture, BadFieldsStopBeforeAnythingIsWrittenOrRun) {
 
 TEST_F(ProfileFixture, AnOverlongValueIsRefusedAndTheOthersAreStillWritten) {
     pm.txtConfProf[6] = "20000000";  // 1312D00: seven digits
-    pm.cmbProfActionText = "2-SetupWIthoutSystemProfile";
+    pm.cmbProfAction.text = "2-SetupWIthoutSystemProfile";
     pm.btnProfGo_Click();
     const auto w = writes();
     EXPECT_EQ(w.size(), 10u);
@@ -144,17 +144,17 @@ TEST_F(ProfileFixture, AnOverlongValueIsRefusedAndTheOthersAreStillWritten) {
 }
 
 TEST_F(ProfileFixture, Profile8WritesTheProfile8ProtectionNames) {
-    pm.cmbStdProfileText = "8-30a";
+    pm.cmbStdProfile.text = "8-30a";
     pm.cmbStdProfile_Click();
     EXPECT_EQ(pm.lblINPDs, "xdsl2ChConfProfMinProtection8Ds0");
     EXPECT_EQ(pm.lblINPUs, "xdsl2ChConfProfMinProtection8Us0");
     EXPECT_EQ(pm.lblConf[6], "xdsl2ChConfProfMaxDataRateDs0");
     pm.btnConfQuick_Click();  // Default
-    pm.cmbConfQuickText = "3-InterleaveMode";
+    pm.cmbConfQuick.text = "3-InterleaveMode";
     pm.btnConfQuick_Click();
-    EXPECT_EQ(pm.cmbINPDsText, "4-TWO_SYMBOLS");
+    EXPECT_EQ(pm.cmbINPDs.text, "4-TWO_SYMBOLS");
     link.calls.clear();
-    pm.cmbProfActionText = "3-SetupAllwithoutRetrain";
+    pm.cmbProfAction.text = "3-SetupAllwithoutRetrain";
     pm.btnProfGo_Click();
     const auto w = writes();
     ASSERT_EQ(w.size(), 10u);
@@ -170,39 +170,39 @@ TEST_F(ProfileFixture, SystemProfileRunsOnlyWhileTheWindowIsOpenAndOneIsChosen) 
     t.ctx->settings().bFormOpen[6] = false;
     pm.cmdSetupBpPSD_Click();
     t.ctx->settings().bFormOpen[6] = true;
-    pm.cmbSysProfileText.clear();
+    pm.cmbSysProfile.text.clear();
     pm.cmdSetupBpPSD_Click();
     EXPECT_TRUE(services.groups.empty());
 }
 
 TEST_F(ProfileFixture, PresetsChangeOnlyTheirFields) {
-    pm.cmbConfQuickText = "4-MaxRate";
+    pm.cmbConfQuick.text = "4-MaxRate";
     pm.txtConfProf[6] = "5";
     pm.txtConfProf[0] = "70";
-    pm.cmbINPDsText = "9-SEVEN_SYMBOLS";
+    pm.cmbINPDs.text = "9-SEVEN_SYMBOLS";
     pm.btnConfQuick_Click();
     EXPECT_EQ(pm.txtConfProf[6], "200000");
     EXPECT_EQ(pm.txtConfProf[0], "70");
-    EXPECT_EQ(pm.cmbINPDsText, "9-SEVEN_SYMBOLS");
-    pm.cmbConfQuickText = "2-FastMode";
+    EXPECT_EQ(pm.cmbINPDs.text, "9-SEVEN_SYMBOLS");
+    pm.cmbConfQuick.text = "2-FastMode";
     pm.btnConfQuick_Click();
     EXPECT_EQ(pm.txtConfProf[4], "1");
-    EXPECT_EQ(pm.cmbINPDsText, "1-NO_PROTECTION");
+    EXPECT_EQ(pm.cmbINPDs.text, "1-NO_PROTECTION");
 }
 
 TEST_F(ProfileFixture, AnnexPickersAndMaskKeys) {
     pm.ShowPsdMaskConf();
     EXPECT_EQ(pm.lblConf[10], "xdsl2LConfProfVdsl2CarMask (PCONF_1_0_5_1)");
     EXPECT_EQ(pm.txtConfProf[12], "v:PCONF_1_0_5_3");
-    pm.cmbAnnexText = "2-AnnexB";
+    pm.cmbAnnex.text = "2-AnnexB";
     pm.cmbAnnex_Click();
-    EXPECT_TRUE(pm.cmbBpVisible);
-    EXPECT_EQ(pm.cmbBpItems.size(), 13u);
-    EXPECT_TRUE(pm.cmbRDesignatorItems.empty());
-    pm.cmbBpText = "12-998-M1x-B-7";
+    EXPECT_TRUE(pm.cmbBp.visible);
+    EXPECT_EQ(pm.cmbBp.items.size(), 13u);
+    EXPECT_TRUE(pm.cmbRDesignator.items.empty());
+    pm.cmbBp.text = "12-998-M1x-B-7";
     pm.ShowPsdMaskConf();
     EXPECT_EQ(pm.lblConf[11], "xdsl2LConfProfPsdMaskDs (PCONF_2_12_0_2)");
-    pm.cmbAnnexText = "4-Other";
+    pm.cmbAnnex.text = "4-Other";
     pm.cmbAnnex_Click();
     pm.ShowPsdMaskConf();
     EXPECT_EQ(pm.lblConf[11], "xdsl2LConfProfPsdMaskDs (PCONF_2_12_0_2)");

@@ -83,12 +83,12 @@ struct ReportFixture : ::testing::Test {
 TEST_F(ReportFixture, EveryReportNeedsAConnection) {
     t.ctx->settings().bConnected = false;
     for (const char* kind : {"1-Connection Report", "2-SOC log", "3-PD139"}) {
-        frame.cmbReportText = kind;
+        frame.cmbReport.text = kind;
         frame.btnCR_Click();
     }
     EXPECT_EQ(t.prompter->messages(), std::vector<std::string>(3, "Please connect first"));
     EXPECT_EQ(t.ctx->settings().iCRMode, 0);
-    EXPECT_FALSE(frame.timerCREnabled);
+    EXPECT_FALSE(frame.timerCR.enabled);
 }
 
 TEST_F(ReportFixture, ConnectionReportWritesTitleAndNarrativeToCrTxt) {
@@ -97,8 +97,8 @@ TEST_F(ReportFixture, ConnectionReportWritesTitleAndNarrativeToCrTxt) {
     frame.btnCR_Click();
     EXPECT_EQ(t.ctx->settings().iCRMode, 1);
     EXPECT_TRUE(t.ctx->settings().bCRLog);
-    EXPECT_TRUE(frame.timerCREnabled);
-    EXPECT_EQ(frame.btnCRCaption, "Stop");
+    EXPECT_TRUE(frame.timerCR.enabled);
+    EXPECT_EQ(frame.btnCR.caption, "Stop");
     EXPECT_EQ(frame.lstCR, (std::vector<std::string>{"Start Generate  Connection Report V1.0B   filename CR.txt"}));
     EXPECT_EQ(narrative.calls, (std::vector<std::string>{"DescSets 1", "CRInitBase"}));
     EXPECT_EQ(test::readBytes(t.file("CR.txt")), "<missing>");
@@ -112,8 +112,8 @@ TEST_F(ReportFixture, ConnectionReportWritesTitleAndNarrativeToCrTxt) {
                                         "        ModemStatus=000001"}));
 
     frame.btnCR_Click();
-    EXPECT_EQ(frame.btnCRCaption, "Start");
-    EXPECT_FALSE(frame.timerCREnabled);
+    EXPECT_EQ(frame.btnCR.caption, "Start");
+    EXPECT_FALSE(frame.timerCR.enabled);
     EXPECT_FALSE(t.ctx->settings().bCRLog);
     EXPECT_EQ(frame.lstCR.back(), "Stop Generate  Connection Report V1.0B   filename CR.txt");
     EXPECT_EQ(reportTexts(*t.ctx, t.file("CR.txt")).size(), 3u);
@@ -137,7 +137,7 @@ TEST_F(ReportFixture, ATickWithNothingQueuedWritesNothingAndKeepsTheSelection) {
 }
 
 TEST_F(ReportFixture, SocLogDumpsOnlyForTheSecondChipFamily) {
-    frame.cmbReportText = "2-SOC log";
+    frame.cmbReport.text = "2-SOC log";
     frame.lstCR = {"x"};
     frame.btnCR_Click();
     EXPECT_TRUE(frame.lstCR.empty());
@@ -150,7 +150,7 @@ TEST_F(ReportFixture, SocLogDumpsOnlyForTheSecondChipFamily) {
               (std::vector<std::string>{
                   "000,001,234:----- Generating SOC log for analysis, please wait about 10 seconds -----",
                   "000,001,234:----- SOC log generated, please sent " + t.file("run.out") + " to corvane  -----"}));
-    EXPECT_EQ(frame.btnCRCaption, "Start");
+    EXPECT_EQ(frame.btnCR.caption, "Start");
     EXPECT_EQ(t.ctx->settings().iCRMode, 2);
 }
 
@@ -176,9 +176,9 @@ TEST(ReportFrameInTheDeskFolder, TheSocLogsClosingLineNamesTheDeskFolderInFull) 
 
 TEST_F(ReportFixture, Pd139RunsItsGroupWhileTheTimerWrites) {
     t.ctx->settings().iChip = 1;
-    frame.cmbReportText = "3-PD139";
+    frame.cmbReport.text = "3-PD139";
     scripts.onRun = [this] {
-        EXPECT_TRUE(frame.timerCREnabled);
+        EXPECT_TRUE(frame.timerCR.enabled);
         frame.timerCR_Timer();  // the group waits and lets the timer in
     };
     frame.btnCR_Click();
@@ -189,7 +189,7 @@ TEST_F(ReportFixture, Pd139RunsItsGroupWhileTheTimerWrites) {
     EXPECT_TRUE(narrative.calls.empty());
     frame.btnCR_Click();
     EXPECT_EQ(frame.lstCR.back(), "Stop Generate PD139 Report V1.0B   filename PD.txt");
-    EXPECT_FALSE(frame.timerCREnabled);
+    EXPECT_FALSE(frame.timerCR.enabled);
 }
 
 TEST_F(ReportFixture, TestMatrixQueuesHeadingsAndItems) {
@@ -241,7 +241,7 @@ TEST_F(ReportFixture, DebugReportRunsTheCommandTwiceWithItsNotices) {
     frame.Command1_Click();
     EXPECT_EQ(scripts.calls, (std::vector<std::string>{"Run loop 2 dr1.ic", "Run loop 2 dr1.ic"}));
     EXPECT_EQ(t.prompter->messages().size(), 2u);
-    frame.cmbDebugReportText = "2-other";
+    frame.cmbDebugReport.text = "2-other";
     frame.Command1_Click();
     EXPECT_EQ(scripts.calls.size(), 2u);
 }

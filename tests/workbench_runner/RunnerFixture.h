@@ -3,12 +3,13 @@
 // recording window and recording tool services. The event pump runs the
 // test's own steps (onPump), which is how tests click while a run waits.
 
-#include "tests/support/DeskTestContext.h"
 #include "UI/core/vars/DeskModule.h"
-#include "tests/support/FakeLinkApi.h"
 #include "UI/core/vars/FwInfo.h"
+#include "UI/workbench/WorkbenchControls.h"
 #include "UI/workbench/runner/CommandList.h"
 #include "UI/workbench/runner/CommandRunner.h"
+#include "tests/support/DeskTestContext.h"
+#include "tests/support/FakeLinkApi.h"
 
 #include <functional>
 #include <map>
@@ -47,18 +48,49 @@ public:
     std::string simText() const override { return sim; }
     bool setupNoiseEnabled() const override { return setupNoise; }
     void setSetupNoiseEnabled(bool enabled) override { setupNoise = enabled; }
+    // The workbench's own table says which controls a script reaches and
+    // how; the port picker and the runner's own controls act as the
+    // workbench makes them act, the others are recorded.
+    std::optional<ScriptControl> scriptControl(const std::string& word) const override {
+        const WorkbenchControl* c = findScriptControl(word);
+        if (c == nullptr) {
+            return std::nullopt;
+        }
+        return ScriptControl{c->name, *c->script};
+    }
     bool selectComboIndex(const std::string& control, int index) override {
+        if (control == "cmbPort") {
+            if (index < 0 || static_cast<std::size_t>(index) >= ports.size()) {
+                return false;
+            }
+            selectPort(index);
+            return true;
+        }
         events.push_back("select " + control + " " + std::to_string(index));
         return index >= 0 && index < 10;
     }
     bool setComboText(const std::string& control, const std::string& text) override {
-        events.push_back("text " + control + " " + text);
+        if (control == "cmbCmd") {
+            runner->setCmbCmdText(text);
+        } else if (control == "cmbTime") {
+            runner->setCmbTimeText(text);
+        } else {
+            events.push_back("text " + control + " " + text);
+        }
         return true;
     }
     bool clickButton(const std::string& control) override {
-        events.push_back("click " + control);
+        if (control == "btnRun") {
+            runner->btnRun_Click();
+        } else if (control == "btnRepeat") {
+            runner->btnRepeat_Click();
+        } else {
+            events.push_back("click " + control);
+        }
         return true;
     }
+
+    CommandRunner* runner = nullptr;  // the runner this view shows
 
     int stateChanges = 0;
     int doubleClickMs = 400;
@@ -154,6 +186,7 @@ struct RunnerFixture {
         ctx->paths().setDefaultRoot(folder.path() + "/root");
         module = std::make_unique<DeskModule>(*ctx, link);
         runner = std::make_unique<CommandRunner>(*module, fwInfo, view, services, timing);
+        view.runner = runner.get();
         list = std::make_unique<CommandList>(*module, *runner);
     }
 

@@ -132,6 +132,22 @@ void frmVDSL::FillPortList() {
     m_bench.FillPortList();
 }
 
+void frmVDSL::ShowMIB() {
+    m_bench.watch().showMIB();
+    lstHis->hide();
+    lstMIB->show();
+}
+
+void frmVDSL::ShowHistory() {
+    m_bench.watch().showHistory();
+    lstMIB->hide();
+    lstHis->show();
+}
+
+void frmVDSL::ClearHistory() {
+    m_bench.watch().clearHistory();
+}
+
 void frmVDSL::runHandler(const char* name, const std::function<void()>& body) {
     if (m_mirroring) {
         return;  // a control changed by the mirror, not by the operator
@@ -163,6 +179,9 @@ void frmVDSL::partChanged(WorkbenchPart part) {
         break;
     case WorkbenchPart::Others:
         mirrorOthers();
+        break;
+    case WorkbenchPart::Profiles:
+        mirrorProfiles();
         break;
     case WorkbenchPart::All:
         mirrorAll();

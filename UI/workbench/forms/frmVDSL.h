@@ -18,6 +18,8 @@
 // long run is on the stack ends the run first and closes right after.
 // User-interface thread only.
 
+#include "UI/core/desk/PortListWindow.h"
+#include "UI/core/desk/WorkbenchListsWindow.h"
 #include "UI/workbench/Workbench.h"
 
 #include <QWidget>
@@ -40,7 +42,10 @@ class QTimer;
 
 namespace qdesk {
 
-class frmVDSL final : public QWidget, private WorkbenchDisplay {
+class frmVDSL final : public QWidget,
+                      public PortListWindow,
+                      public WorkbenchListsWindow,
+                      private WorkbenchDisplay {
 public:
     static constexpr int kMarginPx = 20;  // the resize margins mx and my
 
@@ -49,7 +54,12 @@ public:
     ~frmVDSL() override;
 
     // The preference window refills the port list (only while the window is open).
-    void FillPortList();
+    void FillPortList() override;
+    // The main window's VDSLStatus menu: which list shows, and emptying
+    // the history.
+    void ShowMIB() override;
+    void ShowHistory() override;
+    void ClearHistory() override;
 
     // The workbench the window shows.
     Workbench& bench() { return m_bench; }
@@ -91,8 +101,10 @@ private:
     void formUnload();
     void layoutForSize();
 
-    // Mirrors the pieces' state into the controls (frmVDSLMirror.cpp).
+    // Mirrors the pieces' state into the controls (frmVDSLMirror.cpp); the
+    // controls of the workbench's control table by their rows.
     void mirrorAll();
+    void mirrorControls(WorkbenchPart part);
     void mirrorMib();
     void mirrorRunner();
     void mirrorOthers();
@@ -105,6 +117,7 @@ private:
 
     QComboBox* combo(const char* name) const;
     QPushButton* button(const char* name) const;
+    QTimer* timer(const char* name) const;
 
     DeskModule& m_module;
     Workbench m_bench;

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+#include <string>
 #include <tuple>
 
 namespace qdesk {
@@ -67,6 +69,15 @@ QComboBox* frmVDSL::combo(const char* name) const {
 
 QPushButton* frmVDSL::button(const char* name) const {
     return static_cast<QPushButton*>(m_controls.at(name));
+}
+
+QTimer* frmVDSL::timer(const char* name) const {
+    for (QTimer* t : {Timer1, Timer2, Timer3, timerCR}) {
+        if (t->objectName() == QLatin1String(name)) {
+            return t;
+        }
+    }
+    throw std::out_of_range(std::string("no timer ") + name);
 }
 
 void frmVDSL::createControls() {

@@ -100,10 +100,10 @@ void frmVDSL::connectOtherControls() {
     };
     // Reports and dumps.
     connect(combo("cmbReport"), &QComboBox::textActivated, this, [this](const QString& text) {
-        runHandler("cmbReport_Click", [this, text] { m_bench.report().cmbReportText = ss(text); });
+        runHandler("cmbReport_Click", [this, text] { m_bench.report().cmbReport.text = ss(text); });
     });
     connect(combo("cmbDebugReport"), &QComboBox::textActivated, this, [this](const QString& text) {
-        runHandler("cmbDebugReport_Click", [this, text] { m_bench.report().cmbDebugReportText = ss(text); });
+        runHandler("cmbDebugReport_Click", [this, text] { m_bench.report().cmbDebugReport.text = ss(text); });
     });
     click("btnCR", "btnCR_Click", [this] { m_bench.report().btnCR_Click(); });
     click("btnChoose", "btnChoose_Click", [this] { m_bench.report().btnChoose_Click(); });
@@ -155,12 +155,12 @@ void frmVDSL::connectOtherControls() {
     // Test condition.
     connect(combo("cmbSim"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_bench.lineSim().cmbSimText = ss(text);
+            m_bench.lineSim().cmbSim.text = ss(text);
         }
     });
     connect(combo("cmbDistance"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_bench.lineSim().cmbDistanceText = ss(text);
+            m_bench.lineSim().cmbDistance.text = ss(text);
         }
     });
     connect(chkNoise, &QCheckBox::clicked, this, [this](bool ticked) {
@@ -183,29 +183,29 @@ void frmVDSL::connectOtherControls() {
 }
 
 void frmVDSL::connectProfileControls() {
-    auto text = [this](const char* name, std::string ProfileManager::*field, std::function<void()> after) {
+    auto text = [this](const char* name, ComboState ProfileManager::*field, std::function<void()> after) {
         connect(combo(name), &QComboBox::textActivated, this,
                 [this, name, field, after = std::move(after)](const QString& value) {
                     runHandler((std::string(name) + "_Click").c_str(), [this, field, &after, value] {
-                        m_bench.profiles().*field = ss(value);
+                        (m_bench.profiles().*field).text = ss(value);
                         if (after) {
                             after();
                         }
                     });
                 });
     };
-    text("cmbUserProf", &ProfileManager::cmbUserProfText, {});
-    text("cmbProfAction", &ProfileManager::cmbProfActionText, {});
-    text("cmbSysProfile", &ProfileManager::cmbSysProfileText, {});
-    text("cmbConfQuick", &ProfileManager::cmbConfQuickText, {});
-    text("cmbINPDs", &ProfileManager::cmbINPDsText, {});
-    text("cmbINPUs", &ProfileManager::cmbINPUsText, {});
-    text("cmbStdProfile", &ProfileManager::cmbStdProfileText,
+    text("cmbUserProf", &ProfileManager::cmbUserProf, {});
+    text("cmbProfAction", &ProfileManager::cmbProfAction, {});
+    text("cmbSysProfile", &ProfileManager::cmbSysProfile, {});
+    text("cmbConfQuick", &ProfileManager::cmbConfQuick, {});
+    text("cmbINPDs", &ProfileManager::cmbINPDs, {});
+    text("cmbINPUs", &ProfileManager::cmbINPUs, {});
+    text("cmbStdProfile", &ProfileManager::cmbStdProfile,
          [this] { m_bench.profiles().cmbStdProfile_Click(); });
-    text("cmbAnnex", &ProfileManager::cmbAnnexText, [this] { m_bench.profiles().cmbAnnex_Click(); });
-    text("cmbRDesignator", &ProfileManager::cmbRDesignatorText, {});
-    text("cmbODesignator", &ProfileManager::cmbODesignatorText, {});
-    text("cmbBp", &ProfileManager::cmbBpText, {});
+    text("cmbAnnex", &ProfileManager::cmbAnnex, [this] { m_bench.profiles().cmbAnnex_Click(); });
+    text("cmbRDesignator", &ProfileManager::cmbRDesignator, {});
+    text("cmbODesignator", &ProfileManager::cmbODesignator, {});
+    text("cmbBp", &ProfileManager::cmbBp, {});
     for (int i = 0; i < 13; ++i) {
         if (txtConfProf[i] == nullptr) {
             continue;

@@ -10,19 +10,19 @@ LineSimFrame::LineSimFrame(AppContext& ctx, LineSimPort& comm1, NoiseGenerator& 
     : m_ctx(ctx), m_comm1(comm1), m_noise(noise), m_timing(timing) {}
 
 void LineSimFrame::load() {
-    cmbSimItems = SimChannelItems();
-    cmbSimText = cmbSimItems.front();
+    cmbSim.items = SimChannelItems();
+    cmbSim.text = cmbSim.items.front();
     chkNoise_Click(chkNoise);
 }
 
 void LineSimFrame::chkNoise_Click(bool checked) {
     chkNoise = checked;
-    cmbDistanceItems = DistanceItems(checked);
-    cmbDistanceText = cmbDistanceItems.front();
+    cmbDistance.items = DistanceItems(checked);
+    cmbDistance.text = cmbDistance.items.front();
 }
 
 bool LineSimFrame::channel(std::int32_t& value) {
-    const auto c = tryToLong(cmbSimText);
+    const auto c = tryToLong(cmbSim.text);
     if (!c.ok() || c.value < 1 || c.value > 24) {
         m_ctx.prompter().message("LineSim Port must be a number from 1 to 24");
         return false;
@@ -36,7 +36,7 @@ void LineSimFrame::btnSetupLine_Click() {
     if (!channel(ch)) {
         return;
     }
-    const auto length = tryToLong(cmbDistanceText);
+    const auto length = tryToLong(cmbDistance.text);
     if (length.ok()) {
         SetupLineSim(m_ctx, m_comm1, 1, ch, length.value, m_timing);
         return;
@@ -61,7 +61,7 @@ void LineSimFrame::btnSetupNoise_Click() {
         return;
     }
     btnSetupLine_Click();
-    m_noise.SetupNoiseGenerator(1, m_ctx.programFile("5500_" + cmbDistanceText + ".scr"));
+    m_noise.SetupNoiseGenerator(1, m_ctx.programFile("5500_" + cmbDistance.text + ".scr"));
 }
 
 }  // namespace qdesk

@@ -15,6 +15,7 @@
 // User-interface thread only.
 
 #include "UI/core/base/AppContext.h"
+#include "UI/core/base/ControlState.h"
 #include "UI/workbench/gear/LabGearTiming.h"
 #include "UI/workbench/gear/LineSimPort.h"
 #include "UI/workbench/gear/NoiseGenerator.h"
@@ -37,10 +38,8 @@ public:
     void btnSetupLine_Click();
     void btnSetupNoise_Click();
 
-    std::vector<std::string> cmbSimItems;
-    std::string cmbSimText;
-    std::vector<std::string> cmbDistanceItems;
-    std::string cmbDistanceText;
+    ComboState cmbSim;
+    ComboState cmbDistance;
     bool chkNoise = false;
     std::function<bool()> shouldStop;
 

@@ -155,7 +155,7 @@ void NoiseGenerator::endRun(bool closeSocket) {
     if (closeSocket && m_socket.state() != kStateClosed) {
         m_socket.close();
     }
-    m_btnSetupNoiseEnabled = true;
+    m_btnSetupNoise.enabled = true;
 }
 
 void NoiseGenerator::sendLine(const std::string& line) {

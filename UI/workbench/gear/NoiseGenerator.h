@@ -22,6 +22,7 @@
 // User-interface thread only.
 
 #include "UI/core/base/AppContext.h"
+#include "UI/core/base/ControlState.h"
 #include "UI/workbench/gear/LabGearTiming.h"
 #include "UI/workbench/gear/NoiseGenSocket.h"
 
@@ -51,8 +52,9 @@ public:
     void stopPlaying() { endRun(true); }
 
     // The enabled state of btnSetupNoise.
-    bool setupNoiseEnabled() const { return m_btnSetupNoiseEnabled; }
-    void setSetupNoiseEnabled(bool enabled) { m_btnSetupNoiseEnabled = enabled; }
+    const ButtonState& btnSetupNoise() const { return m_btnSetupNoise; }
+    bool setupNoiseEnabled() const { return m_btnSetupNoise.enabled; }
+    void setSetupNoiseEnabled(bool enabled) { m_btnSetupNoise.enabled = enabled; }
 
     const std::string& strNoiseScript() const { return m_strNoiseScript; }
     bool bWinsockErrShown() const { return m_bWinsockErrShown; }
@@ -79,7 +81,7 @@ private:
 
     std::string m_strNoiseScript;
     bool m_bWinsockErrShown = false;
-    bool m_btnSetupNoiseEnabled = true;
+    ButtonState m_btnSetupNoise;  // the window's caption
     bool m_scriptOpen = false;
     std::vector<std::string> m_lines;  // the open script's lines
     std::size_t m_nextLine = 0;

@@ -208,12 +208,12 @@ std::string PacketCheck::PacketChecker2Way(std::int32_t /*port*/, const std::str
 }
 
 void PacketCheck::btnStop_Click() {
-    if (m_btnStopCaption == "Stop") {
+    if (m_btnStop.caption == "Stop") {
         m_ctx.settings().bStopTest = true;
-        m_btnStopCaption = "NoStop";
+        m_btnStop.caption = "NoStop";
     } else {
         m_ctx.settings().bStopTest = false;
-        m_btnStopCaption = "Stop";
+        m_btnStop.caption = "Stop";
     }
 }
 

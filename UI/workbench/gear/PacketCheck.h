@@ -22,6 +22,7 @@
 // or, at the latest, after twoWayLimitMs. User-interface thread only.
 
 #include "UI/core/base/AppContext.h"
+#include "UI/core/base/ControlState.h"
 #include "UI/core/binding/FxApi.h"
 
 #include <cstdint>
@@ -42,7 +43,8 @@ public:
     std::string PacketChecker2Way(std::int32_t port, const std::string& text);
 
     void btnStop_Click();
-    const std::string& btnStopCaption() const { return m_btnStopCaption; }
+    const ButtonState& btnStop() const { return m_btnStop; }
+    const std::string& btnStopCaption() const { return m_btnStop.caption; }
 
     // The longest two-way counter watch, in milliseconds.
     std::int64_t twoWayLimitMs = 60LL * 60 * 1000;
@@ -66,7 +68,7 @@ private:
     FxApi& m_fx;
     RunTestFn m_runTest;
     HistoryFn m_addHistory;
-    std::string m_btnStopCaption = "Stop";
+    ButtonState m_btnStop{"Stop", true};
 };
 
 }  // namespace qdesk

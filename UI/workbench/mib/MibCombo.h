@@ -1,38 +1,12 @@
 #pragma once
-// The state of one of the workbench's MIB combo boxes: its items, the
-// selected position and the text shown (an item, or text typed or set by
-// a command). The window mirrors it; the MIB tools change it. Plain value,
-// user-interface thread.
+// The MIB pickers' numbers. Their combo boxes' state is a ComboState.
+
+#include "UI/core/base/ControlState.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace qdesk {
-
-struct MibCombo {
-    std::vector<std::string> items;
-    int listIndex = -1;  // -1: nothing selected
-    std::string text;
-    bool enabled = true;
-
-    void clear() {
-        items.clear();
-        listIndex = -1;
-        text.clear();
-    }
-    void add(std::string item) { items.push_back(std::move(item)); }
-    int count() const { return static_cast<int>(items.size()); }
-    // Selects an item by position; false when there is no such item.
-    bool select(int index) {
-        if (index < 0 || index >= count()) {
-            return false;
-        }
-        listIndex = index;
-        text = items[static_cast<std::size_t>(index)];
-        return true;
-    }
-};
 
 // The six numbers of a MIB object as the workbench addresses it.
 struct MibObjectNumbers {

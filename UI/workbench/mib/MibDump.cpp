@@ -47,7 +47,7 @@ void appendOrThrow(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 MibDump::MibDump(DeskModule& module, MibPicker& pickers, MibWatch& watch, MibWorkbenchHost& host)
-    : m_module(module), m_pickers(pickers), m_watch(watch), m_host(host), m_caption(kRepeatCaption) {}
+    : m_module(module), m_pickers(pickers), m_watch(watch), m_host(host) {}
 
 void MibDump::loadLists() {
     m_dump.clear();
@@ -64,8 +64,8 @@ void MibDump::loadLists() {
 }
 
 void MibDump::stopSchedule() {
-    m_timer3Enabled = false;
-    m_caption = kRepeatCaption;
+    m_timer3.enabled = false;
+    m_btnRepeat.caption = kRepeatCaption;
 }
 
 void MibDump::showDumpProblem(const DeskError& e) {
@@ -81,7 +81,7 @@ void MibDump::btnRepeatDump_Click() {
         return;
     }
     m_strSessionComment.clear();
-    if (m_caption == kStopCaption) {
+    if (m_btnRepeat.caption == kStopCaption) {
         stopSchedule();
         return;
     }
@@ -119,8 +119,8 @@ void MibDump::btnRepeatDump_Click() {
         return;
     }
     m_bFirstDump = true;
-    m_timer3Enabled = true;
-    m_caption = kStopCaption;
+    m_timer3.enabled = true;
+    m_btnRepeat.caption = kStopCaption;
 }
 
 void MibDump::Timer3_Timer() {

@@ -68,10 +68,12 @@ public:
     // A rate in kbps as megabits in the "###.#" pattern: 0 gives ".", 512 ".5".
     static std::string formatRate(std::int32_t kbps);
 
-    const MibCombo& cmbDump() const { return m_dump; }
-    const MibCombo& cmbMins() const { return m_mins; }
-    const std::string& repeatCaption() const { return m_caption; }
-    bool timer3Enabled() const { return m_timer3Enabled; }
+    const ComboState& cmbDump() const { return m_dump; }
+    const ComboState& cmbMins() const { return m_mins; }
+    const ButtonState& btnRepeatDump() const { return m_btnRepeat; }
+    const std::string& repeatCaption() const { return m_btnRepeat.caption; }
+    const TimerSwitch& timer3() const { return m_timer3; }
+    bool timer3Enabled() const { return m_timer3.enabled; }
     int timer3IntervalMs() const { return kDumpTimerMs; }
     const std::string& strSessionComment() const { return m_strSessionComment; }
     bool bFirstDump() const { return m_bFirstDump; }
@@ -87,10 +89,10 @@ private:
     MibPicker& m_pickers;
     MibWatch& m_watch;
     MibWorkbenchHost& m_host;
-    MibCombo m_dump;
-    MibCombo m_mins;
-    std::string m_caption;
-    bool m_timer3Enabled = false;
+    ComboState m_dump;
+    ComboState m_mins;
+    ButtonState m_btnRepeat{kRepeatCaption, true};
+    TimerSwitch m_timer3{false, kDumpTimerMs};
     std::string m_strSessionComment;
     bool m_bFirstDump = false;
     std::int32_t m_iLastDumpMinute = 0;

@@ -143,7 +143,7 @@ void MibPicker::cmbPort_Click() {
     m_module.ctx.settings().iPort = pickerNumber(m_port.text);
 }
 
-void MibPicker::addChildren(MibCombo& combo, const std::string& parentItem) const {
+void MibPicker::addChildren(ComboState& combo, const std::string& parentItem) const {
     const std::string parent = afterDash(parentItem);
     for (const MibNode& n : m_nodes) {
         if (n.Parent == parent) {

@@ -52,12 +52,12 @@ public:
     // The interval combo also takes typed text (the index has no handler).
     void setIntervalText(const std::string& text) { m_interval.text = text; }
 
-    const MibCombo& cmbPort() const { return m_port; }
-    const MibCombo& cmbInterval() const { return m_interval; }
-    const MibCombo& cmbGroup() const { return m_group; }
-    const MibCombo& cmbTable() const { return m_table; }
-    const MibCombo& cmbIndex() const { return m_index; }
-    const MibCombo& cmbParam() const { return m_param; }
+    const ComboState& cmbPort() const { return m_port; }
+    const ComboState& cmbInterval() const { return m_interval; }
+    const ComboState& cmbGroup() const { return m_group; }
+    const ComboState& cmbTable() const { return m_table; }
+    const ComboState& cmbIndex() const { return m_index; }
+    const ComboState& cmbParam() const { return m_param; }
     const std::string& lblOid() const { return m_lblOid; }
     const std::string& lblDescMIB() const { return m_lblDescMIB; }
 
@@ -81,16 +81,16 @@ private:
     void cmbParam_Click();
     void FillIndexList(const std::string& group, const std::string& table);
     void setOidLabel(const std::string& paramItem);
-    void addChildren(MibCombo& combo, const std::string& parentItem) const;
+    void addChildren(ComboState& combo, const std::string& parentItem) const;
 
     DeskModule& m_module;
     std::vector<MibNode> m_nodes;
-    MibCombo m_port;
-    MibCombo m_interval;
-    MibCombo m_group;
-    MibCombo m_table;
-    MibCombo m_index;
-    MibCombo m_param;
+    ComboState m_port;
+    ComboState m_interval;
+    ComboState m_group;
+    ComboState m_table;
+    ComboState m_index;
+    ComboState m_param;
     std::string m_lblOid;
     std::string m_lblDescMIB;
 };

@@ -122,16 +122,16 @@ void MibWatch::btnMulti_Click() {
 void MibWatch::btnRepeatMIB_Click() {
     if (!m_module.ctx.settings().bConnected) {
         m_module.ctx.prompter().message("Please connect first");
-        m_timer2Enabled = false;
-        m_repeatCaption = kRepeatCaption;
+        m_timer2.enabled = false;
+        m_btnRepeat.caption = kRepeatCaption;
         return;
     }
-    if (m_repeatCaption == kRepeatCaption) {
-        m_timer2Enabled = true;
-        m_repeatCaption = kStopCaption;
+    if (m_btnRepeat.caption == kRepeatCaption) {
+        m_timer2.enabled = true;
+        m_btnRepeat.caption = kStopCaption;
     } else {
-        m_timer2Enabled = false;
-        m_repeatCaption = kRepeatCaption;
+        m_timer2.enabled = false;
+        m_btnRepeat.caption = kRepeatCaption;
     }
 }
 
@@ -148,7 +148,7 @@ void MibWatch::cmbTime2_Click() {
     // not numeric.
     const Converted<std::int32_t> ms = tryToLong(m_time2.text);
     if (ms.ok() && ms.value > 0) {
-        m_timer2IntervalMs = ms.value;
+        m_timer2.intervalMs = ms.value;
     }
 }
 

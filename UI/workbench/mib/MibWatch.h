@@ -85,12 +85,14 @@ public:
     const std::vector<std::string>& lstMIB() const { return m_lstMIB; }
     const std::vector<std::string>& lstHis() const { return m_host.history(); }
     bool historyVisible() const { return m_historyVisible; }
-    const MibCombo& cmbMulti() const { return m_multi; }
-    const MibCombo& cmbTime2() const { return m_time2; }
+    const ComboState& cmbMulti() const { return m_multi; }
+    const ComboState& cmbTime2() const { return m_time2; }
     const std::string& txtMIB() const { return m_txtMIB; }
-    const std::string& repeatCaption() const { return m_repeatCaption; }
-    bool timer2Enabled() const { return m_timer2Enabled; }
-    int timer2IntervalMs() const { return m_timer2IntervalMs; }
+    const ButtonState& btnRepeatMIB() const { return m_btnRepeat; }
+    const std::string& repeatCaption() const { return m_btnRepeat.caption; }
+    const TimerSwitch& timer2() const { return m_timer2; }
+    bool timer2Enabled() const { return m_timer2.enabled; }
+    int timer2IntervalMs() const { return m_timer2.intervalMs; }
     std::int32_t iWatchPos() const { return m_iWatchPos; }
 
 private:
@@ -104,12 +106,11 @@ private:
     std::vector<std::string> m_lstMIB;
     std::optional<int> m_selected;
     bool m_historyVisible = false;
-    MibCombo m_multi;
-    MibCombo m_time2;
+    ComboState m_multi;
+    ComboState m_time2;
     std::string m_txtMIB = "0";
-    std::string m_repeatCaption = kRepeatCaption;
-    bool m_timer2Enabled = false;
-    int m_timer2IntervalMs = 100;
+    ButtonState m_btnRepeat{kRepeatCaption, true};
+    TimerSwitch m_timer2{false, 100};
     std::int32_t m_iWatchPos = 0;
 };
 

@@ -53,6 +53,12 @@ std::vector<std::string> ProfileManager::protectionItems() {
 
 ProfileManager::ProfileManager(DeskModule& module, ProfileServices& services)
     : m_module(module), m_services(services) {
+    // The standard profile and annex lists stay hidden: the annex list
+    // offers annex A alone, and the designators and band plan follow the
+    // annex.
+    for (ComboState* hidden : {&cmbStdProfile, &cmbAnnex, &cmbRDesignator, &cmbODesignator, &cmbBp}) {
+        hidden->visible = false;
+    }
     const std::array<const char*, 8> defaults = {"60", "60", "4", "4", "8", "8", "200000", "200000"};
     for (std::size_t i = 0; i < defaults.size(); ++i) {
         txtConfProf[i] = defaults[i];
@@ -68,63 +74,63 @@ ProfileManager::ProfileManager(DeskModule& module, ProfileServices& services)
 }
 
 void ProfileManager::load() {
-    cmbUserProfItems = {"CurrentProfile"};
-    cmbUserProfText = firstOf(cmbUserProfItems);
-    cmbProfActionItems = {"1-SetupAll", "2-SetupWIthoutSystemProfile", "3-SetupAllwithoutRetrain"};
-    cmbProfActionText = firstOf(cmbProfActionItems);
-    cmbSysProfileItems.clear();
+    cmbUserProf.items = {"CurrentProfile"};
+    cmbUserProf.text = firstOf(cmbUserProf.items);
+    cmbProfAction.items = {"1-SetupAll", "2-SetupWIthoutSystemProfile", "3-SetupAllwithoutRetrain"};
+    cmbProfAction.text = firstOf(cmbProfAction.items);
+    cmbSysProfile.items.clear();
     for (const clsscr& group : m_module.scriptGroups) {
         if (group.getname().rfind("PROF_", 0) == 0) {
-            cmbSysProfileItems.push_back(group.getname().substr(5));
+            cmbSysProfile.items.push_back(group.getname().substr(5));
         }
     }
-    cmbSysProfileText = firstOf(cmbSysProfileItems);
-    cmbINPDsItems = protectionItems();
-    cmbINPUsItems = cmbINPDsItems;
-    cmbINPDsText = firstOf(cmbINPDsItems);
-    cmbINPUsText = firstOf(cmbINPUsItems);
-    cmbConfQuickItems = {"1-Default", "2-FastMode", "3-InterleaveMode", "4-MaxRate"};
-    cmbConfQuickText = firstOf(cmbConfQuickItems);
-    cmbStdProfileItems = {"5-12a", "7-17a", "8-30a"};
-    cmbStdProfileText = firstOf(cmbStdProfileItems);
+    cmbSysProfile.text = firstOf(cmbSysProfile.items);
+    cmbINPDs.items = protectionItems();
+    cmbINPUs.items = cmbINPDs.items;
+    cmbINPDs.text = firstOf(cmbINPDs.items);
+    cmbINPUs.text = firstOf(cmbINPUs.items);
+    cmbConfQuick.items = {"1-Default", "2-FastMode", "3-InterleaveMode", "4-MaxRate"};
+    cmbConfQuick.text = firstOf(cmbConfQuick.items);
+    cmbStdProfile.items = {"5-12a", "7-17a", "8-30a"};
+    cmbStdProfile.text = firstOf(cmbStdProfile.items);
     cmbStdProfile_Click();
-    cmbAnnexItems = {"1-AnnexA"};
-    cmbAnnexText = firstOf(cmbAnnexItems);
+    cmbAnnex.items = {"1-AnnexA"};
+    cmbAnnex.text = firstOf(cmbAnnex.items);
     cmbAnnex_Click();
 }
 
 void ProfileManager::cmdSetupBpPSD_Click() {
-    if (m_module.ctx.settings().bFormOpen[6] && !cmbSysProfileText.empty()) {
-        m_services.RunGrp("PROF_" + cmbSysProfileText);
+    if (m_module.ctx.settings().bFormOpen[6] && !cmbSysProfile.text.empty()) {
+        m_services.RunGrp("PROF_" + cmbSysProfile.text);
     }
 }
 
 void ProfileManager::cmbStdProfile_Click() {
-    const bool eight = choice(cmbStdProfileText) == "8";
+    const bool eight = choice(cmbStdProfile.text) == "8";
     lblINPDs = eight ? kProt8Ds : kProtDs;
     lblINPUs = eight ? kProt8Us : kProtUs;
     cmdSetupBpPSD_Click();
 }
 
 void ProfileManager::btnConfQuick_Click() {
-    const std::string preset = choice(cmbConfQuickText);
+    const std::string preset = choice(cmbConfQuick.text);
     if (preset == "1") {
         const std::array<const char*, 8> values = {"60", "60", "4", "4", "1", "1", "2097152", "2097152"};
         for (std::size_t i = 0; i < values.size(); ++i) {
             txtConfProf[i] = values[i];
         }
-        cmbINPDsText = cmbINPDsItems.at(0);
-        cmbINPUsText = cmbINPUsItems.at(0);
+        cmbINPDs.text = cmbINPDs.items.at(0);
+        cmbINPUs.text = cmbINPUs.items.at(0);
     } else if (preset == "2") {
         txtConfProf[4] = "1";
         txtConfProf[5] = "1";
-        cmbINPDsText = cmbINPDsItems.at(0);
-        cmbINPUsText = cmbINPUsItems.at(0);
+        cmbINPDs.text = cmbINPDs.items.at(0);
+        cmbINPUs.text = cmbINPUs.items.at(0);
     } else if (preset == "3") {
         txtConfProf[4] = "8";
         txtConfProf[5] = "8";
-        cmbINPDsText = cmbINPDsItems.at(3);
-        cmbINPUsText = cmbINPUsItems.at(3);
+        cmbINPDs.text = cmbINPDs.items.at(3);
+        cmbINPUs.text = cmbINPUs.items.at(3);
     } else if (preset == "4") {
         txtConfProf[6] = "200000";
         txtConfProf[7] = "200000";
@@ -133,7 +139,7 @@ void ProfileManager::btnConfQuick_Click() {
 
 void ProfileManager::btnProfGo_Click() {
     AppContext& ctx = m_module.ctx;
-    const std::string action = choice(cmbProfActionText);
+    const std::string action = choice(cmbProfAction.text);
     std::array<std::int32_t, 8> values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto v = tryToLong(txtConfProf[i]);
@@ -150,18 +156,18 @@ void ProfileManager::btnProfGo_Click() {
         }
     }
     if (action == "1" || action == "3") {
-        m_services.RunGrp("PROF_" + cmbSysProfileText);
+        m_services.RunGrp("PROF_" + cmbSysProfile.text);
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         AccessVarByName(m_module, 1, false, fieldVariables()[i], upperHexText(values[i]), 0, 2);
     }
-    const bool eight = choice(cmbStdProfileText) == "8";
+    const bool eight = choice(cmbStdProfile.text) == "8";
     // A protection item that is not a number writes nothing for that direction.
-    const auto ds = tryToLong(choice(cmbINPDsText));
+    const auto ds = tryToLong(choice(cmbINPDs.text));
     if (ds.ok()) {
         AccessVarByName(m_module, 1, false, eight ? kProt8Ds : kProtDs, upperHexText(ds.value), 0, 2);
     }
-    const auto us = tryToLong(choice(cmbINPUsText));
+    const auto us = tryToLong(choice(cmbINPUs.text));
     if (us.ok()) {
         AccessVarByName(m_module, 1, false, eight ? kProt8Us : kProtUs, upperHexText(us.value), 0, 2);
     }
@@ -171,47 +177,47 @@ void ProfileManager::btnProfGo_Click() {
 }
 
 void ProfileManager::cmbAnnex_Click() {
-    cmbBpItems.clear();
-    cmbRDesignatorItems.clear();
-    cmbODesignatorItems.clear();
-    cmbBpText.clear();
-    cmbRDesignatorText.clear();
-    cmbODesignatorText.clear();
-    const std::string annex = choice(cmbAnnexText);
+    cmbBp.items.clear();
+    cmbRDesignator.items.clear();
+    cmbODesignator.items.clear();
+    cmbBp.text.clear();
+    cmbRDesignator.text.clear();
+    cmbODesignator.text.clear();
+    const std::string annex = choice(cmbAnnex.text);
     if (annex == "1") {
-        cmbRDesignatorVisible = cmbODesignatorVisible = cmbBpVisible = false;
-        cmbRDesignatorItems = {"1-EU-32",    "2-EU-36",    "3-EU-40",    "4-EU-44",    "5-EU-48",
-                               "6-EU-52",    "7-EU-56",    "8-EU-60",    "9-EU-64",    "11-ADLU-32",
-                               "12-ADLU-36", "13-ADLU-40", "14-ADLU-44", "15-ADLU-48", "16-ADLU-52",
-                               "17-ADLU-56", "18-ADLU-60", "19-ADLU-64"};
-        cmbODesignatorItems = {"1-D-32", "2-D-48", "3-D-64", "4-D-128"};
-        cmbRDesignatorText = firstOf(cmbRDesignatorItems);
-        cmbODesignatorText = firstOf(cmbODesignatorItems);
+        cmbRDesignator.visible = cmbODesignator.visible = cmbBp.visible = false;
+        cmbRDesignator.items = {"1-EU-32",    "2-EU-36",    "3-EU-40",    "4-EU-44",    "5-EU-48",
+                                "6-EU-52",    "7-EU-56",    "8-EU-60",    "9-EU-64",    "11-ADLU-32",
+                                "12-ADLU-36", "13-ADLU-40", "14-ADLU-44", "15-ADLU-48", "16-ADLU-52",
+                                "17-ADLU-56", "18-ADLU-60", "19-ADLU-64"};
+        cmbODesignator.items = {"1-D-32", "2-D-48", "3-D-64", "4-D-128"};
+        cmbRDesignator.text = firstOf(cmbRDesignator.items);
+        cmbODesignator.text = firstOf(cmbODesignator.items);
     } else if (annex == "2") {
-        cmbRDesignatorVisible = cmbODesignatorVisible = false;
-        cmbBpVisible = true;
-        cmbBpItems = {"1-997-M1c-A-7",  "2-997-M1x-M-8",  "3-997-M1x-M",     "4-997-M2x-M-8", "5-997-M2x-A",
-                      "6-997-M2x-M",    "11-998-M1x-A",   "12-998-M1x-B-7",  "13-998-M1x-NUS0", "14-998-M2x-A",
-                      "15-998-M2x-B",   "16-998-M2x-B",   "17-998-M2x-NUS0"};
-        cmbBpText = firstOf(cmbBpItems);
+        cmbRDesignator.visible = cmbODesignator.visible = false;
+        cmbBp.visible = true;
+        cmbBp.items = {"1-997-M1c-A-7", "2-997-M1x-M-8", "3-997-M1x-M",    "4-997-M2x-M-8",   "5-997-M2x-A",
+                       "6-997-M2x-M",   "11-998-M1x-A",  "12-998-M1x-B-7", "13-998-M1x-NUS0", "14-998-M2x-A",
+                       "15-998-M2x-B",  "16-998-M2x-B",  "17-998-M2x-NUS0"};
+        cmbBp.text = firstOf(cmbBp.items);
     } else if (annex == "3") {
-        cmbRDesignatorVisible = cmbODesignatorVisible = cmbBpVisible = false;
+        cmbRDesignator.visible = cmbODesignator.visible = cmbBp.visible = false;
     }
 }
 
 void ProfileManager::ShowPsdMaskConf() {
-    if (cmbAnnexText.empty()) {
+    if (cmbAnnex.text.empty()) {
         return;
     }
-    const std::string a = choice(cmbAnnexText);
-    const std::string s = choice(cmbStdProfileText);
+    const std::string a = choice(cmbAnnex.text);
+    const std::string s = choice(cmbStdProfile.text);
     std::string keys[3];
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
         if (a == "1") {
             keys[i] = "PCONF_1_0_" + s + "_" + n;
         } else if (a == "2") {
-            keys[i] = "PCONF_2_" + choice(cmbBpText) + "_0_" + n;
+            keys[i] = "PCONF_2_" + choice(cmbBp.text) + "_0_" + n;
         } else if (a == "3") {
             keys[i] = "PCONF_3_0_" + s + "_" + n;
         } else {

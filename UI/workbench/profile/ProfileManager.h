@@ -18,6 +18,7 @@
 // then retrain ("soft_retrain"). Library faults throw DeskError to the
 // window's handler. User-interface thread only.
 
+#include "UI/core/base/ControlState.h"
 #include "UI/core/vars/DeskModule.h"
 #include "UI/workbench/profile/ProfileServices.h"
 
@@ -52,14 +53,10 @@ public:
     std::array<std::string, 13> lblConf;
     std::string lblINPDs, lblINPUs;
 
-    std::vector<std::string> cmbUserProfItems, cmbProfActionItems, cmbSysProfileItems, cmbConfQuickItems,
-        cmbINPDsItems, cmbINPUsItems, cmbStdProfileItems, cmbAnnexItems, cmbRDesignatorItems, cmbODesignatorItems,
-        cmbBpItems;
-    std::string cmbUserProfText, cmbProfActionText, cmbSysProfileText, cmbConfQuickText, cmbINPDsText,
-        cmbINPUsText, cmbStdProfileText, cmbAnnexText, cmbRDesignatorText, cmbODesignatorText, cmbBpText;
-    bool cmbRDesignatorVisible = false;
-    bool cmbODesignatorVisible = false;
-    bool cmbBpVisible = false;
+    ComboState cmbUserProf, cmbProfAction, cmbSysProfile, cmbConfQuick, cmbINPDs, cmbINPUs, cmbStdProfile,
+        cmbAnnex;
+    // Shown only for the annexes that have them (hidden until then).
+    ComboState cmbRDesignator, cmbODesignator, cmbBp;
 
 private:
     DeskModule& m_module;

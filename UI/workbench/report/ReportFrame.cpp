@@ -67,12 +67,12 @@ ReportFrame::ReportFrame(AppContext& ctx, ReportLines& reportLines, ReportNarrat
     : m_ctx(ctx), m_lines(reportLines), m_narrative(narrative), m_scripts(scripts) {}
 
 void ReportFrame::load() {
-    cmbReportItems = {"1-Connection Report", "2-SOC log"};
-    cmbReportText = cmbReportItems.front();
-    cmbDebugReportItems = {"1-showtime performance"};
-    cmbDebugReportText = cmbDebugReportItems.front();
-    btnCRCaption = "Start";
-    timerCREnabled = false;
+    cmbReport.items = {"1-Connection Report", "2-SOC log"};
+    cmbReport.text = cmbReport.items.front();
+    cmbDebugReport.items = {"1-showtime performance"};
+    cmbDebugReport.text = cmbDebugReport.items.front();
+    btnCR.caption = "Start";
+    timerCR.enabled = false;
 }
 
 std::string ReportFrame::msText() {
@@ -84,7 +84,7 @@ void ReportFrame::btnCR_Click() {
         m_ctx.prompter().message(kConnectFirst);
         return;
     }
-    const std::string kind = GetField(cmbReportText, "-", 1);
+    const std::string kind = GetField(cmbReport.text, "-", 1);
     if (kind == "1") {
         m_ctx.settings().iCRMode = 1;
         GenConnectionReport();
@@ -98,10 +98,10 @@ void ReportFrame::btnCR_Click() {
 }
 
 void ReportFrame::GenConnectionReport() {
-    if (btnCRCaption != "Start") {
+    if (btnCR.caption != "Start") {
         addNotice("Stop Generate  Connection Report V1.0B   filename CR.txt");
-        btnCRCaption = "Start";
-        timerCREnabled = false;
+        btnCR.caption = "Start";
+        timerCR.enabled = false;
         m_ctx.settings().bCRLog = false;
         return;
     }
@@ -111,17 +111,17 @@ void ReportFrame::GenConnectionReport() {
                                                       : "----- Connection Report V1.0B for Brenic -----");
     m_narrative.DescSets(1);
     m_narrative.CRInitBase();
-    btnCRCaption = "Stop";
+    btnCR.caption = "Stop";
     addNotice("Start Generate  Connection Report V1.0B   filename CR.txt");
-    timerCREnabled = true;
+    timerCR.enabled = true;
     m_ctx.settings().bCRLog = true;
 }
 
 void ReportFrame::GenSOCLog() {
-    if (btnCRCaption == "Start") {
+    if (btnCR.caption == "Start") {
         btnClearCR_Click();
         if (m_ctx.settings().iChip == 1) {
-            btnCRCaption = "Stop";
+            btnCR.caption = "Stop";
             addNotice(msText() + ":----- Generating SOC log for analysis, please wait about 10 seconds -----");
             m_ctx.events().processEvents();
             m_scripts.DumpSocMessages("1024");
@@ -129,14 +129,14 @@ void ReportFrame::GenSOCLog() {
                       " to corvane  -----");
         }
     }
-    btnCRCaption = "Start";
+    btnCR.caption = "Start";
 }
 
 void ReportFrame::GenPD139() {
-    if (btnCRCaption != "Start") {
+    if (btnCR.caption != "Start") {
         addNotice("Stop Generate PD139 Report V1.0B   filename PD.txt");
-        btnCRCaption = "Start";
-        timerCREnabled = false;
+        btnCR.caption = "Start";
+        timerCR.enabled = false;
         return;
     }
     btnClearCR_Click();
@@ -144,8 +144,8 @@ void ReportFrame::GenPD139() {
     if (m_ctx.settings().iChip != 0) {
         m_lines.AddReportLine("----- PD139 Report V1.0B for Brenic -----");
     }
-    btnCRCaption = "Stop";
-    timerCREnabled = true;
+    btnCR.caption = "Stop";
+    timerCR.enabled = true;
     m_scripts.RunGrp("PD_ALL");
     addNotice("Start Generate  PD139 Report V1.0B   filename PD.txt");
 }
@@ -200,7 +200,7 @@ void ReportFrame::btnChoose_Click() {
 }
 
 void ReportFrame::Command1_Click() {
-    if (GetField(cmbDebugReportText, "-", 1) != "1") {
+    if (GetField(cmbDebugReport.text, "-", 1) != "1") {
         return;
     }
     m_ctx.prompter().message("Please connect online debugger to OT, it will take about 10 mins to get information");

@@ -18,6 +18,7 @@
 // User-interface thread only.
 
 #include "UI/core/base/AppContext.h"
+#include "UI/core/base/ControlState.h"
 #include "UI/core/report/ReportLines.h"
 #include "UI/workbench/report/ReportServices.h"
 
@@ -49,12 +50,10 @@ public:
     // 0 "Not tested|", 1 "PASS      |", 2 "FAIL      |", otherwise "".
     static std::string TestR(std::int32_t code);
 
-    std::vector<std::string> cmbReportItems;
-    std::string cmbReportText;
-    std::vector<std::string> cmbDebugReportItems;
-    std::string cmbDebugReportText;
-    std::string btnCRCaption = "Start";
-    bool timerCREnabled = false;
+    ComboState cmbReport;
+    ComboState cmbDebugReport;
+    ButtonState btnCR{"Start", true};
+    TimerSwitch timerCR{false, 100};
     std::vector<std::string> lstCR;
     int lstCRListIndex = -1;  // selected item, -1 none
 

@@ -52,9 +52,12 @@ std::string findPathAnyCase(const std::string& path) {
 
 }  // namespace
 
-CommandRunner::CommandRunner(DeskModule& module, FwInfo& fwInfo, WorkbenchView& view, RunnerServices& services,
-                             RunnerTiming timing)
-    : m_module(module), m_fwInfo(fwInfo), m_view(view), m_services(services), m_timing(timing) {}
+CommandRunner::CommandRunner(DeskModule& module, FwInfo& fwInfo, WorkbenchView& view,
+                             RunnerServices& services, RunnerTiming timing)
+    : m_module(module), m_fwInfo(fwInfo), m_view(view), m_services(services), m_timing(timing) {
+    m_time.items = cmbTimeItems();
+    m_time.text = "60";
+}
 
 CommandRunner::StoppableWait::StoppableWait(CommandRunner& r, bool interruptsTool)
     : m_r(r), m_interruptsTool(interruptsTool) {
@@ -151,17 +154,17 @@ const std::vector<std::string>& CommandRunner::cmbTimeItems() {
 }
 
 void CommandRunner::setCmbCmdItems(std::vector<std::string> items) {
-    m_cmdItems = std::move(items);
+    m_cmd.items = std::move(items);
     changed();
 }
 
 void CommandRunner::setCmbCmdText(std::string text) {
-    m_cmdText = std::move(text);
+    m_cmd.text = std::move(text);
     changed();
 }
 
 void CommandRunner::setCmbTimeText(std::string text) {
-    m_timeText = std::move(text);
+    m_time.text = std::move(text);
     changed();
 }
 
@@ -210,7 +213,7 @@ void CommandRunner::btnRun_Click() {
         requestStop();
         return;
     }
-    const std::string line = trimBlanks(m_cmdText);
+    const std::string line = trimBlanks(m_cmd.text);
     if (line.empty()) {
         return;
     }
@@ -220,7 +223,7 @@ void CommandRunner::btnRun_Click() {
     if (running.refused()) {
         return;
     }
-    m_view.addHistory("Run Command: " + m_cmdText);
+    m_view.addHistory("Run Command: " + m_cmd.text);
     ++m_state.nRunCount;
     std::string argument;
     try {
@@ -233,8 +236,8 @@ void CommandRunner::btnRun_Click() {
         showScriptFailure(argument);
         return;
     }
-    if (std::find(m_cmdItems.begin(), m_cmdItems.end(), line) == m_cmdItems.end()) {
-        m_cmdItems.push_back(line);
+    if (std::find(m_cmd.items.begin(), m_cmd.items.end(), line) == m_cmd.items.end()) {
+        m_cmd.items.push_back(line);
         changed();
     }
     m_services.ShowCaption("", false);
@@ -304,13 +307,13 @@ void CommandRunner::btnRepeat_Click() {
         stopRepeat();
         return;
     }
-    if (m_repeatCaption != "Repeat") {
+    if (m_btnRepeat.caption != "Repeat") {
         stopRepeat();
         return;
     }
-    const Converted<std::int32_t> period = tryToLong(m_timeText);
+    const Converted<std::int32_t> period = tryToLong(m_time.text);
     if (!period.ok()) {
-        c.prompter().message("Repeat period (" + m_timeText + ") must be a number of seconds");
+        c.prompter().message("Repeat period (" + m_time.text + ") must be a number of seconds");
         return;
     }
     m_state.nRunCount = 0;
@@ -325,19 +328,19 @@ void CommandRunner::btnRepeat_Click() {
     }
     m_state.testLogDir.Mode = 2;
     m_state.testLogDir.Counter = 0;
-    m_timer1Enabled = true;
-    m_repeatCaption = "Stop";
+    m_timer1.enabled = true;
+    m_btnRepeat.caption = "Stop";
     changed();
 }
 
 void CommandRunner::stopRepeat() {
-    m_timer1Enabled = false;
-    m_repeatCaption = "Repeat";
+    m_timer1.enabled = false;
+    m_btnRepeat.caption = "Repeat";
     changed();
 }
 
 void CommandRunner::Timer1_Timer() {
-    if (!m_timer1Enabled || m_closing) {
+    if (!m_timer1.enabled || m_closing) {
         return;
     }
     DepthGuard depth(*this);
@@ -355,8 +358,8 @@ void CommandRunner::Timer1_Timer() {
                 CreateDirTree(ctx(), dir);
             } catch (const DeskError& e) {
                 // Unattended: stop the repeat once rather than fail every tick.
-                m_timer1Enabled = false;
-                m_repeatCaption = "Repeat";
+                m_timer1.enabled = false;
+                m_btnRepeat.caption = "Repeat";
                 changed();
                 ctx().prompter().message("Can't create the test log folder " + dir + ": " + e.description() +
                                          "; the repeat is stopped");

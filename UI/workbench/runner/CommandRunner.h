@@ -28,6 +28,7 @@
 // is under way already is refused with a message, whichever way it was
 // started again (uiaction btnrun, rungrp, a script's own name).
 
+#include "UI/core/base/ControlState.h"
 #include "UI/core/base/DeskError.h"
 #include "UI/core/vars/DeskModule.h"
 #include "UI/core/vars/FwInfo.h"
@@ -59,18 +60,23 @@ public:
     const RunState& state() const { return m_state; }
 
     // The runner's controls.
-    const std::vector<std::string>& cmbCmdItems() const { return m_cmdItems; }
+    const ComboState& cmbCmd() const { return m_cmd; }
+    const std::vector<std::string>& cmbCmdItems() const { return m_cmd.items; }
     void setCmbCmdItems(std::vector<std::string> items);
-    const std::string& cmbCmdText() const { return m_cmdText; }
+    const std::string& cmbCmdText() const { return m_cmd.text; }
     void setCmbCmdText(std::string text);
     // "Stop" while a loop or linesim form runs or a built-in command waits
     // (StoppableWait), else "Run".
+    ButtonState btnRun() const { return {btnRunCaption(), true}; }
     const std::string& btnRunCaption() const;
-    const std::string& btnRepeatCaption() const { return m_repeatCaption; }
-    bool timer1Enabled() const { return m_timer1Enabled; }
+    const ButtonState& btnRepeat() const { return m_btnRepeat; }
+    const std::string& btnRepeatCaption() const { return m_btnRepeat.caption; }
+    const TimerSwitch& timer1() const { return m_timer1; }
+    bool timer1Enabled() const { return m_timer1.enabled; }
     static constexpr int kTimer1IntervalMs = 1000;
     static const std::vector<std::string>& cmbTimeItems();
-    const std::string& cmbTimeText() const { return m_timeText; }
+    const ComboState& cmbTime() const { return m_time; }
+    const std::string& cmbTimeText() const { return m_time.text; }
     void setCmbTimeText(std::string text);
 
     // Events of the window.
@@ -243,11 +249,10 @@ private:
     RunnerTiming m_timing;
 
     RunState m_state;
-    std::vector<std::string> m_cmdItems;
-    std::string m_cmdText;
-    std::string m_repeatCaption = "Repeat";
-    bool m_timer1Enabled = false;
-    std::string m_timeText = "60";
+    ComboState m_cmd;
+    ButtonState m_btnRepeat{"Repeat", true};
+    TimerSwitch m_timer1{false, kTimer1IntervalMs};
+    ComboState m_time;  // "60" until the load sets it
 
     bool m_closing = false;
     int m_depth = 0;

@@ -5,8 +5,10 @@
 // presses but does not own (the port picker, the history list, the test
 // condition frame and the pickers and buttons of the other tools that the
 // uiaction command drives). Controls are named by their window names
-// ("cmbGroup", "btnRepeatMIB"). The workbench (UI/workbench/Workbench)
-// implements it over the pieces it owns; tests give a fake.
+// ("cmbGroup", "btnRepeatMIB"); which controls a script reaches, and how
+// its value reads, is the workbench's one table of its controls. The
+// workbench (UI/workbench/Workbench) implements it over the pieces it owns;
+// tests give a fake.
 //
 // RunnerServices: the procedures of the other workbench tools, the lab gear
 // and the core that the built-in commands call. Where a procedure's result is
@@ -18,10 +20,22 @@
 #include "UI/core/tools/PlotLauncher.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qdesk {
+
+// How a script's value reaches a control: a 1-based item number, a 0-based
+// list index, the combo's text, or a click (the value unused).
+enum class ScriptValue { ItemNumber, ListIndex, Text, Click };
+
+// A control a script reaches by its word: the control's window name and
+// how the value reads.
+struct ScriptControl {
+    std::string name;
+    ScriptValue value = ScriptValue::Click;
+};
 
 class WorkbenchView {
 public:
@@ -57,9 +71,12 @@ public:
     virtual bool setupNoiseEnabled() const = 0;           // btnSetupNoise
     virtual void setSetupNoiseEnabled(bool enabled) = 0;
 
-    // The pickers and buttons of the other tools, for uiaction. Selecting
-    // runs the combo's Click as a choice by the user does. False when the
-    // control is unknown or the index is outside its list.
+    // The control a script's word names (compared whole, in lower case);
+    // nullopt when scripts reach no such control.
+    virtual std::optional<ScriptControl> scriptControl(const std::string& word) const = 0;
+    // The scriptable controls by name, for uiaction. Selecting runs the
+    // combo's Click as a choice by the user does. False when the control is
+    // unknown, takes no such action, or the index is outside its list.
     virtual bool selectComboIndex(const std::string& control, int index) = 0;
     virtual bool setComboText(const std::string& control, const std::string& text) = 0;
     virtual bool clickButton(const std::string& control) = 0;
