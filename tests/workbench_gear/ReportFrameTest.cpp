@@ -166,7 +166,7 @@ TEST(ReportFrameInTheDeskFolder, TheSocLogsClosingLineNamesTheDeskFolderInFull) 
     t.ctx->settings().iChip = 1;
     t.ctx->settings().iStartTick = t.clock->tick;
     frame.load();
-    frame.cmbReportText = "2-SOC log";
+    frame.cmbReport.text = "2-SOC log";
     frame.btnCR_Click();
     ASSERT_FALSE(frame.lstCR.empty());
     EXPECT_EQ(frame.lstCR.back(), "000,000,000:----- SOC log generated, please sent " +
