@@ -308,7 +308,11 @@ bool TcpSocket::waitUntilReady(short events, std::chrono::steady_clock::time_poi
     if (ready > 0) {
         return true;
     }
-    r.error = ready == 0 ? ETIMEDOUT : errno;
+    // A time-out says what the socket's own time-out says (EAGAIN, which the
+    // box's message shows), whichever of the two ended the wait; a reply cut
+    // short keeps its ETIMEDOUT.
+    const int timedOut = events == POLLIN && r.bytes > 0 ? ETIMEDOUT : EAGAIN;
+    r.error = ready == 0 ? timedOut : errno;
     r.status = ready == 0 ? IoStatus::TimedOut : IoStatus::Failed;
     m_lastWaitSilent = ready == 0 && r.bytes == 0;
     return false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -61,18 +62,21 @@ TEST(TcpSocketSignals, ASignalEveryThreeTenthsOfASecondDoesNotLengthenAOneSecond
     const struct {
         const char* name;
         std::function<qlink::IoResult(qlink::TcpSocket&)> wait;
+        bool silent;  // nothing moved: the box went silent
     } cases[] = {
         {"a reply's receive",
          [](qlink::TcpSocket& s) {
              std::array<std::uint8_t, 4> reply{};
              return s.receiveExact(reply, kTimeoutMs);
-         }},
+         },
+         true},
         {"a request and its reply",
          [&](qlink::TcpSocket& s) {
              std::array<std::uint8_t, 4> reply{};
              return s.request(request, reply, kTimeoutMs);
-         }},
-        {"a send the box does not take", [&](qlink::TcpSocket& s) { return s.sendAll(big, kTimeoutMs); }},
+         },
+         true},
+        {"a send the box does not take", [&](qlink::TcpSocket& s) { return s.sendAll(big, kTimeoutMs); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +88,8 @@ TEST(TcpSocketSignals, ASignalEveryThreeTenthsOfASecondDoesNotLengthenAOneSecond
         const qlink::IoResult r = c.wait(socket);
         const auto took = Clock::now() - start;
         EXPECT_EQ(r.status, qlink::IoStatus::TimedOut) << "errno " << r.error;
+        EXPECT_EQ(r.error, EAGAIN) << "not the socket's own time-out";
+        EXPECT_EQ(socket.lastWaitSilent(), c.silent);
         EXPECT_GE(took, std::chrono::milliseconds(kTimeoutMs) - 5ms);  // SO_RCVTIMEO rounds to the kernel's tick
         EXPECT_LT(took, kLate) << "the wait started over at a signal";
         EXPECT_GE(qtest::InterruptingSignals::count(), 2) << "no signal came during the wait";
