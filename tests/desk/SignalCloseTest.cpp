@@ -267,6 +267,39 @@ private:
     std::string m_buffer;
 };
 
+// The box program on a port of its own, and the desk's settings set to
+// connect to it (the variable map it writes, no start-up script): a click on
+// Connect connects.
+class BoxForDesk {
+public:
+    explicit BoxForDesk(const DeskProcess& desk)
+        : m_map(desk.folder() / "box.lst"),
+          m_box({(fs::path(binFolder()) / "quelbrin-boxsim").string(), "--port", "0", "--map", m_map.string()}) {
+        const std::optional<std::string> line = m_box.line(kStartLimit);
+        if (!line.has_value()) {
+            return;
+        }
+        m_port = line->substr(line->rfind(' ') + 1);
+        std::ofstream(desk.folder() / "QuelbrinUI.ini", std::ios::binary)
+            << "COMMVER=30\r\nIP=127.0.0.1\r\nPORT=" << m_port << "\r\nMAP1=" << m_map.string() << "\r\n";
+        std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+    }
+
+    bool started() const { return !m_port.empty(); }
+    const std::string& port() const { return m_port; }
+    pid_t pid() const { return m_box.pid(); }
+
+private:
+    static std::string binFolder() {
+        const char* bin = std::getenv("QUELBRIN_BIN");
+        return bin != nullptr ? bin : "/nonexistent";
+    }
+
+    fs::path m_map;
+    Child m_box;
+    std::string m_port;
+};
+
 bool onPath(const char* program) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "");
@@ -494,16 +527,8 @@ TEST(DeskProcess, ASignalWhileTheBoxIsStoppedSavesFirstAndEndsWithoutWaitingForA
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs them)";
     }
     DeskProcess desk;
-    const char* bin = std::getenv("QUELBRIN_BIN");
-    ASSERT_NE(bin, nullptr);
-    const fs::path map = desk.folder() / "box.lst";
-    Child box({(fs::path(bin) / "quelbrin-boxsim").string(), "--port", "0", "--map", map.string()});
-    const std::optional<std::string> boxLine = box.line(kStartLimit);
-    ASSERT_TRUE(boxLine.has_value()) << "the box program did not start";
-    const std::string port = boxLine->substr(boxLine->rfind(' ') + 1);
-    std::ofstream(desk.folder() / "QuelbrinUI.ini", std::ios::binary)
-        << "COMMVER=30\r\nIP=127.0.0.1\r\nPORT=" << port << "\r\nMAP1=" << map.string() << "\r\n";
-    std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+    BoxForDesk box(desk);
+    ASSERT_TRUE(box.started()) << "the box program did not start";
 
     Child display({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     const std::optional<std::string> number = display.line(kStartLimit);
@@ -530,7 +555,7 @@ TEST(DeskProcess, ASignalWhileTheBoxIsStoppedSavesFirstAndEndsWithoutWaitingForA
     EXPECT_TRUE(contains(err, "Socket Error: recv() failed")) << err;
     EXPECT_TRUE(contains(readText(log), ":Socket Error: recv() failed")) << readText(log);
     const std::string ini = readText(desk.folder() / "QuelbrinUI.ini");
-    EXPECT_TRUE(contains(ini, "PORT=" + port + "\r\n")) << ini;
+    EXPECT_TRUE(contains(ini, "PORT=" + box.port() + "\r\n")) << ini;
     EXPECT_TRUE(contains(ini, "MDI_WIDTH=")) << "the settings were not saved: " << ini;
     EXPECT_TRUE(fs::exists(desk.folder() / "group.txt"));
 }
@@ -558,16 +583,8 @@ TEST(DeskProcess, ASecondSignalDuringTheClosesWaitOnAStoppedBoxAddsNoTimeOut) {
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs them)";
     }
     DeskProcess desk;
-    const char* bin = std::getenv("QUELBRIN_BIN");
-    ASSERT_NE(bin, nullptr);
-    const fs::path map = desk.folder() / "box.lst";
-    Child box({(fs::path(bin) / "quelbrin-boxsim").string(), "--port", "0", "--map", map.string()});
-    const std::optional<std::string> boxLine = box.line(kStartLimit);
-    ASSERT_TRUE(boxLine.has_value()) << "the box program did not start";
-    const std::string port = boxLine->substr(boxLine->rfind(' ') + 1);
-    std::ofstream(desk.folder() / "QuelbrinUI.ini", std::ios::binary)
-        << "COMMVER=30\r\nIP=127.0.0.1\r\nPORT=" << port << "\r\nMAP1=" << map.string() << "\r\n";
-    std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+    BoxForDesk box(desk);
+    ASSERT_TRUE(box.started()) << "the box program did not start";
     DeskOnDisplay display;
     const std::optional<std::string> window = display.start(desk);
     ASSERT_TRUE(window.has_value()) << "no main window: " << desk.stderrText();

@@ -48,7 +48,8 @@ TEST_F(TcpSignal, ATerminationSignalDuringAWaitOnASilentBoxAddsNoSecondTimeOut) 
     EXPECT_EQ(word, "fail");
     EXPECT_GE(took, std::chrono::milliseconds(kSocketTimeoutMs) - 5ms);
     // A wait begun again at the signal would end 1.5 s after the deadline.
-    EXPECT_LT(took, std::chrono::milliseconds(kSocketTimeoutMs) + 1000ms) << "the wait started over at the signal";
+    EXPECT_LT(took, std::chrono::milliseconds(kSocketTimeoutMs) + 1000ms)
+        << "the wait started over at the signal";
 }
 
 }  // namespace

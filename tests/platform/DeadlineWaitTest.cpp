@@ -28,8 +28,8 @@ using qplat::WaitClock;
 // The wait under test: 1 s. Signals every 300 ms for 5 s: a wait that
 // started over at each of them would end only after the last, near 6 s. The
 // bound leaves a busy machine most of a second to wake the thread.
-constexpr auto kWait = 1000ms;
-constexpr auto kLate = 1800ms;
+constexpr auto kDeadlineWait = 1000ms;
+constexpr auto kDeadlineLate = 1800ms;
 
 // A child that runs until it is killed (sleep, for longer than any test).
 pid_t startSleeper() {
@@ -63,16 +63,18 @@ TEST(DeadlineWait, SignalsEveryThreeTenthsOfASecondNeitherEndNorLengthenAOneSeco
              return qplat::pollUntil(fds, d) == 0;
          }},
         {"a child that goes on",
-         [&](WaitClock::time_point d) { return qplat::reapUntil(sleeper, d).state == qplat::ChildWait::Running; }},
+         [&](WaitClock::time_point d) {
+             return qplat::reapUntil(sleeper, d).state == qplat::ChildWait::Running;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         qtest::InterruptingSignals signals({});
         const auto start = WaitClock::now();
-        EXPECT_TRUE(c.waitsToTheEnd(start + kWait));
+        EXPECT_TRUE(c.waitsToTheEnd(start + kDeadlineWait));
         const auto took = WaitClock::now() - start;
-        EXPECT_GE(took, kWait);
-        EXPECT_LT(took, kLate) << "the wait started over at a signal";
+        EXPECT_GE(took, kDeadlineWait);
+        EXPECT_LT(took, kDeadlineLate) << "the wait started over at a signal";
         EXPECT_GE(qtest::InterruptingSignals::count(), 2) << "no signal came during the wait";
     }
     killAndReap(sleeper);
