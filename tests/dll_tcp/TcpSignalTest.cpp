@@ -50,6 +50,10 @@ TEST_F(TcpSignal, ATerminationSignalDuringAWaitOnASilentBoxAddsNoSecondTimeOut) 
     // A wait begun again at the signal would end 1.5 s after the deadline.
     EXPECT_LT(took, std::chrono::milliseconds(kSocketTimeoutMs) + 1000ms)
         << "the wait started over at the signal";
+    // The box answers again, and the link finds out by itself: it leaves
+    // with the close command, as the box expects.
+    server.setKnobs({});
+    EXPECT_TRUE(boxAnswersAgain());
 }
 
 }  // namespace
