@@ -1,5 +1,7 @@
 #include "Dll/TcpSocket.h"
 
+#include "platform/DeadlineWait.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -25,11 +27,6 @@ timeval toTimeval(int ms) {
     return tv;
 }
 
-int remainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 constexpr int kStopSliceMs = 100;  // a wait with a stop flag looks at it this often
 
 // Waits for the descriptor to become ready; 0 ready, else the errno
@@ -39,17 +36,17 @@ int waitReady(int fd, short events, Clock::time_point deadline, const std::atomi
         if (stop != nullptr && stop->load()) {
             return ECANCELED;
         }
-        const int left = remainingMs(deadline);
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, stop != nullptr ? std::min(left, kStopSliceMs) : left);
+        const auto sliceEnd =
+            stop != nullptr ? std::min(deadline, Clock::now() + std::chrono::milliseconds(kStopSliceMs)) : deadline;
+        const int n = qplat::pollUntil(fd, events, sliceEnd);
         if (n > 0) {
             return 0;
         }
-        if (n == 0 && (stop == nullptr || left <= kStopSliceMs)) {
-            return ETIMEDOUT;
-        }
-        if (n < 0 && errno != EINTR) {
+        if (n < 0) {
             return errno;
+        }
+        if (sliceEnd >= deadline) {
+            return ETIMEDOUT;
         }
     }
 }
@@ -135,14 +132,25 @@ IoResult TcpSocket::sendAll(std::span<const std::uint8_t> data, int timeoutMs) {
         return r;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The first send blocks under the socket's own time-out (one system call
+    // on the usual path). Whatever follows it (the rest of a short send, or a
+    // send a signal interrupted) waits for what is left of the same
+    // deadline, never a fresh time-out.
+    bool first = true;
     while (r.bytes < data.size()) {
-        const ssize_t n = ::send(m_fd, data.data() + r.bytes, data.size() - r.bytes, MSG_NOSIGNAL);
+        if (!first && !waitUntilReady(POLLOUT, deadline, r)) {
+            return r;
+        }
+        const ssize_t n =
+            ::send(m_fd, data.data() + r.bytes, data.size() - r.bytes, MSG_NOSIGNAL | (first ? 0 : MSG_DONTWAIT));
+        const bool blocked = first;
+        first = false;
         if (n > 0) {
             r.bytes += static_cast<std::size_t>(n);
             continue;
         }
         const int err = errno;
-        if (err == EINTR && Clock::now() < deadline) {
+        if (err == EINTR || (!blocked && (err == EAGAIN || err == EWOULDBLOCK))) {
             continue;
         }
         r.error = err;
@@ -162,20 +170,27 @@ IoResult TcpSocket::receiveAtLeast(std::span<std::uint8_t> room, std::size_t wan
         r.error = EBADF;
         return r;
     }
+    if (timeoutMs <= 0) {
+        r.status = IoStatus::TimedOut;
+        r.error = ETIMEDOUT;
+        m_lastWaitSilent = true;
+        return r;
+    }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The first receive blocks under the socket's own time-out (one system
+    // call per reply on the usual path). Whatever follows it (the rest of a
+    // split reply, or a receive a signal interrupted) waits for what is left
+    // of the same deadline, never a fresh time-out; once the socket is
+    // readable, the receive returns at once with what is there.
+    bool first = true;
     while (r.bytes < want) {
-        // The first receive blocks under the socket's own time-out (one system
-        // call per reply on the usual path); the rest of a split reply gets
-        // what is left of the deadline.
-        const int left = r.bytes == 0 ? timeoutMs : remainingMs(deadline);
-        if (left <= 0) {
-            r.status = IoStatus::TimedOut;
-            r.error = ETIMEDOUT;
-            m_lastWaitSilent = r.bytes == 0;
-            return r;
-        }
-        if (!setReceiveTimeout(left)) {
-            r.error = errno;  // the socket refused its time-out: a failure, not a silent box
+        if (first) {
+            if (!setReceiveTimeout(timeoutMs)) {
+                r.error = errno;  // the socket refused its time-out: a failure, not a silent box
+                return r;
+            }
+            first = false;
+        } else if (!waitUntilReady(POLLIN, deadline, r)) {
             return r;
         }
         const ssize_t n = receive(room.subspan(r.bytes));
@@ -284,20 +299,23 @@ bool TcpSocket::bytesArrive(std::chrono::nanoseconds wait) const {
     if (m_fd < 0) {
         return false;
     }
-    const auto deadline = Clock::now() + wait;
-    for (;;) {
-        const auto left = std::max(std::chrono::nanoseconds::zero(), deadline - Clock::now());
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec ts{static_cast<time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
-        pollfd p{m_fd, POLLIN, 0};
-        const int n = ::ppoll(&p, 1, &ts, nullptr);
-        if (n >= 0) {
-            return n > 0;
-        }
-        if (errno != EINTR) {
-            return true;  // a socket that cannot be watched is no socket to trust
-        }
+    // A socket that cannot be watched (-1) is no socket to trust.
+    return qplat::pollUntil(m_fd, POLLIN, Clock::now() + std::chrono::duration_cast<Clock::duration>(wait)) != 0;
+}
+
+bool TcpSocket::waitUntilReady(short events, std::chrono::steady_clock::time_point deadline, IoResult& r) {
+    const int ready = qplat::pollUntil(m_fd, events, deadline);
+    if (ready > 0) {
+        return true;
     }
+    // A time-out says what the socket's own time-out says (EAGAIN, which the
+    // box's message shows), whichever of the two ended the wait; a reply cut
+    // short keeps its ETIMEDOUT.
+    const int timedOut = events == POLLIN && r.bytes > 0 ? ETIMEDOUT : EAGAIN;
+    r.error = ready == 0 ? timedOut : errno;
+    r.status = ready == 0 ? IoStatus::TimedOut : IoStatus::Failed;
+    m_lastWaitSilent = ready == 0 && r.bytes == 0;
+    return false;
 }
 
 }  // namespace qlink

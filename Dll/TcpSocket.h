@@ -75,6 +75,9 @@ private:
     // What a receive would meet now, without taking anything.
     Waiting waiting() const;
     bool setReceiveTimeout(int timeoutMs);
+    // Waits until the socket is ready for events or the deadline passes;
+    // false with r's status and error (and the silent mark) set when not.
+    bool waitUntilReady(short events, std::chrono::steady_clock::time_point deadline, IoResult& r);
 
     // Receives into room until at least `want` bytes came, by the deadline;
     // receive(room) is one receive call.

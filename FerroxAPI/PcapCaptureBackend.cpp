@@ -1,5 +1,6 @@
 #include "FerroxAPI/PcapCaptureBackend.h"
 
+#include "platform/DeadlineWait.h"
 #include "platform/RaisedRights.h"
 #include "platform/TraceSink.h"
 
@@ -7,8 +8,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -117,10 +116,7 @@ private:
 
     Wait waitForFrame() {
         pollfd fds[2] = {{pcap_get_selectable_fd(m_handle.get()), POLLIN, 0}, {m_wake, POLLIN, 0}};
-        int n = 0;
-        do {
-            n = ::poll(fds, 2, kFrameWaitMs);
-        } while (n < 0 && errno == EINTR);
+        const int n = qplat::pollUntil(fds, qplat::deadlineInMs(kFrameWaitMs));
         if (n > 0 && (fds[1].revents & POLLIN) != 0) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t got = ::read(m_wake, &count, sizeof count);

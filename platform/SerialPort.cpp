@@ -1,5 +1,7 @@
 #include "platform/SerialPort.h"
 
+#include "platform/DeadlineWait.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -42,24 +44,6 @@ int msUntil(SerialPort::Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SerialPort::Clock::now()).count();
     return left > 0 ? static_cast<int>(std::min<long long>(left, 0x7fffffff)) : 0;
-}
-
-// Polls one descriptor until ready or the deadline: its revents, 0 on
-// time-out, -1 on failure (errno set).
-int waitFor(int fd, short events, SerialPort::Clock::time_point deadline) {
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, msUntil(deadline));
-        if (n > 0) {
-            return p.revents;
-        }
-        if (n == 0) {
-            return 0;
-        }
-        if (errno != EINTR) {
-            return -1;
-        }
-    }
 }
 
 }  // namespace
@@ -159,7 +143,7 @@ SerialPortStatus SerialPort::read(std::span<std::uint8_t> into, std::size_t& cou
     if (m_fd < 0) {
         return notOpen();
     }
-    const int ready = waitFor(m_fd, POLLIN, deadline);
+    const int ready = pollUntil(m_fd, POLLIN, deadline);
     if (ready == 0) {
         return timedOut("read");
     }
@@ -199,7 +183,7 @@ SerialPortStatus SerialPort::writeAll(std::span<const std::uint8_t> bytes, std::
             return timedOut("write");
         }
         // Whatever poll reports, the next write tells: a hung-up line fails it.
-        waitFor(m_fd, POLLOUT, deadline);
+        pollUntil(m_fd, POLLOUT, deadline);
     }
     return SerialPortStatus::Ok;
 }

@@ -267,6 +267,39 @@ private:
     std::string m_buffer;
 };
 
+// The box program on a port of its own, and the desk's settings set to
+// connect to it (the variable map it writes, no start-up script): a click on
+// Connect connects.
+class BoxForDesk {
+public:
+    explicit BoxForDesk(const DeskProcess& desk)
+        : m_map(desk.folder() / "box.lst"),
+          m_box({(fs::path(binFolder()) / "quelbrin-boxsim").string(), "--port", "0", "--map", m_map.string()}) {
+        const std::optional<std::string> line = m_box.line(kStartLimit);
+        if (!line.has_value()) {
+            return;
+        }
+        m_port = line->substr(line->rfind(' ') + 1);
+        std::ofstream(desk.folder() / "QuelbrinUI.ini", std::ios::binary)
+            << "COMMVER=30\r\nIP=127.0.0.1\r\nPORT=" << m_port << "\r\nMAP1=" << m_map.string() << "\r\n";
+        std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+    }
+
+    bool started() const { return !m_port.empty(); }
+    const std::string& port() const { return m_port; }
+    pid_t pid() const { return m_box.pid(); }
+
+private:
+    static std::string binFolder() {
+        const char* bin = std::getenv("QUELBRIN_BIN");
+        return bin != nullptr ? bin : "/nonexistent";
+    }
+
+    fs::path m_map;
+    Child m_box;
+    std::string m_port;
+};
+
 bool onPath(const char* program) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "");
@@ -494,16 +527,8 @@ TEST(DeskProcess, ASignalWhileTheBoxIsStoppedSavesFirstAndEndsWithoutWaitingForA
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs them)";
     }
     DeskProcess desk;
-    const char* bin = std::getenv("QUELBRIN_BIN");
-    ASSERT_NE(bin, nullptr);
-    const fs::path map = desk.folder() / "box.lst";
-    Child box({(fs::path(bin) / "quelbrin-boxsim").string(), "--port", "0", "--map", map.string()});
-    const std::optional<std::string> boxLine = box.line(kStartLimit);
-    ASSERT_TRUE(boxLine.has_value()) << "the box program did not start";
-    const std::string port = boxLine->substr(boxLine->rfind(' ') + 1);
-    std::ofstream(desk.folder() / "QuelbrinUI.ini", std::ios::binary)
-        << "COMMVER=30\r\nIP=127.0.0.1\r\nPORT=" << port << "\r\nMAP1=" << map.string() << "\r\n";
-    std::ofstream(desk.folder() / "default.scr", std::ios::binary) << "";
+    BoxForDesk box(desk);
+    ASSERT_TRUE(box.started()) << "the box program did not start";
 
     Child display({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     const std::optional<std::string> number = display.line(kStartLimit);
@@ -530,9 +555,72 @@ TEST(DeskProcess, ASignalWhileTheBoxIsStoppedSavesFirstAndEndsWithoutWaitingForA
     EXPECT_TRUE(contains(err, "Socket Error: recv() failed")) << err;
     EXPECT_TRUE(contains(readText(log), ":Socket Error: recv() failed")) << readText(log);
     const std::string ini = readText(desk.folder() / "QuelbrinUI.ini");
-    EXPECT_TRUE(contains(ini, "PORT=" + port + "\r\n")) << ini;
+    EXPECT_TRUE(contains(ini, "PORT=" + box.port() + "\r\n")) << ini;
     EXPECT_TRUE(contains(ini, "MDI_WIDTH=")) << "the settings were not saved: " << ini;
     EXPECT_TRUE(fs::exists(desk.folder() / "group.txt"));
+}
+
+// The threads of a process that wait in a socket receive now, as the
+// kernel shows their system calls (to root, or the process's owner).
+std::vector<pid_t> threadsInSocketReceive(pid_t pid) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream call(task.path() / "syscall");
+        long number = -1;
+        if (call >> number && number == SYS_recvfrom) {
+            found.push_back(static_cast<pid_t>(std::stol(task.path().filename().string())));
+        }
+    }
+    return found;
+}
+
+// A second termination signal (the session's manager insisting) while the
+// close waits on the stopped box: the wait still ends at its deadline,
+// never a whole socket time-out (5 s) after the signal.
+TEST(DeskProcess, ASecondSignalDuringTheClosesWaitOnAStoppedBoxAddsNoTimeOut) {
+    if (!DeskOnDisplay::available()) {
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs them)";
+    }
+    DeskProcess desk;
+    BoxForDesk box(desk);
+    ASSERT_TRUE(box.started()) << "the box program did not start";
+    DeskOnDisplay display;
+    const std::optional<std::string> window = display.start(desk);
+    ASSERT_TRUE(window.has_value()) << "no main window: " << desk.stderrText();
+    const fs::path log = desk.folder() / "QuelbrinUI.log";
+    ASSERT_TRUE(display.xdotool({"mousemove", "--window", *window, "20", "10", "click", "1"}));  // &Connect
+    ASSERT_TRUE(desk.waitForFolder([&] { return contains(readText(log), "Firmware Ver="); }, kStartLimit))
+        << "not connected: " << readText(log);
+
+    ASSERT_EQ(::kill(box.pid(), SIGSTOP), 0);
+    ASSERT_EQ(::kill(desk.pid(), SIGTERM), 0);
+    // The close saves, then meets the silent box: a receive that waits for
+    // its time-out on the program's main thread, where a signal to the
+    // process lands.
+    const auto deadline = Clock::now() + kStartLimit;
+    std::vector<pid_t> waiting;
+    while ((waiting = threadsInSocketReceive(desk.pid())).empty() && Clock::now() < deadline) {
+        ASSERT_FALSE(desk.waitForExit(std::chrono::milliseconds(10)).has_value())
+            << "ended without waiting on the box: " << desk.stderrText();
+    }
+    ASSERT_EQ(waiting, std::vector<pid_t>{desk.pid()}) << "the close never waited on the box";
+    // The second signal comes late in that wait: 4 s into its 5 s (unless
+    // the program ended by then).
+    if (!desk.waitForExit(std::chrono::seconds(4)).has_value()) {
+        const auto signalled = Clock::now();
+        ASSERT_EQ(::kill(desk.pid(), SIGTERM), 0);
+        const std::optional<int> status = desk.waitForExit(kUnattendedCloseLimit);
+        ASSERT_TRUE(status.has_value()) << "still running " << kUnattendedCloseLimit.count()
+                                        << " s after the signal: " << desk.stderrText();
+        EXPECT_TRUE(WIFEXITED(*status));
+        // At most 1 s was left of the wait; one begun again would take 5 s,
+        // and the rest of the close more.
+        EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(5))
+            << "the close's wait started over at the signal";
+    }
+    // Said as any receive that ran out of time.
+    EXPECT_TRUE(contains(desk.stderrText(), "Socket Error: recv() failed: Error 11")) << desk.stderrText();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The socket's checked request takes only a reply that came after its
 // request and is exactly as long as asked, on a connection's first request
-// and on later ones alike.
+// and on later ones alike; its waits keep their deadlines through signals.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,10 +12,13 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "Dll/TcpSocket.h"
+#include "tests/support/InterruptingSignals.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -77,6 +80,56 @@ private:
 // Waits until the bytes the peer sent are readable on the socket.
 bool waitForBytes(const qlink::TcpSocket& s) {
     return qtest::waitUntil([&] { return !s.quiet(); });
+}
+
+// The socket's waits keep their deadlines through signals: a box that says
+// nothing costs a wait its time-out, not a time-out per signal. A 1 s wait,
+// with a signal every 300 ms for 5 s: one that started over at each signal
+// would end only after the last, near 6 s. The bound leaves a busy machine
+// most of a second to wake the thread.
+constexpr int kSignalTimeoutMs = 1000;
+constexpr auto kSignalLate = std::chrono::milliseconds(1800);
+
+TEST(TcpSocketSignals, ASignalEveryThreeTenthsOfASecondDoesNotLengthenAOneSecondWaitOnASilentBox) {
+    const std::vector<std::uint8_t> big(32 << 20, 0x5a);  // more than both ends' buffers hold
+    const std::array<std::uint8_t, 4> request{1, 2, 3, 4};
+    const struct {
+        const char* name;
+        std::function<qlink::IoResult(qlink::TcpSocket&)> wait;
+        bool silent;  // nothing moved: the box went silent
+    } cases[] = {
+        {"a reply's receive",
+         [](qlink::TcpSocket& s) {
+             std::array<std::uint8_t, 4> reply{};
+             return s.receiveExact(reply, kSignalTimeoutMs);
+         },
+         true},
+        {"a request and its reply",
+         [&](qlink::TcpSocket& s) {
+             std::array<std::uint8_t, 4> reply{};
+             return s.request(request, reply, kSignalTimeoutMs);
+         },
+         true},
+        {"a send the box does not take",
+         [&](qlink::TcpSocket& s) { return s.sendAll(big, kSignalTimeoutMs); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer box;  // never accepts: the kernel holds the connection, and reads nothing
+        qlink::TcpSocket socket;
+        ASSERT_EQ(socket.connect("127.0.0.1", box.port(), kSignalTimeoutMs), 0);
+        qtest::InterruptingSignals signals({});
+        const auto start = std::chrono::steady_clock::now();
+        const qlink::IoResult r = c.wait(socket);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.status, qlink::IoStatus::TimedOut) << "errno " << r.error;
+        EXPECT_EQ(r.error, EAGAIN) << "not the socket's own time-out";
+        EXPECT_EQ(socket.lastWaitSilent(), c.silent);
+        // SO_RCVTIMEO rounds to the kernel's tick.
+        EXPECT_GE(took, std::chrono::milliseconds(kSignalTimeoutMs - 5));
+        EXPECT_LT(took, kSignalLate) << "the wait started over at a signal";
+        EXPECT_GE(qtest::InterruptingSignals::count(), 2) << "no signal came during the wait";
+    }
 }
 
 TEST(TcpSocketCheck, OnlyTheRequestsOwnReplyOfItsOwnLengthIsTaken) {

@@ -1,9 +1,14 @@
 #include "UI/core/base/ProgramLauncher.h"
 
 #include "tests/support/DeskTestContext.h"
+#include "tests/support/InterruptingSignals.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
 
 namespace qdesk {
 namespace {
@@ -66,6 +71,29 @@ TEST(PosixProgramLauncher, AMissingProgramOrFolderIsAFailedStart) {
         EXPECT_FALSE(r.started);
         EXPECT_FALSE(r.error.empty());
     }
+}
+
+// A wait for a program that goes on running ends at its deadline however
+// many signals (a timer's, a terminal's) interrupt it; one that started over
+// at each signal every 300 ms would end only after the last (5 s).
+TEST(PosixProgramLauncher, AWaitForAProgramKeepsItsDeadlineThroughSignals) {
+    using namespace std::chrono_literals;
+    PosixProgramLauncher launcher;
+    const LaunchResult r = launcher.start({"sleep", {"600"}, {}, {}});
+    ASSERT_TRUE(r.started) << r.error;
+    {
+        qtest::InterruptingSignals signals({});
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(launcher.waitForExit(r.processId, 1000).state, ExitWait::TimedOut);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, 1000ms);
+        EXPECT_LT(took, 1800ms) << "the wait started over at a signal";
+        EXPECT_GE(qtest::InterruptingSignals::count(), 2) << "no signal came during the wait";
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(r.processId), SIGKILL), 0);
+    const WaitResult w = launcher.waitForExit(r.processId, kExitDeadlineMs);
+    EXPECT_EQ(w.state, ExitWait::Exited);
+    EXPECT_EQ(w.exitCode, 128 + SIGKILL);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "UI/core/base/ProgramLauncher.h"
 
 #include "UI/core/base/DeskFolder.h"
+#include "platform/DeadlineWait.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,22 +36,6 @@ public:
 private:
     posix_spawn_file_actions_t m_actions{};
     bool m_ok = false;
-};
-
-class OwnedFd {
-public:
-    explicit OwnedFd(int fd) : m_fd(fd) {}
-    ~OwnedFd() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 std::string errnoText(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
@@ -147,32 +130,17 @@ WaitResult PosixProgramLauncher::waitForExit(std::int64_t processId, int timeout
     if (m_children.count(processId) == 0) {
         return {};
     }
-    const auto pid = static_cast<pid_t>(processId);
-    int status = 0;
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == 0 && timeoutMs > 0) {
-        // A pidfd becomes readable when the child ends, so the wait needs no
-        // polling loop and still ends at its deadline.
-        OwnedFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-        if (pidfd.get() >= 0) {
-            pollfd p{pidfd.get(), POLLIN, 0};
-            int n = 0;
-            do {
-                n = ::poll(&p, 1, timeoutMs);
-            } while (n < 0 && errno == EINTR);
-        }
-        done = ::waitpid(pid, &status, WNOHANG);
-    }
-    if (done == 0) {
+    const qplat::ChildEnd end = qplat::reapUntil(static_cast<pid_t>(processId), qplat::deadlineInMs(timeoutMs));
+    if (end.state == qplat::ChildWait::Running) {
         WaitResult r;
         r.state = ExitWait::TimedOut;
         return r;
     }
     m_children.erase(processId);
-    if (done < 0) {
+    if (end.state == qplat::ChildWait::Failed) {
         return {};
     }
-    return decode(status);
+    return decode(end.status);
 }
 
 LaunchResult RecordingLauncher::start(const LaunchRequest& request) {

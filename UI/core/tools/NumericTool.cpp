@@ -3,6 +3,7 @@
 #include "UI/core/base/AppContext.h"
 #include "UI/core/base/EventPump.h"
 #include "UI/core/base/HostSettingsFile.h"
+#include "platform/DeadlineWait.h"
 #include "platform/WriteAll.h"
 
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,25 +31,9 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxPendingBytes = 1 << 20;  // a tool that prints without end
 
-int msLeft(SteadyClock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 // Waits up to timeoutMs for a child to end; true once it is reaped.
 bool reapWithin(pid_t pid, int timeoutMs) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-        return true;
-    }
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        while (::poll(&p, 1, timeoutMs) < 0 && errno == EINTR) {
-        }
-        ::close(pidfd);
-    }
-    return ::waitpid(pid, &status, WNOHANG) == pid;
+    return qplat::reapUntil(pid, qplat::deadlineInMs(timeoutMs)).state == qplat::ChildWait::Ended;
 }
 
 void closeFd(int& fd) {
@@ -279,19 +263,16 @@ NumericToolSession::Outcome NumericToolSession::waitForReady(std::uint64_t seque
                 return got;
             }
         }
-        const int left = msLeft(deadline);
-        if (left == 0) {
+        if (SteadyClock::now() >= deadline) {
             m_lastError = "the numeric tool did not finish the command in " +
                           std::to_string(m_timing.commandWaitMs) + " ms";
             return Outcome::Lost;
         }
         // With an event pump the wait is cut into slices, and the window's
         // messages run between them; one of them may end the tool.
-        pollfd p{m_output, POLLIN, 0};
-        const int ready = ::poll(&p, 1, m_events != nullptr ? std::min(left, m_timing.pumpSliceMs) : left);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
+        const auto sliceEnd =
+            m_events != nullptr ? std::min(deadline, qplat::deadlineInMs(m_timing.pumpSliceMs)) : deadline;
+        const int ready = qplat::pollUntil(m_output, POLLIN, sliceEnd);
         if (ready > 0) {
             char buf[4096];
             const ssize_t n = ::read(m_output, buf, sizeof buf);
