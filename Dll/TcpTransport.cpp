@@ -51,6 +51,7 @@ bool TcpTransport::open() {
     m_lastReplyBytes = kFresh;
     m_unvouched = 0;
     m_unvouchedLimit = kMostUnvouched;
+    m_answersInStep = 0;
     return true;
 }
 
@@ -187,8 +188,13 @@ bool TcpTransport::askInStep(DeferredNotes& notes) {
     }
     if (got.ok()) {
         noteReply(size);  // of a size that vouches for them all
-        // A box that behaves is asked less often again, down to the least.
-        m_unvouchedLimit = std::min(kMostUnvouched, 2 * m_unvouchedLimit);
+        // A box that behaves is asked less often again, down to the least,
+        // but only slowly: one that shifts the link one reply in ten keeps
+        // being asked often.
+        if (++m_answersInStep >= kAnswersToRelax) {
+            m_answersInStep = 0;
+            m_unvouchedLimit = std::min(kMostUnvouched, 2 * m_unvouchedLimit);
+        }
         return true;
     }
     notes.trace(qplat::TraceLevel::Warn, got.status == IoStatus::OutOfStep
@@ -205,6 +211,7 @@ void TcpTransport::foundOutOfStep(bool behind) {
         // A box that doubles or re-sends replies is asked twice as often:
         // each shift it makes costs fewer wrong values.
         m_unvouchedLimit = std::max<std::size_t>(1, m_unvouchedLimit / 2);
+        m_answersInStep = 0;
     }
 }
 

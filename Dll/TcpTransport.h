@@ -78,9 +78,10 @@ public:
     // the box; on a link that fell behind, every one of them may be an
     // earlier request's answer, so it bounds such a run of wrong values (the
     // call that takes the last one fails instead). Halved for each shift the
-    // link finds, doubled back for each time the box's answer shows it in
-    // step, so only a box that shifts the link pays for more questions.
+    // link finds, doubled back after kAnswersToRelax questions in a row find
+    // it in step, so only a box that shifts the link pays for more of them.
     static constexpr std::size_t kMostUnvouched = 32;
+    static constexpr int kAnswersToRelax = 4;
     bool probe(const std::atomic<bool>& stop, const LinkTiming& timing) override;
 
     TcpBoxFeatures* tcpFeatures() override { return this; }
@@ -132,6 +133,7 @@ private:
     std::size_t m_lastReplyBytes = kFresh;
     std::size_t m_unvouched = 0;  // replies taken since the link was last known in step
     std::size_t m_unvouchedLimit = kMostUnvouched;  // ask the box when m_unvouched reaches it
+    int m_answersInStep = 0;  // questions in a row that found the link in step
     std::atomic<bool> m_failedOutOfStep{false};
     // The probe's read on the current connection, while it waits for its answer.
     bool m_probePending = false;

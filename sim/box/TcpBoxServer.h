@@ -4,8 +4,11 @@
 // thread. After a connection ends it accepts the next one.
 //
 // Strict: it reads each request exactly by its command code and logs every
-// protocol violation into the model. Knobs inject split, late, refused and
-// cut-off replies, an over-long file block and a file that never ends. In
+// protocol violation into the model. Like a firmware loop it serves one
+// request at a time: it reads a request, takes its service time (a knob,
+// fixed or with jitter), answers, sends any copy of the answer, and only
+// then reads the next. Knobs inject split, late, refused and cut-off
+// replies, an over-long file block and a file that never ends. In
 // its hostile mode (TcpBoxFaults) each request may meet one of the faults a
 // broken box or network makes, from a script or a seeded random generator,
 // and every request is logged with the bytes really sent for it, so a test

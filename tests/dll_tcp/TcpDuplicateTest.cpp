@@ -279,20 +279,21 @@ TEST_F(TcpDuplicates, OneDuplicatedReplyCostsAFewWrongValuesAndAPauseEndsThem) {
         TcpFault fault;
         int gapMs;
         BoxPace pace;
+        int faultAt;  // the request of the 3000 reads whose reply the box duplicates
     } cases[] = {
-        {"doubled 1 ms apart", TcpFault::Doubled, 1, kFixed03},
-        {"doubled 10 ms apart", TcpFault::Doubled, 10, kFixed03},
-        {"previous re-sent 1 ms before the right one", TcpFault::ResentPrevious, 1, kFixed03},
-        {"doubled 1 ms apart", TcpFault::Doubled, 1, kFixed1},
-        {"previous re-sent 10 ms before the right one", TcpFault::ResentPrevious, 10, kFixed1},
+        // Each at another place between the link's questions.
+        {"doubled 1 ms apart", TcpFault::Doubled, 1, kFixed03, 1000},
+        {"doubled 10 ms apart", TcpFault::Doubled, 10, kFixed03, 1011},
+        {"previous re-sent 1 ms before the right one", TcpFault::ResentPrevious, 1, kFixed03, 1022},
+        {"doubled 1 ms apart", TcpFault::Doubled, 1, kFixed1, 1003},
+        {"previous re-sent 10 ms before the right one", TcpFault::ResentPrevious, 10, kFixed1, 1017},
     };
     constexpr int kReads = 3000;
-    constexpr int kFaultAt = 1000;
     std::mt19937 pick(11);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + c.pace.name);
         qsim::TcpBoxKnobs k;
-        k.faults.script.assign(kFaultAt, TcpFault::None);
+        k.faults.script.assign(static_cast<std::size_t>(c.faultAt), TcpFault::None);
         k.faults.script.push_back(c.fault);
         k.faults.duplicateGapMs = c.gapMs;
         k.service = c.pace.service;
@@ -302,7 +303,7 @@ TEST_F(TcpDuplicates, OneDuplicatedReplyCostsAFewWrongValuesAndAPauseEndsThem) {
             const std::string got = readUnique(pick);
             wrong += got != "fail" && !lastReadRight(got) ? 1 : 0;
         }
-        std::printf("TCP box %s, reply %d of %d %s: %d wrong\n", c.pace.name, kFaultAt, kReads, c.name, wrong);
+        std::printf("TCP box %s, reply %d of %d %s: %d wrong\n", c.pace.name, c.faultAt, kReads, c.name, wrong);
         EXPECT_LE(wrong, kMostWrongInARow);
 
         // The same fault, then a few reads, a pause, and reads again, on a
