@@ -1,5 +1,6 @@
 #include "Dll/DumpMemory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -21,6 +22,9 @@ namespace {
 constexpr std::uint32_t kTopAddress = 0xFFFFFF;
 constexpr int kRepeatPolls = 16;
 constexpr int kRepeatsPerBatch = 32;
+// Times a dump reads the same words again, with nothing vouched between,
+// before it gives up on a link that keeps falling behind.
+constexpr int kMostRereads = 8;
 
 // One word of the dump in its format; empty for formats that write nothing.
 std::string formatWord(std::uint32_t value, int format, bool mostSignificantFirst) {
@@ -49,12 +53,13 @@ std::string formatWord(std::uint32_t value, int format, bool mostSignificantFirs
 
 }  // namespace
 
-int dumpMemory(const LinkCall& call, int port, int space, const char* start, int count, const char* path, int format) {
+int dumpMemory(const LinkCall& call, int port, int space, const char* startText, int count, const char* path,
+               int format) {
     const LinkContext* context = call.context();
     LinkTransport* transport = call.transport();
-    std::uint32_t address = 0;
+    std::uint32_t start = 0;
     if (context == nullptr || transport == nullptr || !context->box.connected().load() || path == nullptr ||
-        !parseHex24(start, address)) {
+        !parseHex24(startText, start)) {
         return 0;
     }
     // While the box is stalled the dump fails as its first read would: the
@@ -69,22 +74,55 @@ int dumpMemory(const LinkCall& call, int port, int space, const char* start, int
     }
     const bool tcp = context->link.transport == kTransportTcp;
     bool ok = static_cast<bool>(admitted);
+    // Words are kept for good only once the link vouches for them (over TCP,
+    // a link that fell a reply behind hands out each word's neighbour): the
+    // first `keptWords` words, `kept` bytes of `bytes`; the rest wait.
     std::string bytes;
-    std::size_t lastWord = 0;  // where the last word read begins in `bytes`
-    for (int n = 0; ok && n < count && address <= kTopAddress; ++n, ++address) {
-        std::uint32_t value = 0;
-        if (!transport->readMemory(port, address, space, value)) {
-            ok = false;
-            if (transport->failedOutOfStep()) {
-                // The word before the failure may have been another request's
-                // answer: the file keeps only words the link can vouch for.
-                bytes.resize(lastWord);
+    std::size_t kept = 0;
+    int keptWords = 0;
+    int n = 0;        // words read, kept or waiting
+    int rereads = 0;  // since a word was last kept
+    auto keep = [&] {
+        kept = bytes.size();
+        keptWords = n;
+        rereads = 0;
+    };
+    // The link found itself behind: back to the last word it vouched for.
+    auto readAgain = [&] {
+        bytes.resize(kept);
+        n = keptWords;
+        return ++rereads <= kMostRereads;
+    };
+    while (ok) {
+        if (n >= count || start + static_cast<std::uint32_t>(n) > kTopAddress) {
+            if (n == keptWords || transport->confirmInStep()) {
+                keep();
+                break;
             }
+            ok = transport->failedOutOfStep() && readAgain();
+            continue;
+        }
+        std::uint32_t value = 0;
+        if (!transport->readMemory(port, start + static_cast<std::uint32_t>(n), space, value)) {
+            if (transport->failedOutOfStep()) {
+                ok = readAgain();
+                continue;
+            }
+            // A refusal leaves the link in step: the words before it stay
+            // once the link vouches for them.
+            if (n != keptWords && transport->confirmInStep()) {
+                keep();
+            }
+            ok = false;
             break;
         }
-        lastWord = bytes.size();
         bytes += formatWord(value, format, tcp);
+        ++n;
+        if (transport->unvouchedReplies() == 0) {
+            keep();
+        }
     }
+    bytes.resize(kept);
     if (!writeAndClose(std::move(file), bytes)) {
         qplat::trace(qplat::TraceLevel::Warn, std::string("dump: writing ") + path + " failed");
         return 0;

@@ -6,11 +6,13 @@
 // of each word as the transport carries them (USB least significant first,
 // TCP most significant first), 1 "%08d" of the word, 2 the word as a signed
 // 24-bit number ("-%08d" when negative), lines ended CR LF; any other
-// format reads the words and writes nothing. 1 when every read succeeded;
+// format reads the words and writes nothing. The file holds only words the
+// link vouched for as their address's own: where the link finds it fell
+// behind (over TCP), the words since it was last known in step are read
+// again, a few times at most. 1 when every word was read and vouched for;
 // 0 when not connected, the address is not hex, the file cannot be created
-// (a box says so) or a read failed, in which case the words before it stay
-// (but for the last of them when the link found itself out of step: that
-// word may have been another request's answer).
+// (a box says so), or a read failed or the link kept falling behind, in
+// which case the vouched words before it stay.
 //
 // dumpMemoryWithCount reads one address, or two alternately ("NULL" for
 // none), `count` times over the USB worker on wire port 0, in batches of 32

@@ -7,6 +7,7 @@
 // port as the caller gave it; each transport maps it as its wire requires.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "Dll/LinkTiming.h"
@@ -31,10 +32,22 @@ public:
 
     virtual bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) = 0;
     virtual bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) = 0;
-    // True when the last memory read or write failed because the link found
-    // itself out of step: the reply taken just before it may have been
-    // another request's, so a caller that keeps words drops that one too.
+    // True when the last memory read or write (or confirmInStep) failed
+    // because the link found itself out of step: every reply taken since the
+    // link was last known in step may have been another request's, and the
+    // next request starts on a new connection, so a caller that keeps words
+    // reads those again.
     virtual bool failedOutOfStep() const { return false; }
+    // Successful replies on the present connection that the link cannot yet
+    // vouch for (it has not seen since that it was in step); 0 where every
+    // success is known to be its request's own, as over USB. A caller that
+    // keeps words keeps them for good only once this is 0, and drops the
+    // unvouched ones after any failure.
+    virtual std::size_t unvouchedReplies() const { return 0; }
+    // Makes sure the link was in step for every reply taken so far, asking
+    // the box a harmless question when it must; false when it was not (see
+    // failedOutOfStep) or the box could not be asked.
+    virtual bool confirmInStep() { return true; }
 
     // Writes a fixed test word straight to the device (QBAction code 6).
     virtual void testWrite() {}

@@ -12,8 +12,6 @@
 namespace qlink {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr const char* kSocketCaption = "Socket Error";
 constexpr int kProbeSliceMs = 100;  // a probe looks at its stop flag this often
 
@@ -50,6 +48,10 @@ bool TcpTransport::open() {
     }
     m_open = true;
     m_outOfStep = false;
+    m_lastReplyBytes = kFresh;
+    m_unvouched = 0;
+    m_unvouchedLimit = kMostUnvouched;
+    m_answersInStep = 0;
     return true;
 }
 
@@ -121,6 +123,10 @@ bool TcpTransport::prepareRequest(DeferredNotes& notes, bool peek, int connectTi
         }
         notes.trace(qplat::TraceLevel::Info, "tcp: reconnected to " + m_address + ":" + std::to_string(m_port));
         m_outOfStep = false;
+        // Nothing of the old connection reaches this one: its first reply is
+        // its request's own.
+        m_lastReplyBytes = kFresh;
+        m_unvouched = 0;
     }
     if (peek && !m_socket.quiet()) {
         // Bytes no request of this call asked for, or the box hung up: what
@@ -147,17 +153,84 @@ bool TcpTransport::finishRequest(bool whole, const char* what, DeferredNotes& no
     return true;
 }
 
-bool TcpTransport::replyInStep(std::uint8_t command, ReplyTimingGuard::Duration answered) {
-    if (command < 1 || command > ReplyTimingGuard::kKinds) {
+void TcpTransport::noteReply(std::size_t bytes) {
+    // On a link that is behind, what is read first is earlier replies, each
+    // of the size the link has been taking. They fill a reply whose size is
+    // a whole number of theirs; any other size comes short or long. So a
+    // reply of such another size, taken whole, shows every reply before it
+    // in step.
+    if (m_lastReplyBytes == kFresh || (m_lastReplyBytes != kUnknown && bytes % m_lastReplyBytes != 0)) {
+        m_unvouched = 0;
+    } else {
+        ++m_unvouched;
+    }
+    m_lastReplyBytes = bytes;
+}
+
+bool TcpTransport::askInStep(DeferredNotes& notes) {
+    // Reads only, of a reply size that no run of the replies taken so far
+    // adds up to (but for writes' 2 bytes, which every size is a multiple
+    // of: three of them must be outstanding to pass): a MIB read of object
+    // 0 (6 bytes, refused or not), or after MIB reads a read of program
+    // memory word 0 (8 bytes).
+    IoResult got;
+    std::size_t size = 0;
+    if (m_lastReplyBytes == kMibReplyBytes) {
+        const ReadWordRequest request = buildReadWord(1, 0, kSpaceP);
+        std::array<std::uint8_t, 8> reply{};
+        size = readWordReplyBytes(kSpaceP);
+        got = m_socket.request(request, std::span(reply).first(size), m_context.timing.socketTimeoutMs);
+    } else {
+        const MibRequest request = buildMib(TcpCommand::ReadMib, 1, 0, 0, 0, 0, 0);
+        std::array<std::uint8_t, kMibReplyBytes> reply{};
+        size = reply.size();
+        got = m_socket.request(request, reply, m_context.timing.socketTimeoutMs);
+    }
+    if (got.ok()) {
+        noteReply(size);  // of a size that vouches for them all
+        // A box that behaves is asked less often again, down to the least,
+        // but only slowly: one that shifts the link one reply in ten keeps
+        // being asked often.
+        if (++m_answersInStep >= kAnswersToRelax) {
+            m_answersInStep = 0;
+            m_unvouchedLimit = std::min(kMostUnvouched, 2 * m_unvouchedLimit);
+        }
         return true;
     }
-    const std::size_t kind = command - 1u;
-    const auto hold = m_pace.holdUntil(kind, answered);
-    if (hold > answered && m_socket.bytesArrive(hold - answered)) {
-        return false;
+    notes.trace(qplat::TraceLevel::Warn, got.status == IoStatus::OutOfStep
+                                             ? "tcp: the link was behind the box's replies; reconnecting"
+                                             : "tcp: the look whether the link is in step failed; reconnecting");
+    foundOutOfStep(got.status == IoStatus::OutOfStep);
+    lostStep();
+    return false;
+}
+
+void TcpTransport::foundOutOfStep(bool behind) {
+    m_failedOutOfStep = behind;
+    if (behind) {
+        // A box that doubles or re-sends replies is asked twice as often:
+        // each shift it makes costs fewer wrong values.
+        m_unvouchedLimit = std::max<std::size_t>(1, m_unvouchedLimit / 2);
+        m_answersInStep = 0;
     }
-    m_pace.noteInStep(kind, answered);
-    return true;
+}
+
+std::size_t TcpTransport::unvouchedReplies() const {
+    std::lock_guard g(m_mutex);
+    return m_unvouched;
+}
+
+bool TcpTransport::confirmInStep() {
+    DeferredNotes notes;
+    std::lock_guard g(m_mutex);
+    m_failedOutOfStep = false;
+    if (!m_open || m_outOfStep || !m_socket.isOpen()) {
+        return false;  // what was taken before the link lost its step stays unvouched
+    }
+    if (m_unvouched == 0) {
+        return true;
+    }
+    return !m_context.stall.stalled() && askInStep(notes);
 }
 
 bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply,
@@ -168,24 +241,25 @@ bool TcpTransport::exchange(std::span<const std::uint8_t> request, std::span<std
     if (m_context.stall.stalled() || !prepareRequest(notes, false, m_context.timing.socketTimeoutMs)) {
         return false;
     }
-    const auto sentAt = Clock::now();
     const IoResult got = m_socket.request(request, reply, m_context.timing.socketTimeoutMs);
+    if (got.ok()) {
+        noteReply(reply.size());
+        // The call that takes the last reply the link may take unvouched
+        // asks the box before it gives its value out.
+        if (m_unvouched >= m_unvouchedLimit && !askInStep(notes)) {
+            return false;
+        }
+        m_context.stall.noteAnswered();
+        return true;
+    }
     // Only a wait with not one byte through it marks the box as silent
     // (lostStep): a box that trickles its reply is slow, not stalled.
-    const char* fault = " failed or came short; reconnecting";
-    if (got.ok()) {
-        if (replyInStep(request[0], Clock::now() - sentAt)) {
-            m_context.stall.noteAnswered();
-            return true;
-        }
-        fault = " had another answer right behind its reply; reconnecting";
-    } else if (got.status == IoStatus::OutOfStep) {
-        fault = " met bytes of no request; reconnecting";
-    }
+    const char* fault =
+        got.status == IoStatus::OutOfStep ? " met bytes of no request; reconnecting" : " failed or came short; reconnecting";
     char what[24];
     std::snprintf(what, sizeof what, "command %u", static_cast<unsigned>(request[0]));
     notes.trace(qplat::TraceLevel::Warn, std::string("tcp: ") + what + fault);
-    m_failedOutOfStep = got.ok() || got.status == IoStatus::OutOfStep;
+    foundOutOfStep(got.status == IoStatus::OutOfStep);
     lostStep();
     return false;
 }
@@ -246,6 +320,10 @@ bool TcpTransport::withSocket(const Exchange& exchange) {
         return false;
     }
     const bool whole = exchange(m_socket, m_context.timing);
+    // Its replies are the caller's own affair: they vouch for nothing, and
+    // the next reply's size cannot be weighed against theirs.
+    m_lastReplyBytes = kUnknown;
+    ++m_unvouched;
     if (!finishRequest(whole, "exchange", notes)) {
         return false;
     }
@@ -294,9 +372,12 @@ bool TcpTransport::probe(const std::atomic<bool>& stop, const LinkTiming& timing
             return false;
         }
     }
-    // Any whole answer, a refusal too, shows a box that answers.
+    // Any whole answer, a refusal too, shows a box that answers. It was the
+    // first on its connection, so it was the probe's own.
     m_probePending = false;
     m_outOfStep = !m_socket.quiet();
+    m_lastReplyBytes = m_probeReply.size();
+    m_unvouched = 0;
     notes.trace(qplat::TraceLevel::Info, "tcp: the box answered a probe");
     return true;
 }

@@ -15,10 +15,21 @@
 // reconnects (close, connect again to the address and port of the open), so
 // nothing the box still sends on the old connection can reach it.
 //
-// A box that doubles or re-sends a reply is found by the reply's timing
-// (ReplyTimingGuard): a reply that comes much sooner or later than the box's
-// usual answer time is taken only when no other answer follows it within
-// that time; when one does, the call fails and the link reconnects.
+// A box that doubles or re-sends a reply leaves the link one reply behind,
+// and a box that reads one request at a time answers a link that is behind
+// with exactly the timing of one in step, so the link never judges a reply
+// by when it came. It judges by size: replies differ (reads answer 4 bytes,
+// 8 for space 0, writes 2, MIB reads 6), every reply is read with room for
+// a byte more, and on a link that is behind the earlier replies come first.
+// A reply whose size is not a whole number of the last reply's cannot be
+// made of them: taken whole, it vouches for every reply before it on the
+// connection, as does the first on a new connection. After kMostUnvouched
+// replies with none vouched (fewer while the box keeps shifting the link),
+// the call that took the last of them asks the box one read of such a size
+// before it returns (askInStep); a shift found fails that call and
+// reconnects. A caller that pauses longer than the
+// box's answer time gets the same for free: a link that is behind has a
+// reply waiting by then, which the look before the next request finds.
 //
 // Every failed exchange ends in one place: a wait that ran out with nothing
 // from the box, or a reconnect that the box's address refused or left
@@ -30,6 +41,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -37,7 +49,6 @@
 
 #include "Dll/DeferredNotes.h"
 #include "Dll/LinkTransport.h"
-#include "Dll/ReplyTimingGuard.h"
 #include "Dll/TcpBoxFeatures.h"
 #include "Dll/TcpSocket.h"
 
@@ -61,6 +72,16 @@ public:
     bool readMemory(int port, std::uint32_t address, int space, std::uint32_t& value) override;
     bool writeMemory(int port, std::uint32_t address, std::uint32_t value, int space) override;
     bool failedOutOfStep() const override { return m_failedOutOfStep.load(); }
+    std::size_t unvouchedReplies() const override;
+    bool confirmInStep() override;
+    // Replies the link takes without knowing it is in step before it asks
+    // the box; on a link that fell behind, every one of them may be an
+    // earlier request's answer, so it bounds such a run of wrong values (the
+    // call that takes the last one fails instead). Halved for each shift the
+    // link finds, doubled back after kAnswersToRelax questions in a row find
+    // it in step, so only a box that shifts the link pays for more of them.
+    static constexpr std::size_t kMostUnvouched = 32;
+    static constexpr int kAnswersToRelax = 4;
     bool probe(const std::atomic<bool>& stop, const LinkTiming& timing) override;
 
     TcpBoxFeatures* tcpFeatures() override { return this; }
@@ -81,9 +102,15 @@ private:
     // Under m_mutex: the link is out of step after a failed exchange or
     // connect (its errno, 0 for none); notes a silent box's stall.
     void lostStep(int connectError = 0);
-    // Under m_mutex: a reply of `command` came `answered` after its request
-    // went out; false when another answer followed it.
-    bool replyInStep(std::uint8_t command, ReplyTimingGuard::Duration answered);
+    // Under m_mutex: a reply of `bytes` was taken whole on this connection.
+    void noteReply(std::size_t bytes);
+    // Under m_mutex: the exchange failed; `behind` when it found the link out
+    // of step.
+    void foundOutOfStep(bool behind);
+    // Under m_mutex: one read of a reply size that vouches, answered whole,
+    // shows the link in step; false (out of step, the call fails) when it is
+    // not or the box did not answer.
+    bool askInStep(DeferredNotes& notes);
     // Under m_mutex: the request's replies were read; the link stays in step
     // only when they were whole and nothing more is waiting.
     bool finishRequest(bool whole, const char* what, DeferredNotes& notes);
@@ -92,14 +119,21 @@ private:
     void socketBox(const char* what, int error, DeferredNotes& notes) const;
 
     const LinkContext& m_context;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     // Guarded by m_mutex.
     TcpSocket m_socket;
     std::string m_address;      // where open() connected; reconnects go there
     std::uint16_t m_port = 0;
     bool m_open = false;        // between a successful open() and close()
     bool m_outOfStep = false;   // reconnect before the next request
-    ReplyTimingGuard m_pace;  // answer times of commands 1 to 4
+    // Size of the last reply taken on this connection; kFresh before the
+    // first, kUnknown after a caller's own exchange.
+    static constexpr std::size_t kFresh = ~std::size_t{0};
+    static constexpr std::size_t kUnknown = 0;
+    std::size_t m_lastReplyBytes = kFresh;
+    std::size_t m_unvouched = 0;  // replies taken since the link was last known in step
+    std::size_t m_unvouchedLimit = kMostUnvouched;  // ask the box when m_unvouched reaches it
+    int m_answersInStep = 0;  // questions in a row that found the link in step
     std::atomic<bool> m_failedOutOfStep{false};
     // The probe's read on the current connection, while it waits for its answer.
     bool m_probePending = false;

@@ -93,6 +93,19 @@ void TcpBoxServer::setKnobs(const TcpBoxKnobs& knobs) {
     std::lock_guard g(m_mutex);
     m_knobs = knobs;
     m_random.seed(knobs.faults.seed);
+    m_serviceRandom.seed(knobs.service.seed);
+}
+
+int TcpBoxServer::takeServiceUs() {
+    std::lock_guard g(m_mutex);
+    const TcpBoxServiceTime& t = m_knobs.service;
+    if (t.slowPercent > 0 && static_cast<int>(m_serviceRandom() % 100) < t.slowPercent) {
+        return t.slowUs;
+    }
+    if (t.maxUs <= t.minUs) {
+        return t.minUs;
+    }
+    return t.minUs + static_cast<int>(m_serviceRandom() % static_cast<std::uint32_t>(t.maxUs - t.minUs + 1));
 }
 
 TcpFault TcpBoxServer::takeFault() {
@@ -203,8 +216,12 @@ void TcpBoxServer::record(const std::function<void(TcpBoxStats&)>& change) {
 }
 
 bool TcpBoxServer::pause(int ms) {
+    return pauseUs(ms * 1000);
+}
+
+bool TcpBoxServer::pauseUs(int us) {
     std::unique_lock lk(m_mutex);
-    return !m_cv.wait_for(lk, std::chrono::milliseconds(ms), [&] { return m_stop; });
+    return !m_cv.wait_for(lk, std::chrono::microseconds(us), [&] { return m_stop; });
 }
 
 void TcpBoxServer::setStopped(bool stopped) {

@@ -4,8 +4,11 @@
 // thread. After a connection ends it accepts the next one.
 //
 // Strict: it reads each request exactly by its command code and logs every
-// protocol violation into the model. Knobs inject split, late, refused and
-// cut-off replies, an over-long file block and a file that never ends. In
+// protocol violation into the model. Like a firmware loop it serves one
+// request at a time: it reads a request, takes its service time (a knob,
+// fixed or with jitter), answers, sends any copy of the answer, and only
+// then reads the next. Knobs inject split, late, refused and cut-off
+// replies, an over-long file block and a file that never ends. In
 // its hostile mode (TcpBoxFaults) each request may meet one of the faults a
 // broken box or network makes, from a script or a seeded random generator,
 // and every request is logged with the bytes really sent for it, so a test
@@ -77,6 +80,17 @@ constexpr std::size_t kLoggedReplyBytes = 32;
 constexpr std::size_t kExchangeLogLimit = 4096;
 constexpr std::size_t kRawCommandLimit = 256;
 
+// How long the box takes over each request before its answer goes out, as
+// a firmware loop that reads one request, serves it, sends its answer (and
+// any copy of it) and only then reads the next. It reads nothing meanwhile.
+struct TcpBoxServiceTime {
+    int minUs = 0;        // drawn evenly from minUs to maxUs
+    int maxUs = 0;
+    int slowPercent = 0;  // this share of the requests take slowUs instead
+    int slowUs = 0;
+    std::uint32_t seed = 1;
+};
+
 struct TcpBoxKnobs {
     bool splitReplies = false;      // each reply byte in a segment of its own
     int splitGapMs = 0;             // pause between those bytes
@@ -92,6 +106,7 @@ struct TcpBoxKnobs {
     // went each way, before the next; 0 never.
     int stopAfterFileBlocks = 0;
     TcpBoxFaults faults;
+    TcpBoxServiceTime service;
 };
 
 struct TcpBoxStats {
@@ -101,6 +116,9 @@ struct TcpBoxStats {
     int keepAlives = 0;     // raw commands with the text "null"
     int closeCommands = 0;
     int duplicatesSent = 0;  // second replies of Doubled and ResentPrevious, once sent whole
+    // The box has answered every request it was sent and waits for the
+    // next: a link that fell behind has the box's last answer waiting.
+    bool idle = false;
     std::vector<std::string> rawCommands;  // texts of the other raw commands, the last kRawCommandLimit
 };
 
@@ -144,6 +162,10 @@ public:
 
     // Takes one late-reply turn for a command: the delay to wait, or 0.
     int takeLateMs(int command);
+    // The service time of the next request, in microseconds.
+    int takeServiceUs();
+    // Waits up to us microseconds; false when the server is stopping.
+    bool pauseUs(int us);
     // The fault for the next request: the script's next one, else drawn.
     TcpFault takeFault();
     std::uint32_t random();
@@ -175,6 +197,7 @@ private:
     TcpBoxKnobs m_knobs;
     TcpBoxStats m_stats;
     std::mt19937 m_random{1};
+    std::mt19937 m_serviceRandom{1};  // its own, so a seed's faults stay the same whatever the timing
     std::deque<TcpBoxExchange> m_log;
     std::size_t m_logFirst = 0;  // number of the request at m_log.front()
     MibSource m_mibSource;

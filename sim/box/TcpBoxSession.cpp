@@ -260,7 +260,15 @@ void TcpBoxSession::serve() {
     std::array<std::uint8_t, kFrame> request{};
     for (;;) {
         std::size_t got = 0;
+        std::uint8_t unread = 0;
+        const bool idle = ::recv(m_fd, &unread, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN;
+        if (idle) {
+            m_server.record([](TcpBoxStats& s) { s.idle = true; });
+        }
         const ReadStatus first = readExact(std::span(request).first(1), got);
+        if (idle) {
+            m_server.record([](TcpBoxStats& s) { s.idle = false; });
+        }
         if (first == ReadStatus::Stopped) {
             return;
         }
@@ -305,6 +313,12 @@ void TcpBoxSession::serve() {
         m_logIndex = m_server.logExchange(
             {connection, std::vector<std::uint8_t>(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(size)),
              {}, fault});
+        // The firmware serves the request before it answers; the next one
+        // waits unread meanwhile.
+        const int serviceUs = m_server.takeServiceUs();
+        if (serviceUs > 0 && !m_server.pauseUs(serviceUs)) {
+            return;
+        }
         const int lateMs = m_server.takeLateMs(request[0]);
         m_misbehaved = m_misbehaved || lateMs > 0 || m_knobs.overlongFileBlock || m_knobs.endlessFile;
         const bool handled = (lateMs <= 0 || waitOrPeerGone(lateMs)) && handle(request[0], std::span(request).first(size));

@@ -3,8 +3,9 @@
 // only after the next request went out is taken for that request's answer:
 // this can be narrowed, not closed. What can be caught is caught: a second
 // reply already there when the first is read, or waiting when the next
-// request would go out, fails its call; every wrong value a run meets comes
-// right after such a fault.
+// request would go out, fails its call; a link left behind is found by the
+// size of a reply within a bounded number of calls; every wrong value a run
+// meets comes right after such a fault.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,7 @@
 #include <random>
 
 #include "TcpLinkFixture.h"
-#include "tests/support/TimingFaithful.h"
+#include "Dll/TcpTransport.h"
 
 namespace tcptest {
 namespace {
@@ -149,13 +150,25 @@ struct DuplicateRun {
     int faults = 0;           // replies the box doubled or re-sent
 };
 
+// A box as a firmware loop runs it: reads one request, serves it, answers
+// (and sends any copy of the answer), and only then reads the next.
+struct BoxPace {
+    const char* name;
+    qsim::TcpBoxServiceTime service;
+};
+const BoxPace kFixed03{"answering in 0.3 ms", {300, 300, 0, 0, 3}};
+const BoxPace kFixed1{"answering in 1 ms", {1000, 1000, 0, 0, 3}};
+const BoxPace kUniform{"answering in 0.2-3 ms", {200, 3000, 0, 0, 3}};
+
 class TcpDuplicates : public TcpLink {
 protected:
     // Reads as fast as the caller can for `seconds` against a box that
-    // duplicates `percent` % of its replies as `faults` says.
-    DuplicateRun run(const qsim::TcpBoxFaults& faults, int seconds) {
+    // serves each request in `service` and duplicates replies as `faults`
+    // says.
+    DuplicateRun run(const qsim::TcpBoxFaults& faults, const qsim::TcpBoxServiceTime& service, int seconds) {
         qsim::TcpBoxKnobs k;
         k.faults = faults;
+        k.service = service;
         server.setKnobs(k);
         DuplicateRun r;
         std::size_t counted = server.exchangeCount();
@@ -166,7 +179,6 @@ protected:
             counted = server.exchangeCount();
         };
         std::mt19937 pick(7);
-        std::uint32_t unique = 0x000101;
         int wrongRun = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {
@@ -174,17 +186,12 @@ protected:
                 countFaults();  // the box's log keeps only the latest requests
             }
             ++r.calls;
-            const std::uint32_t address = pick() % 64;
-            unique = (unique + 0x010307) & 0xFFFFFF;
-            model.write(1, 0x40, address, unique);
-            char text[8];
-            std::snprintf(text, sizeof text, "%x", address);
-            const std::string got = read(1, text, 0x40);
+            const std::string got = readUnique(pick);
             if (got == "fail") {
                 continue;
             }
             ++r.successes;
-            wrongRun = got == hex6(unique) ? 0 : wrongRun + 1;
+            wrongRun = got == hex6(m_unique) ? 0 : wrongRun + 1;
             r.wrong += wrongRun > 0 ? 1 : 0;
             r.longestWrongRun = std::max(r.longestWrongRun, wrongRun);
         }
@@ -192,20 +199,37 @@ protected:
         countFaults();
         return r;
     }
+
+    // Writes a value no read has seen to a random address and reads it back.
+    std::string readUnique(std::mt19937& pick) {
+        const std::uint32_t address = pick() % 64;
+        m_unique = (m_unique + 0x010307) & 0xFFFFFF;
+        model.write(1, 0x40, address, m_unique);
+        char text[8];
+        std::snprintf(text, sizeof text, "%x", address);
+        return read(1, text, 0x40);
+    }
+    bool lastReadRight(const std::string& got) const { return got == hex6(m_unique); }
+
+    // The caller pauses longer than the box takes to answer: until the box
+    // has answered every request the link sent and waits for the next.
+    bool pauseUntilTheBoxIsIdle() {
+        return server.waitUntil([](const qsim::TcpBoxStats& s) { return s.idle; }, kWaitMs);
+    }
+
+    std::uint32_t m_unique = 0x000101;
 };
 
-// The link tells a stray reply by when it comes, against the box's usual
-// answer time; under ThreadSanitizer a stray copy can come in what looks
-// like the usual time, so the counts are held to their bounds only where
-// the timing is the real one.
-using qtest::kTimingFaithful;
+constexpr int kMostWrongInARow = static_cast<int>(qlink::TcpTransport::kMostUnvouched);
 
 // A doubled reply, or the previous reply sent again before the right one,
-// leaves a spare reply on the connection. The first stray copy may pass as
-// a wrong value (nothing in it tells it apart); what follows it must not:
-// its real answer, already on its way, shows behind it and the link
-// reconnects.
-TEST_F(TcpDuplicates, ADuplicatedReplyCostsAtMostOneWrongValueNotARunOfThem) {
+// leaves the link one reply behind, and a box that reads one request at a
+// time answers a link that is behind with the timing of one in step. The
+// link finds the shift by the size of a reply it asks for now and then:
+// the wrong values a shift costs never run longer than that spacing. Prints
+// the figures the README quotes (QUELBRIN_TCP_DUPLICATE_SECONDS sets the
+// length of each run, 2 s by default).
+TEST_F(TcpDuplicates, WrongValuesAfterADuplicatedReplyNeverRunLongerThanTheLinksSpacing) {
     const char* env = std::getenv("QUELBRIN_TCP_DUPLICATE_SECONDS");
     const int seconds = env != nullptr ? std::max(1, std::atoi(env)) : 2;
     connect();
@@ -213,47 +237,108 @@ TEST_F(TcpDuplicates, ADuplicatedReplyCostsAtMostOneWrongValueNotARunOfThem) {
         const char* name;
         TcpFault kind;
         int gapMs;
-        int wrongPerFaultPercent;  // at most this many wrong values per 100 faults
+        BoxPace pace;
     } cases[] = {
-        // The copy comes long after the box's usual time and the displaced
-        // answer right behind it: the link sees it nearly every time.
-        {"doubled, 1 ms apart", TcpFault::Doubled, 1, 50},
-        {"doubled, 10 ms apart", TcpFault::Doubled, 10, 50},
-        // The re-sent reply comes in the usual time and is a well-formed
-        // answer: it passes as the one wrong value (a little fewer, as a
-        // connection's first request has nothing to re-send); the shift
-        // behind it is seen.
-        {"previous re-sent, 1 ms before the right one", TcpFault::ResentPrevious, 1, 120},
-        {"previous re-sent, 10 ms before the right one", TcpFault::ResentPrevious, 10, 120},
-        {"either, 10 ms apart", TcpFault::None, 10, 75},
+        {"doubled 1 ms apart", TcpFault::Doubled, 1, kFixed03},
+        {"doubled 10 ms apart", TcpFault::Doubled, 10, kFixed03},
+        {"previous re-sent 1 ms before the right one", TcpFault::ResentPrevious, 1, kFixed03},
+        {"doubled 1 ms apart", TcpFault::Doubled, 1, kFixed1},
+        {"previous re-sent 1 ms before the right one", TcpFault::ResentPrevious, 1, kFixed1},
+        {"either, 1 ms apart", TcpFault::None, 1, kUniform},
+        // The instant box of the older figures.
+        {"either, 1 ms apart", TcpFault::None, 1, {"answering at once", {}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + ", " + c.pace.name);
         qsim::TcpBoxFaults f;
         f.seed = 44;
         f.duplicatePercent = 10;
         f.duplicateGapMs = c.gapMs;
         f.duplicateKind = c.kind;
-        const DuplicateRun r = run(f, seconds);
-        std::printf("TCP box with 10%% of replies %s: %d calls, %d faults, %d successes, %d wrong (%.2f%% of "
+        const DuplicateRun r = run(f, c.pace.service, seconds);
+        std::printf("TCP box %s, 10%% of replies %s: %d calls, %d faults, %d successes, %d wrong (%.2f%% of "
                     "successes, %.2f per fault), longest run %d\n",
-                    c.name, r.calls, r.faults, r.successes, r.wrong, r.successes > 0 ? 100.0 * r.wrong / r.successes : 0.0,
-                    r.faults > 0 ? 1.0 * r.wrong / r.faults : 0.0, r.longestWrongRun);
-        EXPECT_GT(r.faults, 20);
-        if (kTimingFaithful) {
-            EXPECT_LE(r.longestWrongRun, 3);
-            EXPECT_LE(r.wrong * 100, r.faults * c.wrongPerFaultPercent);
-        }
+                    c.pace.name, c.name, r.calls, r.faults, r.successes, r.wrong,
+                    r.successes > 0 ? 100.0 * r.wrong / r.successes : 0.0, r.faults > 0 ? 1.0 * r.wrong / r.faults : 0.0,
+                    r.longestWrongRun);
+        EXPECT_GT(r.faults, 5);
+        EXPECT_LE(r.longestWrongRun, kMostWrongInARow);
         ASSERT_TRUE(boxAnswersAgain());
     }
     EXPECT_TRUE(boxes().empty());
 }
 
-// A dump keeps the words before a failed read; the word read just before a
-// failure that found the link out of step may have been a stray reply, so
-// it goes too. A dump that runs to its end holds every word right but for
-// at most a stray copy the link had no way to tell.
-TEST_F(TcpDuplicates, ADumpWithOneDuplicatedReplyHoldsAtMostOneWrongWordAndNoneWhenItFails) {
+// One duplicated reply in 3000 reads back to back costs at most the link's
+// spacing in wrong values; and a run of them ends at the caller's first
+// pause longer than the box's answer time, as the box's answer to the
+// request it still owed is waiting then.
+TEST_F(TcpDuplicates, OneDuplicatedReplyCostsAFewWrongValuesAndAPauseEndsThem) {
+    connect();
+    const struct {
+        const char* name;
+        TcpFault fault;
+        int gapMs;
+        BoxPace pace;
+        int faultAt;  // the request of the 3000 reads whose reply the box duplicates
+    } cases[] = {
+        // Each at another place between the link's questions.
+        {"doubled 1 ms apart", TcpFault::Doubled, 1, kFixed03, 1000},
+        {"doubled 10 ms apart", TcpFault::Doubled, 10, kFixed03, 1011},
+        {"previous re-sent 1 ms before the right one", TcpFault::ResentPrevious, 1, kFixed03, 1022},
+        {"doubled 1 ms apart", TcpFault::Doubled, 1, kFixed1, 1003},
+        {"previous re-sent 10 ms before the right one", TcpFault::ResentPrevious, 10, kFixed1, 1017},
+    };
+    constexpr int kReads = 3000;
+    std::mt19937 pick(11);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.pace.name);
+        qsim::TcpBoxKnobs k;
+        k.faults.script.assign(static_cast<std::size_t>(c.faultAt), TcpFault::None);
+        k.faults.script.push_back(c.fault);
+        k.faults.duplicateGapMs = c.gapMs;
+        k.service = c.pace.service;
+        server.setKnobs(k);
+        int wrong = 0;
+        for (int i = 0; i < kReads; ++i) {
+            const std::string got = readUnique(pick);
+            wrong += got != "fail" && !lastReadRight(got) ? 1 : 0;
+        }
+        std::printf("TCP box %s, reply %d of %d %s: %d wrong\n", c.pace.name, c.faultAt, kReads, c.name, wrong);
+        EXPECT_LE(wrong, kMostWrongInARow);
+
+        // The same fault, then a few reads, a pause, and reads again, on a
+        // new connection, where the link asks the box nothing so soon.
+        server.setKnobs({});
+        ASSERT_EQ(QBAction(ACTION_UNINIT, 0), 1);
+        connect();
+        k.faults.script.assign(5, TcpFault::None);
+        k.faults.script.push_back(c.fault);
+        server.setKnobs(k);
+        int wrongBefore = 0;
+        for (int i = 0; i < 12; ++i) {
+            const std::string got = readUnique(pick);
+            wrongBefore += got != "fail" && !lastReadRight(got) ? 1 : 0;
+        }
+        ASSERT_TRUE(pauseUntilTheBoxIsIdle());
+        int wrongAfter = 0;
+        for (int i = 0; i < 100; ++i) {
+            const std::string got = readUnique(pick);
+            wrongAfter += got != "fail" && !lastReadRight(got) ? 1 : 0;
+        }
+        // A caller slower than the copy's gap (a loaded machine) sees the
+        // copy waiting and fails instead: the wrong values before the pause
+        // are printed, not counted on.
+        std::printf("  then %d wrong before a pause, %d after it\n", wrongBefore, wrongAfter);
+        EXPECT_EQ(wrongAfter, 0);
+        server.setKnobs({});
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
+// A dump keeps only words the link vouched for: the words since the link
+// was last known in step are read again once it finds a shift, so a dump
+// with one duplicated reply runs to its end with every word right.
+TEST_F(TcpDuplicates, ADumpWithOneDuplicatedReplyKeepsEveryWordRight) {
     constexpr std::uint32_t kWords = 2000;
     constexpr int kFaultAt = 1000;  // the request whose reply the box duplicates
     auto valueAt = [](std::uint32_t a) { return (a * 0x010307 + 0x0A0B0C) & 0xFFFFFF; };
@@ -292,25 +377,9 @@ TEST_F(TcpDuplicates, ADumpWithOneDuplicatedReplyHoldsAtMostOneWrongWordAndNoneW
         }
         std::printf("dump of %u words, reply %d %s: result %d, %zu words kept, %d wrong\n", kWords, kFaultAt, c.name,
                     result, words, wrong);
-        // A re-sent earlier reply that comes in the box's usual time is a
-        // well-formed answer the link cannot tell, and the answer it
-        // displaced is caught only by its timing: those rows are measured
-        // and printed, and only the doubled ones are held to a bound. A
-        // doubled copy too is told by its timing, so only where the timing
-        // is the real one (a ThreadSanitizer copy, run beside the other
-        // tests, once kept the stray word).
-        const bool bounded = c.fault == TcpFault::Doubled && kTimingFaithful;
-        if (result == 1 && bounded) {
-            EXPECT_LE(wrong, 1);
-        }
-        if (result == 1) {
-            EXPECT_EQ(words, kWords);
-        } else {
-            if (bounded) {
-                EXPECT_EQ(wrong, 0);
-            }
-            EXPECT_GE(words, static_cast<std::size_t>(kFaultAt - 1));
-        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(words, kWords);
+        EXPECT_EQ(wrong, 0);
     }
     std::remove(path.c_str());
     EXPECT_TRUE(boxes().empty());

@@ -1,10 +1,9 @@
 #pragma once
 // Whether this build's timing is the real one. Under ThreadSanitizer every
 // step of a thread is many times slower and uneven, so a count that rests on
-// when a peer's answer comes against the link's own pace (a stray reply
-// told apart by its time, an answer set later than a wait by a pace measured
-// a moment before) is printed there and held to its bound in the other
-// builds. The thread checks are what that build is for.
+// when a peer's answer comes against the link's own pace (an answer set
+// later than a wait by a pace measured a moment before) is printed there and
+// held to its bound in the other builds. The thread checks are what that build is for.
 
 namespace qtest {
 
