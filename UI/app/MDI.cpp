@@ -193,9 +193,10 @@ void MDI::toggleHistory() {
 void MDI::togglePsdTest() {
     QAction* item = findChild<QAction*>("mntDisableStRecover");
     const bool enable = item->text() == "EnablePSDTest";
+    // The caption says what the firmware was switched to: a refused write
+    // leaves it, and the handler says why.
+    WriteVarByName(m_module, 1, "CfgDisableStRecovery", enable ? "1" : "0");
     item->setText(enable ? "DisablePSDTest" : "EnablePSDTest");
-    // The firmware switch's result is not looked at: the caption follows the click.
-    AccessVarByName(m_module, 1, false, "CfgDisableStRecovery", enable ? "1" : "0", 0, 2);
 }
 
 void MDI::workbenchLists(bool showMib, bool clearHistory) {

@@ -125,9 +125,8 @@ void frmMD::modelClicked() {
 
 void frmMD::channelClicked() {
     cmbVersion->clear();
-    for (const auto& v : m_debugger.versions(model(), loop())) {
-        cmbVersion->addItem(localQString(v));
-    }
+    // Versions are backup names: each goes back as the bytes its folder holds.
+    qplat::setNameItems(*cmbVersion, m_debugger.versions(model(), loop()));
     if (cmbVersion->count() > 0) {
         cmbVersion->setCurrentIndex(0);
         versionClicked();
@@ -136,7 +135,7 @@ void frmMD::channelClicked() {
 
 void frmMD::versionClicked() {
     QString memo =
-        localQString(m_debugger.versionMemo(model(), loop(), localString(cmbVersion->currentText())));
+        localQString(m_debugger.versionMemo(model(), loop(), qplat::nameText(*cmbVersion)));
     memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     txtDetail->setPlainText(memo);
 }
@@ -209,14 +208,14 @@ void frmMD::connectControls() {
     });
     connect(btnRestore, &QPushButton::clicked, this, [this] {
         runHandler("btnRestore_Click", [this] {
-            m_debugger.RestoreVersion(model(), loop(), localString(cmbVersion->currentText()));
+            m_debugger.RestoreVersion(model(), loop(), qplat::nameText(*cmbVersion));
         });
     });
     connect(Command2, &QPushButton::clicked, this,
             [this] { runHandler("Command2_Click", [this] { m_debugger.PlotWithMatlab(true, chosen()); }); });
     connect(btnVersion, &QPushButton::clicked, this, [this] {
         runHandler("btnVersion_Click", [this] {
-            m_debugger.RestoreVersion(model(), loop(), localString(cmbVersion->currentText()));
+            m_debugger.RestoreVersion(model(), loop(), qplat::nameText(*cmbVersion));
             m_debugger.PlotWithMatlab(true, chosen());
         });
     });

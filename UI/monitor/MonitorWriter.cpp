@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::uint32_t kWordMask = 0xFFFFFF;
 constexpr const char* kNotNumeric = "The value must be numeric";
+// A write the library refused: the word in the box is unchanged.
+constexpr const char* kNotUpdated = "Update value have problem";
 
 std::string trimmed(const std::string& s) {
     const std::size_t a = s.find_first_not_of(" \t");
@@ -108,8 +110,12 @@ WriteOutcome MonitorWriter::writeWords(int mode, EditorFields& f, int port, cons
         const auto step = tryHexToLong(f.step[mode == 2 ? 0 : 1]);
         const std::int64_t delta = mode == 2 ? step.value : -static_cast<std::int64_t>(step.value);
         for (const int space : spaces) {
-            if (!stepWord(port, address, space, delta)) {
+            const StepResult r = stepWord(port, address, space, delta);
+            if (r == StepResult::NotRead) {
                 return {};  // a refused read ends the click quietly
+            }
+            if (r == StepResult::NotWritten) {
+                return {false, kNotUpdated};
             }
         }
         return {true, {}};
@@ -120,25 +126,30 @@ WriteOutcome MonitorWriter::writeWords(int mode, EditorFields& f, int port, cons
             return {false, kNotNumeric};
         }
         for (const int space : spaces) {
-            requireLinkValue(link.WriteMemory(port, address, value, space));
+            if (requireLinkValue(link.WriteMemory(port, address, value, space)) == 0) {
+                return {false, kNotUpdated};
+            }
         }
     }
     return {true, {}};
 }
 
-bool MonitorWriter::stepWord(int port, const std::string& address, int space, std::int64_t delta) {
+MonitorWriter::StepResult MonitorWriter::stepWord(int port, const std::string& address, int space,
+                                                  std::int64_t delta) {
     std::string word = "FFFFFF";
     if (requireLinkValue(m_module.link.ReadMemory(port, address, word, space)) == 0) {
-        return false;
+        return StepResult::NotRead;
     }
     const auto current = tryHexToLong(word.substr(0, 6));
     if (!current.ok()) {
-        return false;
+        return StepResult::NotRead;
     }
     const std::int64_t next = (static_cast<std::int64_t>(static_cast<std::uint32_t>(current.value) & kWordMask) + delta);
     const auto wrapped = static_cast<std::uint32_t>(next) & kWordMask;
-    requireLinkValue(m_module.link.WriteMemory(port, address, upperHexText(wrapped), space));
-    return true;
+    if (requireLinkValue(m_module.link.WriteMemory(port, address, upperHexText(wrapped), space)) == 0) {
+        return StepResult::NotWritten;
+    }
+    return StepResult::Written;
 }
 
 const char* MonitorWriter::dataBaseCaption(DataBase base) {
@@ -209,7 +220,12 @@ RowWrite MonitorWriter::writeRowValue(const std::string& key, const std::string&
     } else {
         return RowWrite::NotWritable;
     }
-    AccessVarByName(m_module, port.value, false, id, value, offset.value, 2);
+    // The library refused the write (the box gone, the link out of step):
+    // the box keeps what was typed, and the operator learns the word is
+    // unchanged.
+    if (AccessVarByName(m_module, port.value, false, id, value, offset.value, 2).empty()) {
+        return RowWrite::Problem;
+    }
     return RowWrite::Written;
 }
 

@@ -7,8 +7,10 @@
 //
 // Words are 24 bits: Add past FFFFFF and Minus below 0 wrap around. Texts
 // that cannot be read in their base are refused with a message before
-// anything is written. Messages are results; the window shows them. A
-// library that cannot be reached throws DeskError to the window's handler.
+// anything is written; a write the library refuses is said ("Update value
+// have problem"), as a refused row write is. Messages are results; the
+// window shows them. A library that cannot be reached throws DeskError to
+// the window's handler.
 // User-interface thread only.
 
 #include "UI/core/vars/DeskModule.h"
@@ -42,7 +44,7 @@ enum class RowWrite {
     Written,      // the box empties, the focus leaves the rows
     NotNumeric,   // nothing written; IsHexNum has told the operator
     NotWritable,  // the row's format is not one that can be typed back; the focus leaves
-    Problem,      // "Update value have problem"
+    Problem,      // "Update value have problem"; also when the library refused the write
 };
 
 inline constexpr int kDefaultRepeatMs = 30000;
@@ -83,8 +85,9 @@ public:
     static bool isNumber(const std::string& text);
 
 private:
+    enum class StepResult { Written, NotRead, NotWritten };
     WriteOutcome writeWords(int mode, EditorFields& f, int port, const std::string& memtype);
-    bool stepWord(int port, const std::string& address, int space, std::int64_t delta);
+    StepResult stepWord(int port, const std::string& address, int space, std::int64_t delta);
 
     DeskModule& m_module;
     ProgramLauncher& m_launcher;

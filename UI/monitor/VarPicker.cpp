@@ -1,6 +1,7 @@
 #include "UI/monitor/VarPicker.h"
 
 #include "UI/core/base/DeskFiles.h"
+#include "UI/core/base/NameText.h"
 #include "UI/core/base/TextHelpers.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@ namespace {
 
 char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool containsNoCase(const std::string& text, const std::string& part) {
-    const auto it = std::search(text.begin(), text.end(), part.begin(), part.end(),
-                                [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
-    return it != text.end();
 }
 
 // The order of a sorted list control: without regard to case.
@@ -156,7 +151,7 @@ bool VarPicker::MatchLike(const std::string& name, const std::string& filter) {
     if (filter.empty()) {
         return true;
     }
-    return name.find_first_of("+:") == std::string::npos && containsNoCase(name, filter);
+    return name.find_first_of("+:") == std::string::npos && containsNameNoCase(name, filter);
 }
 
 int VarPicker::CompareVarNames(const std::string& a, const std::string& b, int mode) {

@@ -117,7 +117,7 @@ void frmMonitor::formLoad() {
     txtFwInfo->setPlainText(latin1QString(GetFwInfoText(m_connection.fwInfo, 1)));
 
     m_bLoading = true;
-    txtFileName->setText(latin1QString(s.bUseMap1 ? s.strMap1 : s.strMap2));
+    qplat::setNameText(*txtFileName, s.bUseMap1 ? s.strMap1 : s.strMap2);
     (s.bUseMap1 ? OptCO : OptCPE)->setChecked(true);
     m_bLoading = false;
 
@@ -247,7 +247,8 @@ void frmMonitor::connectControls() {
     connect(OptCO, &QRadioButton::clicked, this, [this] { runHandler("OptCO_Click", [this] { sideClicked(true); }); });
     connect(OptCPE, &QRadioButton::clicked, this,
             [this] { runHandler("OptCPE_Click", [this] { sideClicked(false); }); });
-    connect(btnVersion, &QPushButton::clicked, this, [this] { txtFileName->setText(cmbVersion->currentText()); });
+    connect(btnVersion, &QPushButton::clicked, this,
+            [this] { qplat::setNameText(*txtFileName, qplat::nameText(*cmbVersion)); });
 
     connect(btnMonitor, &QPushButton::clicked, this, [this] { runHandler("btnMonitor_Click", [this] { buildRows(); }); });
     for (int forward : {1, 0}) {
@@ -325,7 +326,7 @@ bool frmMonitor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMonitor::loadMap() {
-    const std::string message = m_monitor.loadMap(latin1String(txtFileName->text()), OptCO->isChecked());
+    const std::string message = m_monitor.loadMap(qplat::nameText(*txtFileName), OptCO->isChecked());
     if (!message.empty()) {
         showMessage(message);
         return;
@@ -363,7 +364,7 @@ void frmMonitor::autoMap() {
         showMessage(choice.message);
         return;
     }
-    txtFileName->setText(latin1QString(choice.path));
+    qplat::setNameText(*txtFileName, choice.path);
     loadMap();
 }
 
@@ -373,7 +374,7 @@ void frmMonitor::chooseMap() {
     if (chosen.empty()) {
         return;
     }
-    txtFileName->setText(latin1QString(relativeToFwDir(m_module.ctx.settings().strFwDir, chosen)));
+    qplat::setNameText(*txtFileName, relativeToFwDir(m_module.ctx.settings().strFwDir, chosen));
     loadMap();
 }
 
@@ -382,15 +383,13 @@ void frmMonitor::sideClicked(bool office) {
         return;
     }
     const SysSetting& s = m_module.ctx.settings();
-    txtFileName->setText(latin1QString(office ? s.strMap1 : s.strMap2));
+    qplat::setNameText(*txtFileName, office ? s.strMap1 : s.strMap2);
     loadMap();
 }
 
 void frmMonitor::LoadVersionByDir(const std::string& path) {
     cmbVersion->clear();
-    for (const std::string& item : m_monitor.mapFilesBeside(path)) {
-        cmbVersion->addItem(latin1QString(item));
-    }
+    qplat::setNameItems(*cmbVersion, m_monitor.mapFilesBeside(path));
     if (cmbVersion->count() > 0) {
         cmbVersion->setCurrentIndex(0);
     }

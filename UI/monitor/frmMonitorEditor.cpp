@@ -101,7 +101,7 @@ void frmMonitor::connectMiscControls() {
     });
     connect(chkshowlog, &QCheckBox::clicked, this, [this] {
         const QListWidgetItem* item = lstDest->currentItem();
-        m_monitor.setShowLog(currentSourceItem(), item != nullptr ? latin1String(item->text()) : std::string(),
+        m_monitor.setShowLog(currentSourceItem(), item != nullptr ? qplat::nameItem(*item) : std::string(),
                              latin1String(txtAddr->text()), chkshowlog->isChecked());
     });
     connect(btnShowLog, &QPushButton::clicked, this, [this] { showLogClicked(); });

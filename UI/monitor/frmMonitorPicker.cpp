@@ -21,10 +21,7 @@ namespace qdesk {
 namespace {
 
 void setItems(QComboBox* combo, const std::vector<std::string>& items) {
-    combo->clear();
-    for (const std::string& item : items) {
-        combo->addItem(latin1QString(item));
-    }
+    qplat::setNameItems(*combo, items);
 }
 
 }  // namespace
@@ -42,36 +39,37 @@ void frmMonitor::connectPickerControls() {
     connect(lstDest, &QListWidget::itemDoubleClicked, this, fromDest);
     connect(btnFromAll, &QPushButton::clicked, this, [this] { m_monitor.clearDest(); });
     connect(cmbSortVar, &QComboBox::activated, this,
-            [this] { m_monitor.setSortMode(latin1String(cmbSortVar->currentText())); });
+            [this] { m_monitor.setSortMode(qplat::nameText(*cmbSortVar)); });
     connect(lstSrc, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) {
-            showDetails(latin1String(lstSrc->item(row)->text()), true);
+            showDetails(qplat::nameItem(*lstSrc->item(row)), true);
         }
     });
     connect(lstDest, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) {
-            showDetails(latin1String(lstDest->item(row)->text()), false);
+            showDetails(qplat::nameItem(*lstDest->item(row)), false);
         }
     });
     connect(btnSetupGroup, &QPushButton::clicked, this, [this] {
-        const QString name = cmbDestGroup->currentText();
+        // A typed name that reads as a listed group is that group.
+        const std::string name = qplat::nameText(*cmbDestGroup);
         bool added = false;
-        const std::string message = m_monitor.setupGroup(latin1String(name), added);
+        const std::string message = m_monitor.setupGroup(name, added);
         if (!message.empty()) {
             showMessage(message);
             return;
         }
         if (added) {
-            cmbUnitGroup->addItem(name);
-            cmbGroup->addItem(name);
-            cmbDestGroup->addItem(name);
+            qplat::addNameItem(*cmbUnitGroup, name);
+            qplat::addNameItem(*cmbGroup, name);
+            qplat::addNameItem(*cmbDestGroup, name);
         }
     });
     connect(btnRestGrp, &QPushButton::clicked, this, [this] { m_monitor.resetGroup(); });
     connect(cmdLoadGrp, &QPushButton::clicked, this,
             [this] { m_monitor.loadGroup(m_module.ctx.prompter().openFile("Group File (*.txt)|*.txt")); });
     connect(cmbUnitGroup, &QComboBox::activated, this, [this] {
-        m_monitor.setUnitGroup(currentSourceItem(), latin1String(cmbUnitGroup->currentText()));
+        m_monitor.setUnitGroup(currentSourceItem(), qplat::nameText(*cmbUnitGroup));
     });
 }
 
@@ -87,16 +85,14 @@ void frmMonitor::groupsChanged() {
 }
 
 void frmMonitor::viewGroup() {
-    m_monitor.viewGroup(latin1String(cmbGroup->currentText()), latin1String(txtLike->text()));
+    m_monitor.viewGroup(qplat::nameText(*cmbGroup), latin1String(txtLike->text()));
 }
 
 void frmMonitor::sourceChanged() {
     lstSrc->clear();
-    QStringList items;
     for (const std::string& name : m_monitor.picker().source()) {
-        items << latin1QString(name);
+        qplat::addNameItem(*lstSrc, name);
     }
-    lstSrc->addItems(items);
     if (lstSrc->count() > 0) {
         lstSrc->setCurrentRow(0);
     }
@@ -104,11 +100,9 @@ void frmMonitor::sourceChanged() {
 
 void frmMonitor::destChanged() {
     lstDest->clear();
-    QStringList items;
     for (const std::string& name : m_monitor.picker().dest()) {
-        items << latin1QString(name);
+        qplat::addNameItem(*lstDest, name);
     }
-    lstDest->addItems(items);
     if (lstDest->count() > 0 && !cmbSortVar->currentText().startsWith(QLatin1String("1-"))) {
         lstDest->setCurrentRow(0);
     }
@@ -118,7 +112,7 @@ std::vector<std::string> frmMonitor::selectedNames(QListWidget* list) const {
     std::vector<std::string> names;
     for (int i = 0; i < list->count(); ++i) {
         if (list->item(i)->isSelected()) {
-            names.push_back(latin1String(list->item(i)->text()));
+            names.push_back(qplat::nameItem(*list->item(i)));
         }
     }
     return names;
@@ -126,7 +120,7 @@ std::vector<std::string> frmMonitor::selectedNames(QListWidget* list) const {
 
 std::string frmMonitor::currentSourceItem() const {
     const QListWidgetItem* item = lstSrc->currentItem();
-    return item != nullptr ? latin1String(item->text()) : std::string();
+    return item != nullptr ? qplat::nameItem(*item) : std::string();
 }
 
 void frmMonitor::showDetails(const std::string& name, bool fromSource) {

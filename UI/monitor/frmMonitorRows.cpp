@@ -92,7 +92,7 @@ void frmMonitor::buildRows() {
     }
     RowBuildInput in;
     for (int i = 0; i < lstDest->count(); ++i) {
-        in.destNames.push_back(latin1String(lstDest->item(i)->text()));
+        in.destNames.push_back(qplat::nameItem(*lstDest->item(i)));
     }
     for (int i = 0; i < cmbPort->count(); ++i) {
         in.portItems.push_back(latin1String(cmbPort->itemText(i)));

@@ -313,6 +313,54 @@ TEST_F(MonitorWindowTest, RowEnterWritesAndTheLabelLoadsTheEditorAndPlotsItsHist
     EXPECT_NE(montest::readBytes(work + "/varhis_gnu.scr").find("set title \"1:cnt_rx\""), std::string::npos);
 }
 
+// With the box gone, a value typed into a row and entered is refused by
+// the library: the box keeps the typed text and the operator is told, as
+// for any other write that did not happen.
+TEST_F(MonitorWindowTest, RowEnterRefusedByTheLinkKeepsTheTextAndSaysSo) {
+    pickCountersAndBuild();
+    ASSERT_TRUE(waitFor([&] { return boxText(0) == "000011"; }));
+    QTest::mouseClick(child<QPushButton>("btnStart"), Qt::LeftButton);
+    ASSERT_EQ(child<QPushButton>("btnStart")->text(), "Start");
+    boxServer().setStopped(true);
+    struct RunAgain {
+        ~RunAgain() { boxServer().setStopped(false); }
+    } runAgain;
+    auto* box0 = child<QLineEdit>("txtVar_0");
+    box0->setFocus();
+    ASSERT_TRUE(waitFor([&] { return form->monitor().rows().iFocusRow == 0; }));
+    // The word the box holds already: the stopped box carries on with the
+    // request once it runs again, and must leave the next test its words.
+    box0->setText("11");
+    QTest::keyClick(box0, Qt::Key_Return);
+    EXPECT_EQ(box0->text(), "11") << "the typed value was thrown away";
+    EXPECT_EQ(t.prompter->messages(), std::vector<std::string>{"Update value have problem"});
+}
+
+// A variable whose map was written by a Windows tool (Latin-1 name) is
+// found by the filter typed in another case, picked and watched: its row is
+// built, named by its bytes, and polled.
+TEST_F(MonitorWindowTest, ALatin1VariableIsPickedAndGetsItsRow) {
+    addVar(m, "Lat\xe9n", "X", "4010").iDisplayFormat = 2;
+    box().write(1, kX, 0x4010, 0x77);
+    child<QLineEdit>("txtLike")->setText(QString::fromUtf8("LAT\xc3\x89N"));
+    QTest::keyClick(child<QLineEdit>("txtLike"), Qt::Key_Return);
+    auto* src = child<QListWidget>("lstSrc");
+    ASSERT_EQ(src->count(), 1);
+    EXPECT_EQ(src->item(0)->text(), QString::fromUtf8("Lat\xc3\xa9n")) << "shown as it reads";
+    src->setCurrentRow(0);
+    EXPECT_EQ(form->monitor().selectedVariable(), "Lat\xe9n");
+    EXPECT_EQ(child<QLineEdit>("txtAddr")->text(), "4010");
+    src->item(0)->setSelected(true);
+    QTest::mouseClick(child<QPushButton>("btnTo"), Qt::LeftButton);
+    ASSERT_EQ(child<QListWidget>("lstDest")->count(), 1);
+    QTest::mouseClick(child<QPushButton>("btnMonitor"), Qt::LeftButton);
+    ASSERT_EQ(form->monitor().rows().iRowCount(), 1) << "no row was built for the variable";
+    EXPECT_EQ(form->monitor().rows().row(0).key, "1:Lat\xe9n");
+    EXPECT_TRUE(m.Vars.vars.contains("1:Lat\xe9n"));
+    EXPECT_TRUE(waitFor([&] { return boxText(0) == "000077"; }));
+    EXPECT_TRUE(t.prompter->messages().empty());
+}
+
 TEST_F(MonitorWindowTest, OnlyAPickedItemSetsThePeriod) {
     auto* sec = child<QComboBox>("cmbSec");
     auto* timer = child<QTimer>("Timer1");

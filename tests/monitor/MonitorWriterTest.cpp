@@ -67,6 +67,34 @@ TEST_F(WriterTest, AddAndMinus) {
     EXPECT_EQ(f.step[0], "0");
 }
 
+// A write the library refuses (the box gone) is said, and the mode stays:
+// Write, Write 0, Add and Minus on every memory type that writes, and a
+// row's value typed back.
+TEST_F(WriterTest, AWriteTheLinkRefusesIsSaid) {
+    link.setWord(1, kX, 0x100, 5);
+    link.setWord(1, kY, 0x100, 5);
+    link.refuseWrites = true;
+    struct Case {
+        int mode;
+        const char* variable;
+    };
+    const Case cases[] = {{0, "xv"}, {1, "yv"}, {2, "xv"}, {3, "lv"}, {0, "lv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.variable);
+        EditorFields f = fields("100", "7");
+        const WriteOutcome out = writer.Write(c.mode, f, 1, c.variable);
+        EXPECT_FALSE(out.applied);
+        EXPECT_EQ(out.message, "Update value have problem");
+    }
+    EXPECT_EQ(link.word(1, kX, 0x100), 5u);
+
+    addVar(m, "1:xv", "X", "100").iDisplayFormat = 2;
+    EXPECT_EQ(writer.writeRowValue("1:xv", "7"), RowWrite::Problem);
+    link.refuseWrites = false;
+    EXPECT_EQ(writer.writeRowValue("1:xv", "7"), RowWrite::Written);
+    EXPECT_EQ(link.word(1, kX, 0x100), 7u);
+}
+
 TEST_F(WriterTest, WordsWrapAtTwentyFourBits) {
     link.setWord(3, kY, 0x10, 0xFFFFFF);
     EditorFields f = fields("10");

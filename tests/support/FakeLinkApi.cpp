@@ -136,7 +136,7 @@ LinkResult FakeLinkApi::ReadMIB(int port, int group, int table, int index, int p
 
 LinkResult FakeLinkApi::WriteMIB(int port, int group, int table, int index, int param, const std::string& value) {
     LinkResult r = begin("WriteMIB", mibLine("WriteMIB", port, group, table, index, param) + " " + value);
-    if (r.reached()) {
+    if (r.reached() && !refuseMibWrites) {
         mibValues[{port, group, table, index, param}] = value;
         r.value = 1;
     }

@@ -41,6 +41,7 @@ public:
     std::set<std::string> missingFunctions;   // these names fault
     bool refuseReads = false;                 // ReadMemory returns 0
     bool refuseWrites = false;                // WriteMemory returns 0
+    bool refuseMibWrites = false;             // WriteMIB returns 0 and keeps the object
     std::optional<std::string> readReply;     // ReadMemory writes this text instead of the word
     int readsBeforeRefusal = -1;              // >= 0: reads that succeed before every later one is refused
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qdesk {
 namespace {
 
@@ -154,6 +156,39 @@ TEST_F(VarAccess, ModemActionsWriteCountAndLog) {
     link.refuseReads = true;
     EXPECT_THROW(ModemAction(m, 2, "disconnect"), DeskError);
     EXPECT_EQ(m.modemCount.iManualDisc, 2);
+}
+
+// A write the box does not take is passed up, not passed off as done: the
+// procedures built on a write by name throw, naming the variable, and a
+// modem action counts nothing.
+TEST_F(VarAccess, RefusedWritesByNameGoToTheCaller) {
+    link.setWord(1, 0x80, 0x200, 0x00000F);
+    link.setWord(2, test::kX, test::kFlagAddr, 0x000001);
+    link.refuseWrites = true;
+    const std::function<void()> cases[] = {
+        [this] { ModifyVar(m, 1, "counter", "+10"); },
+        [this] { ModifyVar(m, 1, "counter", "7"); },
+        [this] { ModemAction(m, 2, "disconnect"); },
+        [this] { ModemAction(m, 2, "soft_retrain"); },
+        [this] { WriteVarByName(m, 1, "counter", "5"); },
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        try {
+            cases[i]();
+            ADD_FAILURE() << "the refused write was passed off as done";
+        } catch (const DeskError& e) {
+            EXPECT_EQ(e.errorNumber(), ErrorNumber::DeviceIo);
+        }
+    }
+    EXPECT_EQ(m.modemCount.iManualDisc, 0);
+    EXPECT_EQ(link.word(1, 0x80, 0x200), 0x0Fu);
+    EXPECT_THROW(WriteVarByName(m, 1, "no_such_variable", "5"), DeskError) << "nothing was written";
+    // The multi-word rule says its own message; nothing more is thrown.
+    link.refuseWrites = false;
+    link.setWord(1, 0x80, 0x200, 0x000005);
+    EXPECT_NO_THROW(ModifyVar(m, 1, "counter", "-16"));
+    EXPECT_EQ(t.prompter->messages(), std::vector<std::string>{"Multiworld write memory must be 6 digi each"});
 }
 
 TEST_F(VarAccess, MailboxReadsFarEndWords) {

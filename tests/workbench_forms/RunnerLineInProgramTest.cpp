@@ -1,7 +1,9 @@
 // A command line through the program's own workbench window: a line never
 // runs inside itself (uiaction btnrun typed and run), Stop during a group's
 // wait ends the rest of its line, the second click of a double click on
-// "Stop" starts nothing, and a plot gnuplot cannot draw shows gnuplot's line.
+// "Stop" starts nothing, a plot gnuplot cannot draw shows gnuplot's line,
+// and a script group runs by the name the command list shows, whatever the
+// encoding of default.scr and the case of the name typed.
 //
 // Clicks that come while the runner waits are made from the event pump's
 // step (the test context's pump), where the program would serve them.
@@ -121,6 +123,49 @@ TEST(RunnerLineInProgram, PlotThatGnuplotCannotDrawShowsGnuplotsLine) {
               std::vector<std::string>{
                   "CmdRun Exception: maybe Variable()  not exist, or Cmd(plot nodata.scr ) error\n"
                   "gnuplot could not draw nodata.scr: \"nodata.scr\" line 1: x range is invalid"});
+}
+
+// default.scr as a Windows tool writes it (Latin-1) and as a Linux editor
+// does (UTF-8): the "rungrp" item the list shows runs its group when picked,
+// typing the same text adds no second item, and a name typed in another
+// case, with letters beyond ASCII, finds its group.
+TEST(RunnerLineInProgram, AScriptGroupRunsByTheNameItShows) {
+    RunnerProgram r;
+    writeBytes(r.file("default.scr"),
+               "'GROUP=lat\xe9n\r\nmsg one ran\r\n"
+               "'GROUP=gr\xc3\xbcppe\r\nmsg two ran\r\n"
+               "'GROUP=\xc9t\xe9\r\nmsg three ran\r\n");
+    ASSERT_NE(r.openWorkbench(), nullptr);
+    const QString shown = QString::fromUtf8("rungrp lat\xc3\xa9n");
+    const int item = r.cmd->findText(shown);
+    ASSERT_GE(item, 0) << "the Latin-1 group's item reads as written";
+    r.cmd->setCurrentIndex(item);
+    r.run->click();
+    EXPECT_TRUE(r.loggedAny("one ran")) << "the group picked from the list did not run";
+
+    struct Case {
+        const char* typed;  // UTF-8, as a person types on Linux
+        const char* ran;
+    };
+    const Case cases[] = {
+        {"rungrp lat\xc3\xa9n", "one ran"},
+        {"rungrp GR\xc3\x9cPPE", "two ran"},
+        {"rungrp \xc3\xa9t\xc3\xa9", "three ran"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t before = r.logged().size();
+        r.runLine(QString::fromUtf8(c.typed));
+        const std::vector<std::string> logged = r.logged();
+        EXPECT_TRUE(std::any_of(logged.begin() + static_cast<std::ptrdiff_t>(before), logged.end(),
+                                [&](const std::string& t) { return t.find(c.ran) != std::string::npos; }));
+    }
+    int same = 0;
+    for (int i = 0; i < r.cmd->count(); ++i) {
+        same += r.cmd->itemText(i) == shown ? 1 : 0;
+    }
+    EXPECT_EQ(same, 1) << "typing an item's text adds a second one";
+    EXPECT_TRUE(r.p->t.prompter->messages().empty()) << r.p->t.prompter->messages()[0];
 }
 
 }  // namespace

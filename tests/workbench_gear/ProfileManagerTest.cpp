@@ -143,6 +143,25 @@ TEST_F(ProfileFixture, AnOverlongValueIsRefusedAndTheOthersAreStillWritten) {
     EXPECT_EQ(w[6], "2007=30D40");
 }
 
+// The box gone: every field is still tried, the refusal names the fields
+// the box did not take, and the line is not retrained on a profile it
+// does not hold.
+TEST_F(ProfileFixture, RefusedWritesAreSaidAndTheLineIsNotRetrained) {
+    pm.btnConfQuick_Click();
+    pm.cmbProfActionText = "2-SetupWIthoutSystemProfile";
+    link.refuseWrites = true;
+    try {
+        pm.btnProfGo_Click();
+        ADD_FAILURE() << "the refused profile was passed off as set";
+    } catch (const DeskError& e) {
+        EXPECT_EQ(e.errorNumber(), ErrorNumber::DeviceIo);
+        EXPECT_NE(e.description().find("xdsl2LConfProfTargetSnrmDs"), std::string::npos) << e.description();
+    }
+    const auto w = writes();
+    EXPECT_EQ(w.size(), 10u) << "every field is tried";
+    EXPECT_EQ(std::count(w.begin(), w.end(), "1000=810007"), 0) << "retrained";
+}
+
 TEST_F(ProfileFixture, Profile8WritesTheProfile8ProtectionNames) {
     pm.cmbStdProfile.text = "8-30a";
     pm.cmbStdProfile_Click();

@@ -202,6 +202,13 @@ TEST_F(Watch, WriteByDisplayFormat) {
     w.cmdWriteMIB_Click();
     ASSERT_EQ(b.messages().size(), 1u);
     EXPECT_EQ(b.messages()[0].rfind("Write MIB have error,num=53,desc=", 0), 0u);
+    // A write the box refuses is said as an error too, not passed off as done.
+    b.link.libraryMissing = false;
+    b.link.refuseMibWrites = true;
+    b.t.prompter->clear();
+    w.cmdWriteMIB_Click();
+    ASSERT_EQ(b.messages().size(), 1u);
+    EXPECT_EQ(b.messages()[0].rfind("Write MIB have error,num=57,desc=", 0), 0u) << b.messages()[0];
 }
 
 TEST_F(Watch, Average) {

@@ -2,6 +2,7 @@
 
 #include "UI/core/base/AsciiText.h"
 #include "UI/core/base/DeskFolder.h"
+#include "UI/core/base/NameText.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,16 +15,6 @@ namespace {
 struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
 };
-
-bool sameIgnoringCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        if (toUpperAscii(a[i]) != toUpperAscii(b[i])) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
 
 }  // namespace
 
@@ -44,7 +35,7 @@ std::string findFileAnyCase(const std::string& path) {
     }
     std::string found;
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (!sameIgnoringCase(name, entry->d_name)) {
+        if (!sameNameNoCase(name, entry->d_name)) {
             continue;
         }
         if (!found.empty()) {

@@ -6,8 +6,9 @@
 //
 // findFileAnyCase(path), on a Linux path:
 //  - path itself when something of that name exists;
-//  - else the one entry of its folder whose name equals the last name of
-//    path ignoring ASCII case;
+//  - else the one entry of its folder whose name reads as the last name of
+//    path without regard to case (NameText.h: a Latin-1 name on the disk
+//    is found by its UTF-8 spelling too);
 //  - else (none, or several differing only in case) path unchanged, so the
 //    caller's missing-file message names what was asked for.
 // Only the last name is matched so; the folders are taken as named. Reads

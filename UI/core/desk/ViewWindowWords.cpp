@@ -54,7 +54,11 @@ void WriteViewWinWords(DeskModule& module, int port, const ViewWindowValues& val
                                               upperHexText(ToLong("&H" + values.offsetX)),
                                               upperHexText(ToLong("&H" + values.offsetY))};
     for (std::size_t i = 0; i < kAddresses.size(); ++i) {
-        requireLinkValue(module.link.WriteMemory(port, kAddresses[i], words[i], kSpaceX));
+        if (requireLinkValue(module.link.WriteMemory(port, kAddresses[i], words[i], kSpaceX)) == 0) {
+            throw DeskError(ErrorNumber::DeviceIo, "The box did not take the display word at " +
+                                                       std::string(kAddresses[i]) +
+                                                       "; the words after it were not written");
+        }
     }
 }
 

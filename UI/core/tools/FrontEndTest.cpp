@@ -63,7 +63,7 @@ std::int32_t toneToolWaitMs(double firstBin, double lastBin) {
 FrontEndTest::FrontEndTest(DeskModule& module, ProgramLauncher& launcher) : m_module(module), m_launcher(launcher) {}
 
 void FrontEndTest::SendFlag(const std::string& hexValue) {
-    AccessVarByName(m_module, kAfePort, false, "MessageFlag", hexValue, 0, 2);
+    WriteVarByName(m_module, kAfePort, "MessageFlag", hexValue);
 }
 
 void FrontEndTest::GenerateSample(const std::string& level, const std::string& firstBin, const std::string& lastBin,

@@ -113,7 +113,10 @@ void LinkTestRun::WriteMemoryTest(std::string& portText, const std::string& addr
     }
     const std::int32_t port = portRule(portText);
     m_module.ctx.settings().iPort = port;
-    requireLinkValue(m_module.link.WriteMemory(port, trimBlanks(address), trimBlanks(data), space));
+    if (requireLinkValue(m_module.link.WriteMemory(port, trimBlanks(address), trimBlanks(data), space)) == 0) {
+        throw DeskError(ErrorNumber::DeviceIo, "The box did not take the write at " + trimBlanks(address) +
+                                                   " on port " + std::to_string(port) + "; the word is unchanged");
+    }
 }
 
 std::optional<std::string> LinkTestRun::ReadMemoryRTest(std::string& portText, const std::string& address, int space,
@@ -205,8 +208,11 @@ void LinkTestRun::MibTest(int action, std::array<std::string, 6>& fields, std::s
                 ctx.prompter().message("MIB value must be numeric");
                 return;
             }
-            requireLinkValue(
-                m_module.link.WriteMIB(port, group, table, index, param, upperHexText(ToLong(fields[5]))));
+            // A refused write goes to the handler below, as a refused read does.
+            if (requireLinkValue(m_module.link.WriteMIB(port, group, table, index, param,
+                                                        upperHexText(ToLong(fields[5])))) == 0) {
+                throw DeskError(ErrorNumber::DeviceIo);
+            }
         }
     } catch (const std::exception&) {
         ctx.prompter().message("Errhnd: cmbMIBAction error");

@@ -1,20 +1,12 @@
 #include "UI/core/vars/ScriptGroups.h"
 
-#include "UI/core/base/AsciiText.h"
+#include "UI/core/base/NameText.h"
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileCase.h"
 #include "UI/core/base/FileLines.h"
 
 namespace qdesk {
 namespace {
-
-std::string lowerKey(const std::string& s) {
-    std::string k = s;
-    for (char& c : k) {
-        c = toLowerAscii(c);
-    }
-    return k;
-}
 
 std::string trimSpaces(std::string_view s) {
     const std::size_t a = s.find_first_not_of(' ');
@@ -34,7 +26,7 @@ std::string clsscr::getLine(std::int32_t iLine) const {
 }
 
 bool ScriptGroups::add(clsscr group) {
-    const auto [it, added] = m_index.try_emplace(lowerKey(group.getname()), m_groups.size());
+    const auto [it, added] = m_index.try_emplace(nameKey(group.getname()), m_groups.size());
     if (!added) {
         return false;
     }
@@ -43,7 +35,7 @@ bool ScriptGroups::add(clsscr group) {
 }
 
 const clsscr* ScriptGroups::find(const std::string& name) const {
-    const auto it = m_index.find(lowerKey(name));
+    const auto it = m_index.find(nameKey(name));
     return it == m_index.end() ? nullptr : &m_groups[it->second];
 }
 

@@ -8,7 +8,8 @@
 // other line is cut at its first "'" (a comment) and trimmed; what is left,
 // if anything, is a command line of the current group. Lines before the
 // first group line form the group "default", which always exists. Group
-// names compare without regard to case and must be unique.
+// names compare as they read without regard to case (NameText.h) and must
+// be unique.
 // User-interface thread only.
 
 #include "UI/core/base/AppContext.h"
@@ -46,7 +47,7 @@ public:
 
 private:
     std::vector<clsscr> m_groups;
-    std::unordered_map<std::string, std::size_t> m_index;  // lower-case name
+    std::unordered_map<std::string, std::size_t> m_index;  // nameKey of the name
 };
 
 // Loads a script-group file into groups. A missing file shows "Can't get

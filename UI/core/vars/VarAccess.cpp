@@ -108,6 +108,25 @@ std::string AccessVarByName(DeskModule& m, std::int32_t port, bool bRead, const 
     return fmt == 1 ? result : FormatWord(result, fmt);
 }
 
+std::string TryWriteVarByName(DeskModule& m, std::int32_t port, const std::string& name, const std::string& value,
+                              std::int32_t offset) {
+    // A multi-word value of the wrong length is refused with its own message.
+    const bool saidAlready = value.size() > 6 && value.size() % 6 != 0;
+    if (!AccessVarByName(m, port, false, name, value, offset, 2).empty() || saidAlready) {
+        return {};
+    }
+    return "The box did not take the write of " + name + " on port " + std::to_string(port) +
+           "; the word is unchanged";
+}
+
+void WriteVarByName(DeskModule& m, std::int32_t port, const std::string& name, const std::string& value,
+                    std::int32_t offset) {
+    const std::string refusal = TryWriteVarByName(m, port, name, value, offset);
+    if (!refusal.empty()) {
+        throw DeskError(ErrorNumber::DeviceIo, refusal);
+    }
+}
+
 std::string ParseVarName(const std::string& name, const std::string& part) {
     std::string port = "1";
     std::string id = name;
@@ -153,7 +172,7 @@ std::int32_t ModifyVar(DeskModule& m, std::int32_t port, const std::string& name
     }
     // Negative values come out as eight digits and are refused as a
     // multi-word value, as are values above 0xFFFFFF.
-    AccessVarByName(m, port, false, name, upperHexText(static_cast<std::uint32_t>(next)), 0, 2);
+    WriteVarByName(m, port, name, upperHexText(static_cast<std::uint32_t>(next)));
     return 0;
 }
 
@@ -165,11 +184,11 @@ std::int32_t ModemAction(DeskModule& m, std::int32_t port, const std::string& ac
         if (flags.empty()) {
             throw DeskError(ErrorNumber::TypeMismatch, "SystemFlag3 could not be read");
         }
-        AccessVarByName(m, port, false, "SystemFlag3", upperHexText(hexOrThrow(flags) | 0x000100u), 0, 2);
+        WriteVarByName(m, port, "SystemFlag3", upperHexText(hexOrThrow(flags) | 0x000100u));
         reportText = "Modem manually disconnect,cnt=";
     } else if (action == "soft_retrain") {
         AccessVarByName(m, port, true, "SystemFlag3", "", 0, 2);
-        AccessVarByName(m, port, false, "VmeDslCmd", "810007", 0, 2);
+        WriteVarByName(m, port, "VmeDslCmd", "810007");
         reportText = "Modem manually soft disconnect,cnt=";
     } else {
         return 0;

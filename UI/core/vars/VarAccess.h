@@ -28,6 +28,19 @@ namespace qdesk {
 std::string AccessVarByName(DeskModule& m, std::int32_t port, bool bRead, const std::string& name,
                             const std::string& value, std::int32_t offset, std::int32_t fmt);
 
+// A write by name that the caller must not pass over: AccessVarByName's
+// write, and DeskError (Device I/O error, naming the variable) when the
+// name is unknown or the library refused the word, so the handler that
+// started it says the word is unchanged (a multi-word value of the wrong
+// length has said so with its own message, and throws nothing).
+void WriteVarByName(DeskModule& m, std::int32_t port, const std::string& name, const std::string& value,
+                    std::int32_t offset = 0);
+// The same write without the throw, for a caller that writes on and says
+// every refusal at its end: "" when the word was written (or its refusal
+// said already), else the refusal's text.
+std::string TryWriteVarByName(DeskModule& m, std::int32_t port, const std::string& name, const std::string& value,
+                              std::int32_t offset = 0);
+
 // part "p": the port, "id": the name, "o": the offset text; any other part
 // gives "". "3:Foo+2" gives 3, Foo, 2; "Foo" gives 1, Foo, 0.
 std::string ParseVarName(const std::string& name, const std::string& part);
@@ -35,12 +48,14 @@ std::string ParseVarName(const std::string& name, const std::string& part);
 // Sets the variable's first word: "+n"/"-n" steps the current word by the
 // decimal n, anything else is the new value (decimal, or "&H" hex). A step
 // needs the current word: when it cannot be read nothing is written and
-// DeskError (13) goes to the caller. Returns 0.
+// DeskError (13) goes to the caller; a refused write is WriteVarByName's
+// DeskError. Returns 0.
 std::int32_t ModifyVar(DeskModule& m, std::int32_t port, const std::string& name, const std::string& value);
 
 // "disconnect" sets bit 0x000100 of SystemFlag3; "soft_retrain" writes
-// 810007 to VmeDslCmd. Both count in ModemCount.iManualDisc and log it.
-// Any other action does nothing. Returns 0.
+// 810007 to VmeDslCmd. Both count in ModemCount.iManualDisc and log it;
+// a refused write throws WriteVarByName's DeskError before anything is
+// counted. Any other action does nothing. Returns 0.
 std::int32_t ModemAction(DeskModule& m, std::int32_t port, const std::string& action);
 
 // count words of far-end memory from address (hex), six hex digits each,

@@ -1,27 +1,12 @@
 #include "UI/core/vars/VarCollection.h"
 
 #include "UI/core/base/AsciiText.h"
+#include "UI/core/base/NameText.h"
 
 #include <atomic>
 #include <utility>
 
 namespace qdesk {
-namespace {
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (toLowerAscii(a[i]) != toLowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 std::uint64_t VarCollection::nextGeneration() {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
@@ -48,6 +33,17 @@ VarCollection& VarCollection::operator=(VarCollection&& other) noexcept {
 std::uint32_t VarCollection::hashName(std::string_view name) {
     std::uint32_t h = 2166136261u;
     for (char c : name) {
+        if ((static_cast<unsigned char>(c) & 0x80) != 0) {
+            // A name beyond ASCII is hashed by how it reads, so its Latin-1
+            // and UTF-8 forms, in any case, land on one slot. An ASCII
+            // name's key is its lower case, hashed here without building it.
+            h = 2166136261u;
+            for (char k : nameKey(name)) {
+                h ^= static_cast<unsigned char>(k);
+                h *= 16777619u;
+            }
+            break;
+        }
         h ^= static_cast<unsigned char>(toLowerAscii(c));
         h *= 16777619u;
     }
@@ -68,7 +64,7 @@ std::size_t VarCollection::probe(std::string_view name, std::uint32_t hash) cons
         if (s.position == 0) {
             return i;
         }
-        if (s.hash == hash && sameNoCase(at(s.position - 1).name, name)) {
+        if (s.hash == hash && sameNameNoCase(at(s.position - 1).name, name)) {
             return i;
         }
         i = (i + 1) & mask;

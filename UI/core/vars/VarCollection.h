@@ -1,6 +1,7 @@
 #pragma once
 // The collection of firmware variables of the variable set: keyed by name
-// without regard to ASCII case, in insertion order (every list of all
+// as it reads, without regard to case (UI/core/base/NameText.h), in
+// insertion order (every list of all
 // variables follows it). Elements never move, so a pointer to one stays
 // valid until the collection is cleared or replaced. Nothing removes single
 // entries. User-interface thread only.

@@ -9,6 +9,7 @@
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileCase.h"
 #include "UI/core/base/FileLines.h"
+#include "UI/core/base/NameText.h"
 #include "UI/core/base/TextHelpers.h"
 #include "UI/core/vars/clsVars.h"
 
@@ -116,12 +117,12 @@ void clsVars::SaveGroup(AppContext& ctx, const std::string& strFilename) const {
         return;
     }
     std::string out;
-    std::set<std::string> written;  // upper case: names match without case
+    std::set<std::string> written;  // name keys: names match without case
     for (const clsVar& v : vars) {
         if (!GetField(v.name, ":", 2).empty()) {
             continue;  // a monitor row variable
         }
-        written.insert(toUpperAscii(nameField(v.name)));
+        written.insert(nameKey(nameField(v.name)));
         out += nameField(v.name);
         out += ' ';
         out += nameField(v.strGroup);
@@ -140,7 +141,7 @@ void clsVars::SaveGroup(AppContext& ctx, const std::string& strFilename) const {
     }
     forEachFilledLine(previous, [&](std::string_view line) {
         const std::string name = GetField(line, " ", 1);
-        if (vars.find(name) == nullptr && written.count(toUpperAscii(name)) == 0) {
+        if (vars.find(name) == nullptr && written.count(nameKey(name)) == 0) {
             out += line;
             out += "\r\n";
         }

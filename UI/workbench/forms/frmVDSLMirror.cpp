@@ -28,13 +28,11 @@ QString qs(const std::string& text) {
 void mirrorItems(QComboBox* c, const std::vector<std::string>& items) {
     bool same = c->count() == static_cast<int>(items.size());
     for (int i = 0; same && i < c->count(); ++i) {
-        same = c->itemText(i) == qs(items[static_cast<std::size_t>(i)]);
+        same = qplat::nameItem(*c, i) == items[static_cast<std::size_t>(i)];
     }
     if (!same) {
-        c->clear();
-        for (const std::string& item : items) {
-            c->addItem(qs(item));
-        }
+        // The items keep their bytes: a name picked goes back as it came.
+        qplat::setNameItems(*c, items);
     }
 }
 

@@ -23,6 +23,12 @@ std::string ss(const QString& text) {
     return qplat::textBytes(text);
 }
 
+// A combo's text as the bytes of the item it reads as (a script group's
+// Latin-1 name stays Latin-1), else as typed.
+std::string ss(const QComboBox* combo, const QString& text) {
+    return qplat::nameOf(*combo, text);
+}
+
 }  // namespace
 
 void frmVDSL::connectMibControls() {
@@ -39,7 +45,7 @@ void frmVDSL::connectMibControls() {
     pick("cmbParam", "cmbParam_Click", &MibPicker::selectParam);
     connect(combo("cmbInterval"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_bench.picker().setIntervalText(ss(text));
+            m_bench.picker().setIntervalText(ss(combo("cmbInterval"), text));
         }
     });
 
@@ -59,7 +65,7 @@ void frmVDSL::connectMibControls() {
             [this](int i) { runHandler("cmbTime2_Click", [this, i] { m_bench.watch().selectTime2(i); }); });
     connect(combo("cmbTime2"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_bench.watch().setTime2Text(ss(text));
+            m_bench.watch().setTime2Text(ss(combo("cmbTime2"), text));
         }
     });
     connect(combo("cmbTime2")->lineEdit(), &QLineEdit::returnPressed, this,
@@ -100,10 +106,12 @@ void frmVDSL::connectOtherControls() {
     };
     // Reports and dumps.
     connect(combo("cmbReport"), &QComboBox::textActivated, this, [this](const QString& text) {
-        runHandler("cmbReport_Click", [this, text] { m_bench.report().cmbReport.text = ss(text); });
+        runHandler("cmbReport_Click",
+                   [this, text] { m_bench.report().cmbReport.text = ss(combo("cmbReport"), text); });
     });
     connect(combo("cmbDebugReport"), &QComboBox::textActivated, this, [this](const QString& text) {
-        runHandler("cmbDebugReport_Click", [this, text] { m_bench.report().cmbDebugReport.text = ss(text); });
+        runHandler("cmbDebugReport_Click",
+                   [this, text] { m_bench.report().cmbDebugReport.text = ss(combo("cmbDebugReport"), text); });
     });
     click("btnCR", "btnCR_Click", [this] { m_bench.report().btnCR_Click(); });
     click("btnChoose", "btnChoose_Click", [this] { m_bench.report().btnChoose_Click(); });
@@ -122,7 +130,7 @@ void frmVDSL::connectOtherControls() {
             [this](int i) { runHandler("cmbMins_Click", [this, i] { m_bench.dump().selectMins(i); }); });
     connect(combo("cmbMins"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_bench.dump().setMinsText(ss(text));
+            m_bench.dump().setMinsText(ss(combo("cmbMins"), text));
         }
     });
     click("btnRepeatDump", "btnRepeatDump_Click", [this] { m_bench.dump().btnRepeatDump_Click(); });
@@ -132,14 +140,14 @@ void frmVDSL::connectOtherControls() {
     // Command runner.
     connect(combo("cmbCmd"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_bench.runner().setCmbCmdText(ss(text));
+            m_bench.runner().setCmbCmdText(ss(combo("cmbCmd"), text));
         }
     });
     connect(combo("cmbCmd")->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { runHandler("cmbCmd_KeyPress", [this] { m_bench.runner().cmbCmd_KeyPress(13); }); });
     connect(combo("cmbTime"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_bench.runner().setCmbTimeText(ss(text));
+            m_bench.runner().setCmbTimeText(ss(combo("cmbTime"), text));
         }
     });
     click("btnRun", "btnRun_Click", [this] { m_bench.runner().btnRun_MouseClick(); });
@@ -155,12 +163,12 @@ void frmVDSL::connectOtherControls() {
     // Test condition.
     connect(combo("cmbSim"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_bench.lineSim().cmbSim.text = ss(text);
+            m_bench.lineSim().cmbSim.text = ss(combo("cmbSim"), text);
         }
     });
     connect(combo("cmbDistance"), &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_mirroring) {
-            m_bench.lineSim().cmbDistance.text = ss(text);
+            m_bench.lineSim().cmbDistance.text = ss(combo("cmbDistance"), text);
         }
     });
     connect(chkNoise, &QCheckBox::clicked, this, [this](bool ticked) {
@@ -186,8 +194,8 @@ void frmVDSL::connectProfileControls() {
     auto text = [this](const char* name, ComboState ProfileManager::*field, std::function<void()> after) {
         connect(combo(name), &QComboBox::textActivated, this,
                 [this, name, field, after = std::move(after)](const QString& value) {
-                    runHandler((std::string(name) + "_Click").c_str(), [this, field, &after, value] {
-                        (m_bench.profiles().*field).text = ss(value);
+                    runHandler((std::string(name) + "_Click").c_str(), [this, name, field, &after, value] {
+                        (m_bench.profiles().*field).text = ss(combo(name), value);
                         if (after) {
                             after();
                         }

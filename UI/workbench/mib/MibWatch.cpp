@@ -255,6 +255,10 @@ void MibWatch::writeMib(const std::string& t) {
     const MibObjectNumbers o =
         m_selected ? rowNumbers(m_lstMIB[static_cast<std::size_t>(*m_selected)]) : m_pickers.numbers();
     const int code = requireLinkValue(m_module.link.WriteMIB(o.port, o.group, o.table, o.index, o.param, text));
+    if (code == 0) {
+        // Refused: said by the click's error message, the object unchanged.
+        throw DeskError(ErrorNumber::DeviceIo, "The box did not take the MIB write; the object is unchanged");
+    }
     if (ctx.settings().bMIB2) {
         showMibWriteResult(ctx, code);
     }

@@ -158,18 +158,31 @@ void ProfileManager::btnProfGo_Click() {
     if (action == "1" || action == "3") {
         m_services.RunGrp("PROF_" + cmbSysProfile.text);
     }
+    // Every field is written; the ones the box did not take are said at the
+    // end, so the operator knows the profile is not the one shown.
+    std::string refused;
+    const auto write = [this, &refused](const std::string& name, std::int32_t value) {
+        if (!TryWriteVarByName(m_module, 1, name, upperHexText(value)).empty()) {
+            refused += (refused.empty() ? "" : ", ") + name;
+        }
+    };
     for (std::size_t i = 0; i < values.size(); ++i) {
-        AccessVarByName(m_module, 1, false, fieldVariables()[i], upperHexText(values[i]), 0, 2);
+        write(fieldVariables()[i], values[i]);
     }
     const bool eight = choice(cmbStdProfile.text) == "8";
     // A protection item that is not a number writes nothing for that direction.
     const auto ds = tryToLong(choice(cmbINPDs.text));
     if (ds.ok()) {
-        AccessVarByName(m_module, 1, false, eight ? kProt8Ds : kProtDs, upperHexText(ds.value), 0, 2);
+        write(eight ? kProt8Ds : kProtDs, ds.value);
     }
     const auto us = tryToLong(choice(cmbINPUs.text));
     if (us.ok()) {
-        AccessVarByName(m_module, 1, false, eight ? kProt8Us : kProtUs, upperHexText(us.value), 0, 2);
+        write(eight ? kProt8Us : kProtUs, us.value);
+    }
+    // A retrain would start the line on a profile the box did not take.
+    if (!refused.empty()) {
+        throw DeskError(ErrorNumber::DeviceIo, "The box did not take the write of " + refused +
+                                                   "; the line was not retrained");
     }
     if (action != "3") {
         ModemAction(m_module, 1, "soft_retrain");

@@ -128,8 +128,11 @@ bool BuiltinCommands::run(const KeywordHit& hit) {
         ModifyVar(m_module, ToLong(field(a, 1)), field(a, 2), field(a, 3));
         break;
     case Keyword::WriteMib:
-        requireLinkValue(m_module.link.WriteMIB(ToLong(field(a, 1)), ToLong(field(a, 2)), ToLong(field(a, 3)),
-                                         ToLong(field(a, 4)), ToLong(field(a, 5)), field(a, 6)));
+        // A refused write ends the line with the runner's failure message.
+        if (requireLinkValue(m_module.link.WriteMIB(ToLong(field(a, 1)), ToLong(field(a, 2)), ToLong(field(a, 3)),
+                                                    ToLong(field(a, 4)), ToLong(field(a, 5)), field(a, 6))) == 0) {
+            throw DeskError(ErrorNumber::DeviceIo, "The box did not take the MIB write");
+        }
         break;
     case Keyword::PdTest:
         m_services.PD_Matrix();

@@ -3,6 +3,7 @@
 
 #include "UI/core/base/DeskFiles.h"
 #include "UI/core/base/FileLines.h"
+#include "UI/core/base/NameText.h"
 #include "UI/core/base/TextCipher.h"
 #include "UI/core/base/TextHelpers.h"
 #include "UI/workbench/runner/CommandLine.h"
@@ -45,7 +46,7 @@ void CommandRunner::RunGrp(const std::string& group) {
         return;
     }
     // A group that runs itself would recurse without end.
-    const RunUnderWay running(*this, "group\n" + lowerAscii(found->getname()),
+    const RunUnderWay running(*this, "group\n" + nameKey(found->getname()),
                               "Script group " + found->getname());
     if (running.refused()) {
         return;
