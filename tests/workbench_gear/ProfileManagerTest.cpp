@@ -148,7 +148,7 @@ TEST_F(ProfileFixture, AnOverlongValueIsRefusedAndTheOthersAreStillWritten) {
 // does not hold.
 TEST_F(ProfileFixture, RefusedWritesAreSaidAndTheLineIsNotRetrained) {
     pm.btnConfQuick_Click();
-    pm.cmbProfActionText = "2-SetupWIthoutSystemProfile";
+    pm.cmbProfAction.text = "2-SetupWIthoutSystemProfile";
     link.refuseWrites = true;
     try {
         pm.btnProfGo_Click();
