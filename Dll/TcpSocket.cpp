@@ -295,14 +295,6 @@ bool TcpSocket::peerClosed() const {
     return waiting() == Waiting::PeerClosed;
 }
 
-bool TcpSocket::bytesArrive(std::chrono::nanoseconds wait) const {
-    if (m_fd < 0) {
-        return false;
-    }
-    // A socket that cannot be watched (-1) is no socket to trust.
-    return qplat::pollUntil(m_fd, POLLIN, Clock::now() + std::chrono::duration_cast<Clock::duration>(wait)) != 0;
-}
-
 bool TcpSocket::waitUntilReady(short events, std::chrono::steady_clock::time_point deadline, IoResult& r) {
     const int ready = qplat::pollUntil(m_fd, events, deadline);
     if (ready > 0) {

@@ -63,9 +63,6 @@ public:
     static constexpr std::size_t kMaxCheckedReply = 64;
     // True when the peer has ended its side and nothing is left to read.
     bool peerClosed() const;
-    // Waits up to `wait` for a byte (or the peer's end) to arrive; true when
-    // one did. Takes nothing.
-    bool bytesArrive(std::chrono::nanoseconds wait) const;
     // True when the last send or receive ran out of time without moving a
     // byte: the box went silent.
     bool lastWaitSilent() const { return m_lastWaitSilent; }
