@@ -54,7 +54,7 @@ frmMonitor::frmMonitor(DeskModule& module, DeskConnection& connection, ProgramLa
     connectMiscControls();
     formLoad();
     fitControls();
-    // A longer rate spec chosen is shown whole too: its limits are what the
+    // A longer rate limit set chosen in `cmbSpec` is shown whole too: its limits are what the
     // production check compares against.
     connect(cmbSpec, &QComboBox::currentIndexChanged, this, [this] {
         fitControls();

@@ -184,7 +184,7 @@ TEST(MonitorInventory, ARateSpecKeepsTheProductionCheckAtItsDesignedWidth) {
 
 TEST(MonitorInventory, ALongerRateSpecChosenIsShownWhole) {
     // The list opens on its short first item; the operator then chooses a
-    // spec whose name and limits are much longer. The list shows that item
+    // rate limit set whose name and limits are much longer. The list shows that item
     // whole too (its limits are what the check compares against), moving
     // its neighbours, and nothing comes to lie over another control or out
     // of its frame.

@@ -1,6 +1,5 @@
 #include "UI/core/base/FileCase.h"
 
-#include "UI/core/base/AsciiText.h"
 #include "UI/core/base/DeskFolder.h"
 #include "UI/core/base/NameText.h"
 
